@@ -1,0 +1,14 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/uCommandLine.h"
+#include "app/uGuiMain.h"
+
+int main(int argc, char* argv[]) {
+    // Switches such as --version and --export-settings run without a window or a display.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto outcome = penwick::RunCommandLineTool(args, std::cout, std::cerr);
+    if (outcome.Handled) return outcome.ExitCode;
+    return penwick::RunGui(argc, argv);
+}

@@ -1,0 +1,9 @@
+# Files of this subsystem: Qt-free units go to the core, the rest to the UI.
+list(APPEND PENWICK_CORE_SOURCES
+  src/app/uVersion.cpp
+  src/app/uCommandLine.cpp
+  src/app/uPaths.cpp
+)
+list(APPEND PENWICK_UI_SOURCES
+  src/app/uGuiMain.cpp
+)

@@ -1,0 +1,79 @@
+#include "app/uCommandLine.h"
+
+#include <functional>
+#include <ostream>
+
+#include "app/uVersion.h"
+
+namespace penwick {
+
+namespace {
+
+struct CliCommand {
+    const char* Name;
+    const char* Synopsis;
+    const char* Description;
+    std::size_t MinArgs;  // arguments the switch needs after itself
+    std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)> Run;
+};
+
+int printVersion(const std::vector<std::string>&, std::ostream& out, std::ostream&) {
+    out << Version().ProductTitle << ' ' << Version().FileVersion << '\n';
+    return 0;
+}
+
+int printHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&) {
+    out << CommandLineHelp();
+    return 0;
+}
+
+const std::vector<CliCommand>& commands() {
+    static const std::vector<CliCommand> table = {
+        {"--help", "--help", "show this help and exit", 0, printHelp},
+        {"--version", "--version", "show the product title and file version and exit", 0, printVersion},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::string CommandLineHelp() {
+    std::string text = "Usage: penwick [SWITCHES] [FILE]\n"
+                       "       penwick OPTION\n\n"
+                       "Opens FILE (the words that are not switches, joined by blanks) in the running\n"
+                       "editor, or starts it. A file that does not exist is created empty.\n\n"
+                       "Switches (exactly these forms, any case; -x:N works as /x:N):\n"
+                       "  /x:N            put the caret in column N of the opened file\n"
+                       "  /y:N            put the caret on line N of the opened file\n"
+                       "  /p              print the file and exit\n"
+                       "  /pp             show the print preview\n"
+                       "  /i              choose the theme and colour scheme after start\n\n"
+                       "Options:\n";
+    for (const auto& c : commands()) {
+        std::string syn = c.Synopsis;
+        if (syn.size() < 26) syn.resize(26, ' ');
+        text += "  " + syn + " " + c.Description + "\n";
+    }
+    return text;
+}
+
+TCliOutcome RunCommandLineTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return {};
+    for (const auto& c : commands()) {
+        if (args[0] != c.Name) continue;
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (rest.size() < c.MinArgs) {
+            err << "penwick: " << c.Name << " needs " << (c.MinArgs == 1 ? "an argument" : "arguments")
+                << " (" << c.Synopsis << ")\n";
+            return {true, 2};
+        }
+        return {true, c.Run(rest, out, err)};
+    }
+    if (args[0].size() > 2 && args[0].compare(0, 2, "--") == 0) {
+        err << "penwick: unknown option " << args[0] << " (see penwick --help)\n";
+        return {true, 2};
+    }
+    return {};
+}
+
+}  // namespace penwick

@@ -1,0 +1,5 @@
+# Files of this subsystem: Qt-free units go to the core, the rest to the UI.
+list(APPEND PENWICK_CORE_SOURCES
+)
+list(APPEND PENWICK_UI_SOURCES
+)

@@ -1,5 +1,7 @@
 # Files of this subsystem: Qt-free units go to the core, the rest to the UI.
 list(APPEND PENWICK_CORE_SOURCES
+  src/config/uLanguage.cpp
+  src/config/uLanguageEnglish.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
 )

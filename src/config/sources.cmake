@@ -4,6 +4,8 @@ list(APPEND PENWICK_CORE_SOURCES
   src/config/uRegistryStore.cpp
   src/config/uRegistryEx.cpp
   src/config/uRegistryFile.cpp
+  src/config/uLanguage.cpp
+  src/config/uLanguageEnglish.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
 )

@@ -43,10 +43,22 @@ bool looksUtf16(std::string_view bytes, bool bigEndian) {
             ++highs[hi];
         }
     }
-    std::size_t top = 0;
-    for (std::size_t n : highs) top = std::max(top, n);
+    std::size_t top = 0, topHigh = 0;
+    for (std::size_t h = 0; h < 256; ++h)
+        if (highs[h] > top) top = highs[h], topHigh = h;
     // Nearly everything is ASCII or in one 256-character block (Cyrillic, Greek, Hebrew, ...).
-    return (ascii + top) * 10 >= units * 9;
+    if ((ascii + top) * 10 < units * 9) return false;
+    // Text has blanks and line breaks, or at least a variety of letters: one unit repeated over
+    // and over is a pattern of bytes.
+    if (ascii * 20 >= units) return true;
+    std::array<bool, 256> lows{};
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint8_t lo = bigEndian ? p[2 * i + 1] : p[2 * i];
+        const std::uint8_t hi = bigEndian ? p[2 * i] : p[2 * i + 1];
+        if (hi == topHigh && !lows[lo]) lows[lo] = true, ++distinct;
+    }
+    return distinct >= 8;
 }
 
 }  // namespace

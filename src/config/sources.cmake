@@ -8,4 +8,5 @@ list(APPEND PENWICK_CORE_SOURCES
   src/config/uLanguageEnglish.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
+  src/config/uLanguageUi.cpp
 )

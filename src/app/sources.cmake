@@ -3,6 +3,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/app/uVersion.cpp
   src/app/uCommandLine.cpp
   src/app/uPaths.cpp
+  src/app/uSwitches.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
   src/app/uGuiMain.cpp

@@ -19,18 +19,17 @@ TApplicationOptions::TApplicationOptions() {
 
 TApplicationOptions::~TApplicationOptions() = default;
 
+std::array<TCustomOptions*, 12> TApplicationOptions::groups() const {
+    return {general_.get(), editor_.get(), hexEditor_.get(), gutter_.get(), colors_.get(), templates_.get(),
+            console_.get(), spell_.get(), scripts_.get(), print_.get(), autoCorrect_.get(), search_.get()};
+}
+
 void TApplicationOptions::LoadAll() {
-    for (TCustomOptions* g : std::initializer_list<TCustomOptions*>{
-             general_.get(), editor_.get(), hexEditor_.get(), gutter_.get(), colors_.get(), templates_.get(),
-             console_.get(), spell_.get(), scripts_.get(), print_.get(), autoCorrect_.get(), search_.get()})
-        g->Load();
+    for (TCustomOptions* g : groups()) g->Load();
 }
 
 void TApplicationOptions::SaveAll() {
-    for (TCustomOptions* g : std::initializer_list<TCustomOptions*>{
-             general_.get(), editor_.get(), hexEditor_.get(), gutter_.get(), colors_.get(), templates_.get(),
-             console_.get(), spell_.get(), scripts_.get(), print_.get(), autoCorrect_.get(), search_.get()})
-        g->Save();
+    for (TCustomOptions* g : groups()) g->Save();
 }
 
 TApplicationOptions& ApplicationOptions() {

@@ -1,5 +1,6 @@
 #pragma once
 // The options root: every option group of the program, reached through ApplicationOptions().
+#include <array>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,8 @@ public:
     void SaveAll();
 
 private:
+    std::array<TCustomOptions*, 12> groups() const;
+
     // Field order; the constructor creates them in this order too, except print before scripts.
     std::unique_ptr<TGeneralOptions> general_;
     std::unique_ptr<TEditorOptions> editor_;

@@ -1,11 +1,10 @@
 #include "config/uGeneralOptions.h"
 
-#include <unicode/uloc.h>
-
 #include <mutex>
 #include <set>
 
 #include "app/uPaths.h"
+#include "config/uLanguage.h"
 
 namespace penwick {
 
@@ -51,20 +50,6 @@ std::string TGeneralOptions::DataFolder() const {
     return folder;
 }
 
-int TGeneralOptions::AnsiCodePage() const {
-    return ansiCodePage_ != 0 ? ansiCodePage_ : AnsiCodePageForLocale(uloc_getDefault());
-}
-
-int TGeneralOptions::AnsiCodePageForLocale(const std::string& locale) {
-    // The script is rarely spelled out ("ru_RU"); the likely-subtags data supplies it.
-    char full[ULOC_FULLNAME_CAPACITY] = {};
-    UErrorCode status = U_ZERO_ERROR;
-    uloc_addLikelySubtags(locale.c_str(), full, sizeof full, &status);
-    if (U_FAILURE(status)) return 1252;
-    char script[ULOC_SCRIPT_CAPACITY] = {};
-    status = U_ZERO_ERROR;
-    uloc_getScript(full, script, sizeof script, &status);
-    return U_SUCCESS(status) && std::string(script) == "Cyrl" ? 1251 : 1252;
-}
+int TGeneralOptions::AnsiCodePage() const { return ansiCodePage_ != 0 ? ansiCodePage_ : DefaultAnsiCodePage(); }
 
 }  // namespace penwick

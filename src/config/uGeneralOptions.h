@@ -23,13 +23,11 @@ public:
     void SetLocation(const std::string& folder);
 
     // The code page of ANSI text: the `AnsiCodePage` setting, or when that is 0 the one the
-    // user's locale implies.
+    // user's locale implies (1251 under a Cyrillic locale, 1252 otherwise).
     int AnsiCodePage() const;
     // The setting itself; 0 means "by locale".
     int AnsiCodePageSetting() const { return ansiCodePage_; }
     void SetAnsiCodePage(int codePage) { ansiCodePage_ = codePage; }
-    // 1251 for a locale written in Cyrillic script ("ru_RU", "sr_RS", "uk"), 1252 for any other.
-    static int AnsiCodePageForLocale(const std::string& locale);
 
     const std::string& Lang() const { return lang_; }
     void SetLang(const std::string& path) { lang_ = path; }

@@ -66,20 +66,19 @@ TEST(OptionsGeneral, TheDataFolderIsSeededWithTheShippedFiles) {
     EXPECT_TRUE(std::filesystem::exists(folder + oneFile)) << folder + oneFile;
 }
 
-TEST(OptionsGeneral, AnsiCodePageFollowsTheSettingOrTheLocaleScript) {
-    EXPECT_EQ(TGeneralOptions::AnsiCodePageForLocale("ru_RU"), 1251);
-    EXPECT_EQ(TGeneralOptions::AnsiCodePageForLocale("uk"), 1251);
-    EXPECT_EQ(TGeneralOptions::AnsiCodePageForLocale("sr_RS"), 1251);
-    EXPECT_EQ(TGeneralOptions::AnsiCodePageForLocale("sr_Latn_RS"), 1252);
-    EXPECT_EQ(TGeneralOptions::AnsiCodePageForLocale("de_DE"), 1252);
-    EXPECT_EQ(TGeneralOptions::AnsiCodePageForLocale("en_US_POSIX"), 1252);
-
+TEST(OptionsGeneral, AnsiCodePageFollowsTheSettingOrElseTheLocale) {
     GroupKey("").WriteIntegerValue("AnsiCodePage", 1250);
     TGeneralOptions general;
     general.Load();
+    EXPECT_EQ(general.AnsiCodePageSetting(), 1250);
     EXPECT_EQ(general.AnsiCodePage(), 1250);
+
     general.SetAnsiCodePage(0);
-    EXPECT_TRUE(general.AnsiCodePage() == 1251 || general.AnsiCodePage() == 1252);
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    EXPECT_EQ(general.AnsiCodePage(), 1251);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(general.AnsiCodePage(), 1252);
+    unsetenv("LC_ALL");
 }
 
 TEST(OptionsStorage, AnEmptyStoredTextNeverOverridesAValue) {

@@ -1,5 +1,12 @@
 # Files of this subsystem: Qt-free units go to the core, the rest to the UI.
 list(APPEND PENWICK_CORE_SOURCES
+  src/documents/uHighlighterTable.cpp
+  src/documents/uHighlighterChoice.cpp
+  src/documents/uFoldRegions.cpp
+  src/documents/uFoldScanner.cpp
+  src/documents/uMatchPairs.cpp
+  src/documents/uCompletionLists.cpp
+  src/documents/uHistory.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
 )

@@ -34,6 +34,7 @@ struct Context {
     bool wordsAtomic = true;                    // no token can start inside a word
     std::vector<int> regionCloseId;             // per region
     std::vector<int> regionInner;               // per region: context index or -1
+    std::vector<bool> regionBracket;            // per region: a character region
     std::vector<Skip> skips;
     std::string parentClose;  // empty in the outermost context
 };
@@ -73,6 +74,7 @@ struct TFoldScanner::Compiled {
         std::vector<Token> tokens;
         std::vector<std::string> closeTexts;
         std::vector<int> closeIds, inner;
+        std::vector<bool> brackets;
         auto closeIdOf = [&](const std::string& text) {
             const auto it = std::find(closeTexts.begin(), closeTexts.end(), text);
             if (it != closeTexts.end()) return static_cast<int>(it - closeTexts.begin());
@@ -108,6 +110,7 @@ struct TFoldScanner::Compiled {
             const int closeId = closeIdOf(folded(src.Close, regions.CaseSensitive));
             closeIds.push_back(closeId);
             inner.push_back(-1);
+            brackets.push_back(src.Kind == TFoldRegionKind::Character);
             if (src.Open.empty() || src.Close.empty() || foldedIntoSkip[r]) continue;
             Token open{folded(src.Open, regions.CaseSensitive), TokenType::Open, static_cast<int>(r)};
             boundaries(open, whole);
@@ -140,6 +143,7 @@ struct TFoldScanner::Compiled {
         c.skips = std::move(skips);
         c.regionCloseId = std::move(closeIds);
         c.regionInner = std::move(inner);
+        c.regionBracket = std::move(brackets);
         c.special['\r'] = c.special['\n'] = true;
         for (std::size_t t = 0; t < c.tokens.size(); ++t) {
             const auto first = static_cast<unsigned char>(c.tokens[t].text.front());
@@ -187,6 +191,7 @@ struct Entry {
     int startLine;
     int ctx;         // the context the opening belongs to
     int outerBase;   // stack base to restore when this entry switched contexts, else -1
+    bool bracket;    // a character region: a closing of another kind never reaches past it
 };
 
 }  // namespace
@@ -256,7 +261,8 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
             case TokenType::Open: {
                 const int region = hit->index;
                 const int inner = ctx.regionInner[region];
-                stack.push_back({ctx.regionCloseId[region], line, ctxIndex, inner >= 0 ? static_cast<int>(base) : -1});
+                stack.push_back({ctx.regionCloseId[region], line, ctxIndex, inner >= 0 ? static_cast<int>(base) : -1,
+                                 ctx.regionBracket[region]});
                 i += len;
                 if (inner >= 0) {
                     ctxIndex = inner;
@@ -265,8 +271,13 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
                 break;
             }
             case TokenType::Close: {
+                // Keyword blocks left open ("case" without "break") are passed over and dropped;
+                // an open bracket is not: "case 2: { break; }" keeps the braces together.
                 for (std::size_t k = stack.size(); k > base; --k) {
-                    if (stack[k - 1].closeId != hit->index) continue;
+                    if (stack[k - 1].closeId != hit->index) {
+                        if (stack[k - 1].bracket) break;
+                        continue;
+                    }
                     const int start = stack[k - 1].startLine;
                     stack.resize(k - 1);
                     emit(start);

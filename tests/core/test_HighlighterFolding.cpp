@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "documents/uFoldRegions.h"
 #include "documents/uFoldScanner.h"
 #include "documents/uHighlighterTable.h"
+
+namespace penwick {
+void PrintTo(const TFoldRange& r, std::ostream* os) { *os << "(" << r.StartLine << "," << r.EndLine << ")"; }
+}  // namespace penwick
 
 using penwick::TFoldRange;
 using penwick::TFoldRegions;
@@ -102,6 +107,17 @@ TEST(HighlighterFolding, UnbalancedBlocksAreDropped) {
     // stray closings and openings left at the end fold nothing
     EXPECT_EQ(fold("C++ File", "}\n}\n{\n{\n").Ranges, Ranges{});
     EXPECT_EQ(fold("C++ File", "/* never\nclosed\n").Ranges, Ranges{});
+    // a "break" inside the braces of a case cannot reach past them to close the case
+    const std::string block =
+        "switch (m) {\n"    // 0
+        "case 2: {\n"       // 1
+        "  f();\n"          // 2
+        "  break;\n"        // 3
+        "}\n"               // 4
+        "default:\n"        // 5
+        "  break;\n"        // 6
+        "}\n";              // 7
+    EXPECT_EQ(fold("C++ File", block).Ranges, (Ranges{{0, 7}, {1, 6}, {1, 4}}));
 }
 
 TEST(HighlighterFolding, Html) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/uVersion.h"
+#include "config/uRegistryFile.h"
 
 namespace penwick {
 
@@ -31,6 +32,16 @@ const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> table = {
         {"--help", "--help", "show this help and exit", 0, printHelp},
         {"--version", "--version", "show the product title and file version and exit", 0, printVersion},
+        {"--export-settings", "--export-settings FILE",
+         "write all settings to FILE as a .reg file and exit", 1,
+         [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+             return ExportSettingsCommand(a[0], out, err);
+         }},
+        {"--import-settings", "--import-settings FILE",
+         "merge the settings of a .reg file into the store and exit", 1,
+         [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+             return ImportSettingsCommand(a[0], out, err);
+         }},
     };
     return table;
 }

@@ -11,4 +11,5 @@ list(APPEND PENWICK_UI_SOURCES
   src/app/uGuiMain.cpp
   src/app/uSingleInstance.cpp
   src/app/uAppMessageBox.cpp
+  src/app/uClipboard.cpp
 )

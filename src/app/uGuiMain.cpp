@@ -1,22 +1,67 @@
 #include "app/uGuiMain.h"
 
-#include <QApplication>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+
+#include "app/uSingleInstance.h"
 #include "app/uVersion.h"
 #include "mainwindow/dlgMain.h"
 
 namespace penwick {
 
+namespace {
+
+// SIGTERM and SIGINT close the main window the normal way (open files listed, settings saved)
+// instead of killing the process mid-way. The handler only writes a byte; the event loop does the rest.
+int gSignalFds[2] = {-1, -1};
+
+void onSignal(int) {
+    const char b = 1;
+    [[maybe_unused]] auto n = ::write(gSignalFds[0], &b, 1);
+}
+
+void closeOnSignals(QWidget* window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalFds) != 0) return;
+    auto* notifier = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char b;
+        [[maybe_unused]] auto n = ::read(gSignalFds[1], &b, 1);
+        window->close();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
 int RunGui(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString title = QString::fromStdString(Version().ProductTitle);
     QApplication::setApplicationName(title);
-    QApplication::setApplicationDisplayName(title);
     QApplication::setApplicationVersion(QString::fromStdString(Version().FileVersion));
 
-    TMainDialog window;
-    window.show();
-    return app.exec();
+    // A second copy hands its directory and arguments to the running one and ends here.
+    TSingleInstance& instance = TSingleInstance::Instance();
+    if (!instance.CheckSingleInstance(QApplication::arguments())) return 0;
+
+    int rc = 0;
+    {
+        TMainDialog window(QApplication::arguments());
+        QObject::connect(&instance, &TSingleInstance::copyDataReceived, &window, &TMainDialog::HandleCopyData);
+        closeOnSignals(&window);
+        window.show();
+        rc = app.exec();
+    }
+    instance.ReleaseSingleInstance();
+    return rc;
 }
 
 }  // namespace penwick

@@ -15,4 +15,13 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uHistory.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
+  src/documents/uPageCustom.cpp
+  src/documents/uPageEditor.cpp
+  src/documents/frmCustom.cpp
+  src/documents/uPageSource.cpp
+  src/documents/frmSource.cpp
+  src/documents/uPageHex.cpp
+  src/documents/frmHex.cpp
+  src/documents/uPageCollector.cpp
+  src/documents/dmHL.cpp
 )

@@ -1,5 +1,6 @@
 # Files of this subsystem: Qt-free units go to the core, the rest to the UI.
 list(APPEND PENWICK_CORE_SOURCES
+  src/mainwindow/uMRUList.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/dlgMain.cpp

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+namespace penwick {
+
+// Unicode text on the system clipboard.
+void SetClipboardUnicode(const QString& text);
+QString GetClipboardUnicode();
+bool ClipboardHasText();
+
+}  // namespace penwick

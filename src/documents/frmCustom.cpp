@@ -1,0 +1,73 @@
+#include "documents/frmCustom.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QTabBar>
+
+#include "documents/uPageCollector.h"
+#include "documents/uPageEditor.h"
+
+namespace penwick {
+
+TFormCustom::TFormCustom(QWidget* parent) : QMdiSubWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
+}
+
+TFormCustom::~TFormCustom() {
+    if (page_ && page_->OnViewClosed) page_->OnViewClosed(this);
+    page_.reset();
+}
+
+void TFormCustom::BindPage(std::unique_ptr<TPageCustom> page) {
+    if (page_ || !page) return;
+    page_ = std::move(page);
+    page_->setView(this);
+}
+
+TPageEditor* TFormCustom::EditorPage() const { return dynamic_cast<TPageEditor*>(page_.get()); }
+
+int TFormCustom::TabItem() const {
+    QTabBar* bar = TPageCollector::Instance().TabBar();
+    if (!bar) return -1;
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabData(i).value<quintptr>() == reinterpret_cast<quintptr>(this)) return i;
+    return -1;
+}
+
+void TFormCustom::RemoveTab() {
+    const int i = TabItem();
+    if (i >= 0) TPageCollector::Instance().TabBar()->removeTab(i);
+}
+
+void TFormCustom::SelectTab() {
+    const int i = TabItem();
+    if (i >= 0) TPageCollector::Instance().TabBar()->setCurrentIndex(i);
+}
+
+void TFormCustom::CloseWithoutPrompt() {
+    skipPrompt_ = true;
+    close();
+    skipPrompt_ = false;
+}
+
+void TFormCustom::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    const bool mayClose = skipPrompt_ || TPageCollector::Instance().QueryClose(this);
+    closing_ = false;
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    StoreState();
+    RemoveTab();
+    QMdiSubWindow::closeEvent(event);
+}
+
+void TFormCustom::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+
+}  // namespace penwick

@@ -1,0 +1,252 @@
+// The main window with real pages: opening, reusing, closing and saving, driven headless.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTabBar>
+#include <QtTest>
+
+#include "QtTestMain.h"
+#include "app/uAppMessageBox.h"
+#include "app/uSwitches.h"
+#include "config/uLanguage.h"
+#include "config/uRegistryEx.h"
+#include "documents/frmCustom.h"
+#include "documents/uPageCollector.h"
+#include "documents/uPageHex.h"
+#include "documents/uPageSource.h"
+#include "mainwindow/dlgMain.h"
+
+using namespace penwick;
+
+namespace {
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return QFileInfo(path).canonicalFilePath();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Answers the questions of a test in order, remembering what was asked.
+struct Answers {
+    QList<int> replies;
+    QStringList asked;
+    Answers() {
+        SetMessageBoxHook([this](const QString& text, const QString&, TMsgButtons) {
+            asked << text;
+            return replies.isEmpty() ? int(mrCancel) : replies.takeFirst();
+        });
+    }
+    ~Answers() { SetMessageBoxHook(nullptr); }
+};
+
+// Runs a command as a person would: the update handlers have run since the last change.
+void run(TMainDialog& w, const char* action) {
+    w.UpdateActions();
+    QVERIFY2(w.Action(action)->isEnabled(), action);
+    w.Action(action)->trigger();
+}
+
+}  // namespace
+
+class TestPages : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    TPageCollector& c = TPageCollector::Instance();
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private slots:
+    void init() {
+        PendingCaretPosition().Clear();
+        LoadBuiltInLanguage();
+    }
+
+    void openAnOpenFileActivatesItWithoutReading() {
+        TMainDialog w;
+        const QString a = writeFile(path("a.txt"), "first\n");
+        const QString b = writeFile(path("b.txt"), "other\n");
+        w.OpenFileCommand(a);
+        w.OpenFileCommand(b);
+        QCOMPARE(c.PageCount(), 2);
+        writeFile(a, "changed on disk\n");
+        QDir::setCurrent(dir_.path());
+        TPageEditor* again = w.OpenFileCommand("./sub/../a.txt");  // another spelling of the same file
+        QCOMPARE(c.PageCount(), 2);
+        QCOMPARE(again->FileName, a);
+        QCOMPARE(c.ActiveEditorPage(), again);
+        QCOMPARE(static_cast<TPageSource*>(again)->EditorBytes(), std::string("first\n"));
+        // file names tell case apart here: A.TXT is another file
+        writeFile(path("A.TXT"), "upper\n");
+        w.OpenFileCommand(path("A.TXT"));
+        QCOMPARE(c.PageCount(), 3);
+    }
+
+    void anEmptyUntitledPageIsReusedAModifiedOneIsNot() {
+        TMainDialog w;
+        TPageSource* untitled = c.NewTextPage();
+        QVERIFY(untitled->IsUntitled());
+        w.OpenFileCommand(writeFile(path("r1.txt"), "one\n"));
+        QCOMPARE(c.PageCount(), 1);
+        QCOMPARE(c.ActiveTextPage(), untitled);
+        QCOMPARE(untitled->FileName, QFileInfo(path("r1.txt")).canonicalFilePath());
+        QCOMPARE(w.Tabs()->count(), 1);
+        QCOMPARE(w.Tabs()->tabText(0), QString("r1.txt"));
+
+        TPageSource* typed = c.NewTextPage();
+        typed->Editor()->insert("x");
+        w.OpenFileCommand(writeFile(path("r2.txt"), "two\n"));
+        QCOMPARE(c.PageCount(), 3);
+        QVERIFY(typed->IsUntitled());
+    }
+
+    void binaryFilesOpenAsBytes() {
+        TMainDialog w;
+        QByteArray fifty(50, 'a');
+        fifty[3] = fifty[10] = fifty[20] = 1;
+        QByteArray fiftyTwo = QByteArray(50, 'a');
+        fiftyTwo[3] = fiftyTwo[10] = 1;
+        w.OpenFileCommand(writeFile(path("three.dat"), fifty));
+        QVERIFY(c.ActiveHexPage());
+        w.OpenFileCommand(writeFile(path("two.dat"), fiftyTwo));
+        QVERIFY(c.ActiveTextPage());
+    }
+
+    void closeAllWithCancelKeepsThatPage() {
+        TMainDialog w;
+        Answers answers;
+        for (const char* n : {"c1.txt", "c2.txt", "c3.txt"}) {
+            auto* p = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path(n), "text\n")));
+            p->Editor()->append("more");
+        }
+        answers.replies = {mrNo, mrCancel, mrNo};  // last to first: c1, c2 (cancel), c3
+        run(w, "actFileCloseAll");
+        QTRY_COMPARE(c.PageCount(), 1);
+        QCOMPARE(QFileInfo(c.ActiveEditorPage()->FileName).fileName(), QString("c2.txt"));
+        QCOMPARE(answers.asked.size(), 3);
+        QVERIFY(answers.asked[0].contains("c1.txt"));
+        QCOMPARE(answers.asked[0], QString("Do you wish save changes in file c1.txt ?"));
+    }
+
+    void yesToTheSavePromptWithAFailingSaveKeepsThePage() {
+        TMainDialog w;
+        Answers answers;
+        const QString gone = path("gone/f.txt");
+        auto* page = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(gone, "keep me\n")));
+        page->Editor()->append("edited");
+        QVERIFY(QDir(path("gone")).removeRecursively());  // the folder disappears under the page
+        answers.replies = {mrYes, mrOK};                   // Yes to save; OK to the failure message
+        run(w, "actFileClose");
+        QCOMPARE(c.PageCount(), 1);
+        QVERIFY(page->IsModified());
+        QCOMPARE(page->EditorBytes(), std::string("keep me\nedited"));
+        QCOMPARE(answers.asked.size(), 2);
+        QVERIFY2(answers.asked[1].contains("f.txt"), qPrintable(answers.asked[1]));
+    }
+
+    void saveWritesThroughAndKeepsTheBytesOfAnUneditedFile() {
+        TMainDialog w;
+        const QByteArray bytes = "\xEF\xBB\xBFline one\nline two";  // UTF-8 with a mark, Unix, no final break
+        auto* page = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path("u.txt"), bytes)));
+        QVERIFY(page->SaveToFile(page->FileName));
+        QCOMPARE(readFile(page->FileName), bytes);
+        page->Editor()->append("\nline three");
+        run(w, "actFileSave");
+        QVERIFY(!page->IsModified());
+        QCOMPARE(readFile(page->FileName), QByteArray("\xEF\xBB\xBFline one\nline two\nline three"));
+        QCOMPARE(page->Caption, QString("u.txt"));
+    }
+
+    void caretSwitchesAtStartStayPendingForTheNextOpen() {
+        const QString a = writeFile(path("s1.txt"), "0123456789\n0123456789\n");
+        const QString b = writeFile(path("s2.txt"), "0123456789\n");
+        const QString d = writeFile(path("s3.txt"), "0123456789\n");
+        TMainDialog w({"penwick", "/x:5", a});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(c.ActiveTextPage()->FileName, a);
+        QCOMPARE(c.ActiveTextPage()->CaretColumn(), 5);
+        QCOMPARE(PendingCaretPosition().Column, 5);
+        w.OpenFileCommand(b);
+        QCOMPARE(c.ActiveTextPage()->CaretColumn(), 5);
+        QCOMPARE(PendingCaretPosition().Column, -1);
+        w.OpenFileCommand(d);
+        QCOMPARE(c.ActiveTextPage()->CaretColumn(), 1);
+        w.close();
+    }
+
+    void aSwitchAfterTheFileNameOpensNothingFromTheCommandLine() {
+        const QString a = writeFile(path("late.txt"), "x\n");
+        TMainDialog w({"penwick", a, "/x:5"});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(c.PageCount(), 1);
+        QVERIFY(c.ActiveTextPage()->IsUntitled());
+        w.close();
+    }
+
+    void thirteenFilesLeaveTwelveInTheRecentList() {
+        {
+            TMainDialog w;
+            for (int i = 1; i <= 13; ++i) {
+                w.OpenFileCommand(writeFile(path(QString("m%1.txt").arg(i)), "m\n"));
+                run(w, "actFileClose");
+            }
+            QCOMPARE(c.PageCount(), 0);
+            w.close();
+        }
+        TRegistryEx reg;
+        QVERIFY(reg.OpenKey(std::string(kMainKey) + "Files", false));
+        QCOMPARE(reg.GetValueNames().size(), size_t(12));
+        QCOMPARE(QString::fromStdString(reg.ReadString("MRU1")), QFileInfo(path("m13.txt")).canonicalFilePath());
+        QCOMPARE(QString::fromStdString(reg.ReadString("MRU12")), QFileInfo(path("m2.txt")).canonicalFilePath());
+    }
+
+    void tabsFollowPagesAndAMiddleClickCloses() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const char* n : {"t1.txt", "t2.txt", "t3.txt"}) w.OpenFileCommand(writeFile(path(n), "t\n"));
+        QCOMPARE(w.Tabs()->count(), 3);
+        QCOMPARE(w.Tabs()->tabText(w.Tabs()->currentIndex()), QString("t3.txt"));
+        QCOMPARE(c.PageAt(0), c.ActivePage());
+        w.Tabs()->setCurrentIndex(0);  // selecting a tab activates its page
+        QCOMPARE(QFileInfo(c.ActiveEditorPage()->FileName).fileName(), QString("t1.txt"));
+        QCOMPARE(QFileInfo(c.EditorPageAt(0)->FileName).fileName(), QString("t1.txt"));
+        const QPoint middle = w.Tabs()->tabRect(1).center();
+        QTest::mouseClick(w.Tabs(), Qt::MiddleButton, {}, middle);
+        QTRY_COMPARE(c.PageCount(), 2);
+        QCOMPARE(w.Tabs()->count(), 2);
+        QCOMPARE(w.Panel(7)->text(), QString("Unix"));
+        w.close();
+    }
+
+    void lineBreakAndCharsetMenusActOnThePage() {
+        TMainDialog w;
+        auto* page = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path("lb.txt"), "a\r\nb\r\n")));
+        QCOMPARE(page->LineBreakStyle(), 0);
+        w.LineBreakMenu()->actions()[1]->trigger();  // Unix
+        QCOMPARE(page->LineBreakStyle(), 1);
+        QCOMPARE(w.Panel(7)->text(), QString("Unix"));
+        int checked = 0;
+        for (QAction* a : w.LineBreakMenu()->actions()) checked += a->isChecked();
+        QCOMPARE(checked, 1);
+        QVERIFY(page->Save());
+        QCOMPARE(readFile(page->FileName), QByteArray("a\nb\n"));
+    }
+};
+
+PENWICK_QTEST_MAIN(TestPages)
+#include "test_Pages.moc"

@@ -189,7 +189,14 @@ std::string TCodePage::Encode(std::string_view utf8, std::size_t* unmappable) co
             *o++ = d[pos++];
             continue;
         }
-        const std::int32_t c = NextUtf8Char(utf8, pos);
+        std::int32_t c;
+        if (d[pos] >= 0xC2 && d[pos] <= 0xDF && pos + 1 < n && (d[pos + 1] & 0xC0) == 0x80) {
+            // two-byte characters (Cyrillic, Greek, accented Latin) are the common case
+            c = ((d[pos] & 0x1F) << 6) | (d[pos + 1] & 0x3F);
+            pos += 2;
+        } else {
+            c = NextUtf8Char(utf8, pos);
+        }
         const int b = c < 0 ? -1 : ByteOf(char32_t(c));
         if (b < 0) {
             ++bad;

@@ -47,20 +47,21 @@ bool TTextDocument::WritesMark() const {
 std::string TTextDocument::SaveToBytes(std::size_t* unmappable) const {
     std::string normalised;
     const std::string* text = &text_;
-    if (edited_ || style_ != loadedStyle_) {
+    if ((edited_ || style_ != loadedStyle_) && !LineBreaksAre(text_, LineBreakText(style_))) {
         normalised = NormaliseLineBreaks(text_, LineBreakText(style_));
         text = &normalised;
     }
-    std::string bytes(WritesMark() ? ByteOrderMark(encoding_) : std::string_view());
+    std::string bytes;
     switch (encoding_) {
-    case TEncoding::Utf8: bytes += *text; break;
+    case TEncoding::Utf8: bytes = *text; break;
     case TEncoding::Utf16LE:
     case TEncoding::Utf16BE:
-        bytes += Utf8ToUtf16Bytes(*text, encoding_ == TEncoding::Utf16BE, unmappable);
+        bytes = Utf8ToUtf16Bytes(*text, encoding_ == TEncoding::Utf16BE, unmappable);
         bytes += oddTail_;
         break;
-    case TEncoding::Ansi: bytes += EncodeByCharset(*text, charset_, false, unmappable); break;
+    case TEncoding::Ansi: bytes = EncodeByCharset(*text, charset_, false, unmappable); break;
     }
+    if (WritesMark()) bytes.insert(0, ByteOrderMark(encoding_));
     return bytes;
 }
 

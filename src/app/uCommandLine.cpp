@@ -5,6 +5,7 @@
 
 #include "app/uUtils.h"
 #include "app/uVersion.h"
+#include "config/uRegistryFile.h"
 #include "documents/uFileKind.h"
 
 namespace penwick {
@@ -55,6 +56,16 @@ const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> table = {
         {"--help", "--help", "show this help and exit", 0, printHelp},
         {"--version", "--version", "show the product title and file version and exit", 0, printVersion},
+        {"--export-settings", "--export-settings FILE",
+         "write all settings to FILE as a .reg file and exit", 1,
+         [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+             return ExportSettingsCommand(a[0], out, err);
+         }},
+        {"--import-settings", "--import-settings FILE",
+         "merge the settings of a .reg file into the store and exit", 1,
+         [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+             return ImportSettingsCommand(a[0], out, err);
+         }},
         {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset, line breaks, size, checksum)", 1,
          printFileInfo},
     };

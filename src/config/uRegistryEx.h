@@ -9,11 +9,13 @@
 // running programs that write different values of one key both keep theirs.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "config/uFontRec.h"
+#include "config/uRegistryStore.h"
 
 namespace penwick {
 
@@ -29,8 +31,6 @@ class ERegistryException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-class TRegistryStore;  // the database behind every accessor (uRegistryStore.h)
 
 class TRegistryEx {
 public:
@@ -100,11 +100,15 @@ public:
 
     std::shared_ptr<TRegistryStore> Store() const { return store_; }
 
+    // Splits a key path into its names, relative to the open key unless it begins with "\".
+    std::vector<std::string> Resolve(const std::string& key) const;
+
 private:
-    std::string resolve(const std::string& key) const;
+    std::optional<TRegistryStore::Value> get(const std::string& name) const;
+    bool put(const std::string& name, TRegDataType type, const std::string& data);
     std::shared_ptr<TRegistryStore> store_;
-    std::string current_;      // full path of the open key, empty when none
-    std::int64_t currentId_ = 0;
+    std::vector<std::string> current_;  // names of the open key from the root
+    std::int64_t currentId_ = -1;       // -1: no key open
 };
 
 }  // namespace penwick

@@ -6,6 +6,13 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uCRC32.cpp
   src/documents/uFileKind.cpp
   src/documents/uTextDocument.cpp
+  src/documents/uHighlighterTable.cpp
+  src/documents/uHighlighterChoice.cpp
+  src/documents/uFoldRegions.cpp
+  src/documents/uFoldScanner.cpp
+  src/documents/uMatchPairs.cpp
+  src/documents/uCompletionLists.cpp
+  src/documents/uHistory.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
 )

@@ -1,0 +1,479 @@
+#include "config/uRegistryFile.h"
+
+#include <unicode/ustring.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+namespace penwick {
+
+namespace {
+
+constexpr const char* kHeader5 = "Windows Registry Editor Version 5.00";
+constexpr const char* kHeader4 = "REGEDIT4";
+
+std::u16string toUtf16(const std::string& s) {
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t len = 0;
+    u_strFromUTF8WithSub(nullptr, 0, &len, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &err);
+    std::u16string out(static_cast<size_t>(len), u'\0');
+    err = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(out.data(), len, nullptr, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &err);
+    return out;
+}
+
+std::string toUtf8(const std::u16string& s) {
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t len = 0;
+    u_strToUTF8WithSub(nullptr, 0, &len, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &err);
+    std::string out(static_cast<size_t>(len), '\0');
+    err = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), len, nullptr, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &err);
+    return out;
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// "name"=hex...: bytes as lower-case pairs, wrapped the way the registry editor wraps them.
+std::string hexData(const std::string& prefix, const std::string& bytes) {
+    std::string out = prefix;
+    static const char* digits = "0123456789abcdef";
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        std::string pair{digits[b >> 4], digits[b & 15]};
+        const bool last = i + 1 == bytes.size();
+        const size_t lineLen = out.size() - (out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
+        if (lineLen + pair.size() + 2 > 79 && !last) {
+            out += pair + ",\\\r\n  ";
+        } else {
+            out += pair + (last ? "" : ",");
+        }
+    }
+    return out;
+}
+
+bool hasControlChars(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20) return true;
+    return false;
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> names;
+    std::stringstream ss(path);
+    std::string part;
+    while (std::getline(ss, part, '\\'))
+        if (!part.empty()) names.push_back(part);
+    return names;
+}
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) {
+    return TRegistryStore::FoldName(a) == TRegistryStore::FoldName(b);
+}
+
+// Accepts "HKEY_CURRENT_USER\..." (or "HKCU\...") and paths from the root ("\Software\...").
+std::vector<std::string> keyNamesOf(const std::string& keyPath, bool& rootOk) {
+    auto names = splitPath(keyPath);
+    rootOk = true;
+    if (!keyPath.empty() && keyPath[0] == '\\') return names;
+    if (!names.empty() && (equalsIgnoreCase(names[0], kRootName) || equalsIgnoreCase(names[0], "HKCU"))) {
+        names.erase(names.begin());
+        return names;
+    }
+    rootOk = false;
+    return names;
+}
+
+void exportKey(TRegistryStore& store, std::int64_t id, const std::string& section, std::string& out) {
+    out += "[" + section + "]\r\n";
+    for (const auto& v : store.Values(id)) {
+        const std::string name = v.Name.empty() ? "@" : quoted(v.Name);
+        switch (v.Type) {
+            case TRegDataType::rdString:
+                if (hasControlChars(v.Data)) {
+                    // Line breaks cannot stand inside a quoted string: the editor writes such text as
+                    // its UTF-16 bytes with the terminating zero.
+                    const std::u16string w = toUtf16(v.Data) + u'\0';
+                    std::string bytes;
+                    for (char16_t c : w) {
+                        bytes += static_cast<char>(c & 0xFF);
+                        bytes += static_cast<char>(c >> 8);
+                    }
+                    out += hexData(name + "=hex(1):", bytes) + "\r\n";
+                } else {
+                    out += name + "=" + quoted(v.Data) + "\r\n";
+                }
+                break;
+            case TRegDataType::rdInteger: {
+                std::uint32_t u = 0;
+                for (size_t i = 0; i < 4 && i < v.Data.size(); ++i)
+                    u |= static_cast<std::uint32_t>(static_cast<unsigned char>(v.Data[i])) << (8 * i);
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "%08x", u);
+                out += name + "=dword:" + buf + "\r\n";
+                break;
+            }
+            case TRegDataType::rdBinary:
+            case TRegDataType::rdUnknown:
+                out += hexData(name + "=hex:", v.Data) + "\r\n";
+                break;
+        }
+    }
+    out += "\r\n";
+}
+
+void exportTree(TRegistryStore& store, std::vector<std::string>& names, std::int64_t id, std::string& out) {
+    std::string section = kRootName;
+    for (const auto& n : names) section += "\\" + n;
+    exportKey(store, id, section, out);
+    for (const auto& sub : store.SubKeyNames(id)) {
+        names.push_back(sub);
+        if (auto child = store.FindKey(names)) exportTree(store, names, *child, out);
+        names.pop_back();
+    }
+}
+
+void writeFileAtomically(const std::string& fileName, const std::string& bytes) {
+    namespace fs = std::filesystem;
+    const fs::path target(fileName);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(tmpl.data());
+    if (fd < 0) throw ERegistryException("cannot write " + fileName + ": " + std::strerror(errno));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            ::unlink(tmpl.c_str());
+            throw ERegistryException("cannot write " + fileName + ": " + std::strerror(e));
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(tmpl.c_str());
+        throw ERegistryException("cannot write " + fileName + ": " + std::strerror(e));
+    }
+    ::chmod(tmpl.c_str(), 0644);
+    if (std::rename(tmpl.c_str(), fileName.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(tmpl.c_str());
+        throw ERegistryException("cannot write " + fileName + ": " + std::strerror(e));
+    }
+}
+
+// ---- import ----------------------------------------------------------------------------------
+
+std::string decodeFile(const std::string& bytes) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        std::u16string w;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            w += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        return toUtf8(w);
+    }
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+    return bytes;
+}
+
+struct Op {
+    enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind;
+    std::vector<std::string> key;
+    std::string name;
+    TRegDataType type = TRegDataType::rdUnknown;
+    std::string data;
+};
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string parseHexBytes(const std::string& s, int line) {
+    std::string out;
+    size_t i = 0;
+    auto skipBlanks = [&] { while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i; };
+    skipBlanks();
+    if (i == s.size()) return out;
+    while (true) {
+        skipBlanks();
+        if (i >= s.size()) throw ERegFileError(line, "hex data ends after a comma");
+        const int hi = i < s.size() ? hexDigit(s[i]) : -1;
+        const int lo = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
+        if (hi < 0 || lo < 0) throw ERegFileError(line, "hex data must be pairs of hexadecimal digits separated by commas");
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        skipBlanks();
+        if (i == s.size()) return out;
+        if (s[i] != ',') throw ERegFileError(line, "hex data must be pairs of hexadecimal digits separated by commas");
+        ++i;
+    }
+}
+
+std::string utf16BytesToUtf8(const std::string& bytes) {
+    std::u16string w;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        w += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    while (!w.empty() && w.back() == u'\0') w.pop_back();
+    return toUtf8(w);
+}
+
+// Reads a quoted name or text starting at s[i] == '"'; leaves i after the closing quote.
+std::string parseQuoted(const std::string& s, size_t& i, int line) {
+    std::string out;
+    ++i;
+    while (i < s.size()) {
+        const char c = s[i++];
+        if (c == '"') return out;
+        if (c == '\\') {
+            if (i >= s.size()) break;
+            out += s[i++];
+        } else {
+            out += c;
+        }
+    }
+    throw ERegFileError(line, "a quoted text has no closing quote");
+}
+
+std::vector<Op> parse(const std::string& text) {
+    // Lines, with the physical line number of each logical line's start.
+    std::vector<std::pair<int, std::string>> lines;
+    {
+        int lineNo = 0;
+        size_t pos = 0;
+        std::string pending;
+        int pendingLine = 0;
+        while (pos <= text.size()) {
+            size_t end = text.find_first_of("\r\n", pos);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(pos, end - pos);
+            ++lineNo;
+            if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+            pos = end + 1;
+            if (!pending.empty()) {
+                size_t k = 0;
+                while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+                line = pending + line.substr(k);
+            } else {
+                pendingLine = lineNo;
+            }
+            // A value's hex data may continue on the next line after a trailing backslash.
+            const bool continues = !line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos;
+            if (continues) {
+                pending = line.substr(0, line.size() - 1);
+                continue;
+            }
+            pending.clear();
+            lines.emplace_back(pendingLine, line);
+            if (end >= text.size()) break;
+        }
+        if (!pending.empty()) throw ERegFileError(pendingLine, "hex data continues past the end of the file");
+    }
+
+    std::vector<Op> ops;
+    bool headerSeen = false;
+    bool inKey = false;
+    std::vector<std::string> current;
+    for (auto& [lineNo, raw] : lines) {
+        std::string line = raw;
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        size_t k = 0;
+        while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+        line = line.substr(k);
+        if (line.empty() || line[0] == ';') continue;
+        if (!headerSeen) {
+            if (line != kHeader5 && line != kHeader4)
+                throw ERegFileError(lineNo, std::string("not a registry file: the first line must be \"") + kHeader5 + "\"");
+            headerSeen = true;
+            continue;
+        }
+        if (line[0] == '[') {
+            if (line.back() != ']') throw ERegFileError(lineNo, "a key line must end with \"]\"");
+            std::string path = line.substr(1, line.size() - 2);
+            const bool remove = !path.empty() && path[0] == '-';
+            if (remove) path.erase(0, 1);
+            bool rootOk = false;
+            auto names = keyNamesOf(path, rootOk);
+            if (!rootOk || (!path.empty() && path[0] == '\\'))
+                throw ERegFileError(lineNo, "only keys of HKEY_CURRENT_USER can be imported: " + path);
+            if (names.empty()) throw ERegFileError(lineNo, "the root key itself cannot be imported");
+            ops.push_back({remove ? Op::DeleteKey : Op::CreateKey, names, {}, {}, {}});
+            current = names;
+            inKey = !remove;
+            continue;
+        }
+        if (!inKey) throw ERegFileError(lineNo, "a value stands outside a key section");
+        size_t i = 0;
+        std::string name;
+        if (line[0] == '@') {
+            i = 1;
+        } else if (line[0] == '"') {
+            name = parseQuoted(line, i, lineNo);
+        } else {
+            throw ERegFileError(lineNo, "expected a quoted value name, @ or a [key] line");
+        }
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size() || line[i] != '=') throw ERegFileError(lineNo, "expected \"=\" after the value name");
+        ++i;
+        while (i < line.size() && line[i] == ' ') ++i;
+        const std::string data = line.substr(i);
+        Op op{Op::SetValue, current, name, TRegDataType::rdUnknown, {}};
+        if (data == "-") {
+            op.kind = Op::DeleteValue;
+        } else if (!data.empty() && data[0] == '"') {
+            size_t j = 0;
+            op.type = TRegDataType::rdString;
+            op.data = parseQuoted(data, j, lineNo);
+            if (j != data.size()) throw ERegFileError(lineNo, "unexpected text after the quoted value");
+        } else if (data.rfind("dword:", 0) == 0) {
+            const std::string digits = data.substr(6);
+            if (digits.empty() || digits.size() > 8) throw ERegFileError(lineNo, "dword: needs up to 8 hexadecimal digits");
+            std::uint32_t u = 0;
+            for (char c : digits) {
+                const int d = hexDigit(c);
+                if (d < 0) throw ERegFileError(lineNo, "dword: needs up to 8 hexadecimal digits");
+                u = u * 16 + static_cast<std::uint32_t>(d);
+            }
+            op.type = TRegDataType::rdInteger;
+            for (int b = 0; b < 4; ++b) op.data += static_cast<char>((u >> (8 * b)) & 0xFF);
+        } else if (data.rfind("hex", 0) == 0) {
+            const size_t colon = data.find(':');
+            if (colon == std::string::npos) throw ERegFileError(lineNo, "hex data needs a \":\"");
+            const std::string kind = data.substr(3, colon - 3);
+            const std::string bytes = parseHexBytes(data.substr(colon + 1), lineNo);
+            if (kind.empty() || kind == "(3)") {
+                op.type = TRegDataType::rdBinary;
+                op.data = bytes;
+            } else if (kind == "(1)" || kind == "(2)") {
+                op.type = TRegDataType::rdString;
+                op.data = utf16BytesToUtf8(bytes);
+            } else if (kind == "(4)") {
+                if (bytes.size() != 4) throw ERegFileError(lineNo, "hex(4) needs exactly 4 bytes");
+                op.type = TRegDataType::rdInteger;
+                op.data = bytes;
+            } else {
+                throw ERegFileError(lineNo, "value type hex" + kind + " is not supported by the settings store");
+            }
+        } else {
+            throw ERegFileError(lineNo, "unknown value data: " + data);
+        }
+        ops.push_back(std::move(op));
+    }
+    if (!headerSeen) throw ERegFileError(1, std::string("not a registry file: the first line must be \"") + kHeader5 + "\"");
+    return ops;
+}
+
+}  // namespace
+
+std::string ExportKeyText(TRegistryStore& store, const std::string& keyPath) {
+    bool rootOk = false;
+    auto names = keyNamesOf(keyPath, rootOk);
+    if (!rootOk) throw ERegistryException("only keys of HKEY_CURRENT_USER can be exported: " + keyPath);
+    std::string out = std::string(kHeader5) + "\r\n\r\n";
+    if (auto id = store.FindKey(names)) {
+        exportTree(store, names, *id, out);
+    } else {
+        std::string section = kRootName;
+        for (const auto& n : names) section += "\\" + n;
+        out += "[" + section + "]\r\n\r\n";
+    }
+    return out;
+}
+
+void ExportRegistryKey(const std::string& fileName, const std::string& keyPath, std::shared_ptr<TRegistryStore> store) {
+    const std::u16string w = toUtf16(ExportKeyText(*store, keyPath));
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 + w.size() * 2);
+    for (char16_t c : w) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    writeFileAtomically(fileName, bytes);
+}
+
+TRegImportSummary ImportRegistryText(const std::string& bytes, TRegistryStore& store) {
+    const auto ops = parse(decodeFile(bytes));
+    TRegImportSummary summary;
+    store.Transaction([&] {
+        std::int64_t keyId = -1;
+        for (const auto& op : ops) {
+            switch (op.kind) {
+                case Op::CreateKey: {
+                    auto id = store.CreateKey(op.key);
+                    if (!id) throw ERegistryException("cannot create a key");
+                    keyId = *id;
+                    ++summary.Keys;
+                    break;
+                }
+                case Op::DeleteKey:
+                    if (auto id = store.FindKey(op.key)) store.DeleteKey(*id);
+                    keyId = -1;
+                    ++summary.Keys;
+                    break;
+                case Op::SetValue:
+                    if (!store.SetValue(keyId, op.name, op.type, op.data)) throw ERegistryException("cannot write a value");
+                    ++summary.Values;
+                    break;
+                case Op::DeleteValue:
+                    store.DeleteValue(keyId, op.name);
+                    ++summary.Values;
+                    break;
+            }
+        }
+    });
+    return summary;
+}
+
+TRegImportSummary ImportRegistryFile(const std::string& fileName, std::shared_ptr<TRegistryStore> store) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw ERegistryException("cannot read " + fileName + ": " + std::strerror(errno));
+    std::ostringstream s;
+    s << in.rdbuf();
+    return ImportRegistryText(s.str(), *store);
+}
+
+int ExportSettingsCommand(const std::string& fileName, std::ostream& out, std::ostream& err) {
+    try {
+        ExportRegistryKey(fileName, std::string(kRootName) + kMainKey);
+        out << "Exported the settings to " << fileName << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "penwick: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int ImportSettingsCommand(const std::string& fileName, std::ostream& out, std::ostream& err) {
+    try {
+        const auto summary = ImportRegistryFile(fileName);
+        out << "Imported " << summary.Values << " values in " << summary.Keys << " keys from " << fileName << "\n";
+        return 0;
+    } catch (const ERegFileError& e) {
+        err << "penwick: " << fileName << ": " << e.what() << "; nothing was imported\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "penwick: " << e.what() << "; nothing was imported\n";
+        return 1;
+    }
+}
+
+}  // namespace penwick

@@ -2,12 +2,13 @@
 
 #include <unicode/ucnv.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 
+#include "config/uLanguage.h"
+#include "config/uRegistryEx.h"
 #include "documents/SynUnicode.h"
 
 namespace penwick {
@@ -59,15 +60,6 @@ std::mutex& sourceMutex() {
 std::function<int()>& ansiSource() {
     static std::function<int()> source;
     return source;
-}
-
-// The locale that decides text classification, as POSIX orders the variables.
-std::string_view ctypeLocale() {
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return v;
-    }
-    return {};
 }
 
 }  // namespace
@@ -125,7 +117,7 @@ std::shared_ptr<const TCodePage> TCodePage::ForCharset(int charset) {
         try {
             return ForNumber(UserAnsiCodePage());
         } catch (const std::runtime_error&) {
-            return ForNumber(DefaultAnsiCodePageForLocale(ctypeLocale()));
+            return ForNumber(DefaultAnsiCodePage());
         }
     }
     if (charset < 0 || charset >= kCharsetCount || !kCharsets[charset].IcuName)
@@ -210,12 +202,6 @@ std::string TCodePage::Encode(std::string_view utf8, std::size_t* unmappable) co
     return out;
 }
 
-int DefaultAnsiCodePageForLocale(std::string_view locale) {
-    for (const char* lang : {"ru", "uk", "be", "bg", "sr", "mk"})
-        if (locale.substr(0, 2) == lang) return 1251;
-    return 1252;
-}
-
 int UserAnsiCodePage() {
     {
         std::lock_guard lock(sourceMutex());
@@ -224,7 +210,12 @@ int UserAnsiCodePage() {
             if (cp > 0) return cp;
         }
     }
-    return DefaultAnsiCodePageForLocale(ctypeLocale());
+    TRegistryEx reg;
+    if (reg.OpenKeyReadOnly(kMainKey)) {
+        const int cp = reg.ReadIntegerDef("AnsiCodePage", 0);
+        if (cp > 0) return cp;
+    }
+    return DefaultAnsiCodePage();
 }
 
 void SetAnsiCodePageSource(std::function<int()> source) {

@@ -62,6 +62,19 @@ std::function<int()>& ansiSource() {
     return source;
 }
 
+// Runs of ASCII are the same in UTF-8 and every code page here: copies 8 of them at once when
+// the next 8 bytes are all ASCII.
+inline bool copyAscii8(const std::uint8_t* in, std::size_t& pos, std::size_t n, unsigned char*& out) {
+    if (pos + 8 > n) return false;
+    std::uint64_t w;
+    std::memcpy(&w, in + pos, 8);
+    if (w & 0x8080808080808080ull) return false;
+    std::memcpy(out, &w, 8);
+    out += 8;
+    pos += 8;
+    return true;
+}
+
 }  // namespace
 
 std::string CharsetCaption(int charset) {
@@ -141,17 +154,7 @@ std::string TCodePage::Decode(std::string_view bytes) const {
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     std::size_t i = 0;
     while (i < n) {
-        // Runs of ASCII go through 8 bytes at a time.
-        if (i + 8 <= n) {
-            std::uint64_t w;
-            std::memcpy(&w, in + i, 8);
-            if ((w & 0x8080808080808080ull) == 0) {
-                std::memcpy(o, &w, 8);
-                o += 8;
-                i += 8;
-                continue;
-            }
-        }
+        if (copyAscii8(in, i, n, o)) continue;
         const std::uint8_t b = in[i++];
         std::memcpy(o, &utf8_[b], 4);
         o += utf8Len_[b];
@@ -167,16 +170,7 @@ std::string TCodePage::Encode(std::string_view utf8, std::size_t* unmappable) co
     std::size_t pos = 0, bad = 0;
     const std::size_t n = utf8.size();
     while (pos < n) {
-        if (pos + 8 <= n) {
-            std::uint64_t w;
-            std::memcpy(&w, d + pos, 8);
-            if ((w & 0x8080808080808080ull) == 0) {
-                std::memcpy(o, &w, 8);
-                o += 8;
-                pos += 8;
-                continue;
-            }
-        }
+        if (copyAscii8(d, pos, n, o)) continue;
         if (d[pos] < 0x80) {
             *o++ = d[pos++];
             continue;

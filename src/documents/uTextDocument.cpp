@@ -89,15 +89,20 @@ void TTextDocument::SetCharset(int charset) {
     }
     if (charset == charset_) return;
     if (!text_.empty() || snapshot_) {
-        if (!snapshot_) {
-            std::string bytes = EncodeByCharset(text_, charset_, before == TEncoding::Utf16BE);
-            if (charset_ == kCharsetUtf16) bytes += oddTail_;
-            snapshot_ = Snapshot{std::move(bytes), charset_, before};
+        // A converter that cannot be had leaves the text as it is; the charset is recorded anyway.
+        try {
+            if (!snapshot_) {
+                std::string bytes = EncodeByCharset(text_, charset_, before == TEncoding::Utf16BE);
+                if (charset_ == kCharsetUtf16) bytes += oddTail_;
+                snapshot_ = Snapshot{std::move(bytes), charset_, before};
+            }
+            std::string tail;
+            std::string text = DecodeByCharset(snapshot_->Bytes, charset, encoding_ == TEncoding::Utf16BE, &tail);
+            text_ = std::move(text);
+            // Read as UTF-16 an odd last byte is kept aside; read as anything else it is text.
+            oddTail_ = std::move(tail);
+        } catch (const std::exception&) {
         }
-        std::string tail;
-        text_ = DecodeByCharset(snapshot_->Bytes, charset, encoding_ == TEncoding::Utf16BE, &tail);
-        // Read as UTF-16, an odd last byte is kept aside; read as anything else it is text.
-        oddTail_ = std::move(tail);
     }
     charset_ = charset;
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -151,6 +151,42 @@ void BM_FileCrcOf(benchmark::State& state) {
 BENCHMARK(BM_ZlibCrc32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileCrcOf)->Unit(benchmark::kMillisecond);
 
+// Prints each row's CPU time over its peer's after the table, the figures the goals are about.
+class PeerRatios : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Iteration) cpu_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        static const std::pair<const char*, const char*> pairs[] = {
+            {"BM_LoadUtf8", "BM_CopyUtf8"},     {"BM_SaveUtf8", "BM_CopyUtf8"},
+            {"BM_LoadCp1251", "BM_CopyCp1251"}, {"BM_SaveCp1251", "BM_CopyCp1251"},
+            {"BM_LoadUtf16", "BM_CopyUtf16"},   {"BM_SaveUtf16", "BM_CopyUtf16"},
+            {"BM_FileCrcOf", "BM_ZlibCrc32"},
+        };
+        for (const auto& [row, peer] : pairs) {
+            const auto a = cpu_.find(row), b = cpu_.find(peer);
+            if (a == cpu_.end() || b == cpu_.end() || b->second <= 0) continue;
+            char line[128];
+            std::snprintf(line, sizeof line, "%-14s %6.2f x %s\n", row, a->second / b->second, peer);
+            GetOutputStream() << line;
+        }
+        GetOutputStream() << std::flush;
+    }
+
+private:
+    std::map<std::string, double> cpu_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    PeerRatios reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -236,12 +236,42 @@ std::string ReplaceText(std::string_view text, std::string_view pattern, std::st
     return out.append(text.substr(from));
 }
 
+namespace {
+
+// The position of the next CR or LF at or after `from`, or npos; eight bytes at a time.
+std::size_t findBreak(std::string_view text, std::size_t from) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const char* d = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = from;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, d + i, 8);
+        const std::uint64_t cr = w ^ (ones * 0x0D), lf = w ^ (ones * 0x0A);
+        if (((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs)) break;
+    }
+    for (; i < n; ++i)
+        if (d[i] == '\r' || d[i] == '\n') return i;
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+bool LineBreaksAre(std::string_view text, std::string_view lineBreak) {
+    for (std::size_t at = findBreak(text, 0); at != std::string_view::npos;) {
+        const std::size_t len = (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
+        if (text.substr(at, len) != lineBreak) return false;
+        at = findBreak(text, at + len);
+    }
+    return true;
+}
+
 std::string NormaliseLineBreaks(std::string_view text, std::string_view lineBreak) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     std::size_t from = 0;
     for (;;) {
-        const auto at = text.find_first_of("\r\n", from);
+        const auto at = findBreak(text, from);
         if (at == std::string_view::npos) break;
         out.append(text.substr(from, at - from)).append(lineBreak);
         from = at + ((text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1);

@@ -57,6 +57,8 @@ std::string ReplaceText(std::string_view text, std::string_view pattern, std::st
 std::string ConvertLineBreaks(std::string_view text, int style);
 // Every line break (CR LF, lone CR, lone LF) becomes `lineBreak`.
 std::string NormaliseLineBreaks(std::string_view text, std::string_view lineBreak);
+// Whether every line break of the text is already `lineBreak`.
+bool LineBreaksAre(std::string_view text, std::string_view lineBreak);
 
 // Replaces the first occurrence again and again until none is left ("a  b" with "  " -> " "
 // gives "a b"). A replacement that itself holds the pattern would never end: then every

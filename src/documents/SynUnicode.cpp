@@ -214,9 +214,15 @@ template <typename Put>
 void forEachUtf16Unit(std::string_view utf8, std::size_t* invalid, Put&& put) {
     std::size_t pos = 0, bad = 0;
     const auto* d = reinterpret_cast<const std::uint8_t*>(utf8.data());
-    while (pos < utf8.size()) {
+    const std::size_t n = utf8.size();
+    while (pos < n) {
         if (d[pos] < 0x80) {
             put(char16_t(d[pos++]));
+            continue;
+        }
+        if (d[pos] >= 0xC2 && d[pos] <= 0xDF && pos + 1 < n && (d[pos + 1] & 0xC0) == 0x80) {
+            put(char16_t(((d[pos] & 0x1F) << 6) | (d[pos + 1] & 0x3F)));
+            pos += 2;
             continue;
         }
         const std::int32_t c = NextUtf8Char(utf8, pos);

@@ -2,12 +2,13 @@
 
 #include <unicode/ucnv.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 
+#include "config/uLanguage.h"
+#include "config/uRegistryEx.h"
 #include "documents/SynUnicode.h"
 
 namespace penwick {
@@ -61,13 +62,17 @@ std::function<int()>& ansiSource() {
     return source;
 }
 
-// The locale that decides text classification, as POSIX orders the variables.
-std::string_view ctypeLocale() {
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return v;
-    }
-    return {};
+// Runs of ASCII are the same in UTF-8 and every code page here: copies 8 of them at once when
+// the next 8 bytes are all ASCII.
+inline bool copyAscii8(const std::uint8_t* in, std::size_t& pos, std::size_t n, unsigned char*& out) {
+    if (pos + 8 > n) return false;
+    std::uint64_t w;
+    std::memcpy(&w, in + pos, 8);
+    if (w & 0x8080808080808080ull) return false;
+    std::memcpy(out, &w, 8);
+    out += 8;
+    pos += 8;
+    return true;
 }
 
 }  // namespace
@@ -125,7 +130,7 @@ std::shared_ptr<const TCodePage> TCodePage::ForCharset(int charset) {
         try {
             return ForNumber(UserAnsiCodePage());
         } catch (const std::runtime_error&) {
-            return ForNumber(DefaultAnsiCodePageForLocale(ctypeLocale()));
+            return ForNumber(DefaultAnsiCodePage());
         }
     }
     if (charset < 0 || charset >= kCharsetCount || !kCharsets[charset].IcuName)
@@ -149,17 +154,7 @@ std::string TCodePage::Decode(std::string_view bytes) const {
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     std::size_t i = 0;
     while (i < n) {
-        // Runs of ASCII go through 8 bytes at a time.
-        if (i + 8 <= n) {
-            std::uint64_t w;
-            std::memcpy(&w, in + i, 8);
-            if ((w & 0x8080808080808080ull) == 0) {
-                std::memcpy(o, &w, 8);
-                o += 8;
-                i += 8;
-                continue;
-            }
-        }
+        if (copyAscii8(in, i, n, o)) continue;
         const std::uint8_t b = in[i++];
         std::memcpy(o, &utf8_[b], 4);
         o += utf8Len_[b];
@@ -175,21 +170,19 @@ std::string TCodePage::Encode(std::string_view utf8, std::size_t* unmappable) co
     std::size_t pos = 0, bad = 0;
     const std::size_t n = utf8.size();
     while (pos < n) {
-        if (pos + 8 <= n) {
-            std::uint64_t w;
-            std::memcpy(&w, d + pos, 8);
-            if ((w & 0x8080808080808080ull) == 0) {
-                std::memcpy(o, &w, 8);
-                o += 8;
-                pos += 8;
-                continue;
-            }
-        }
+        if (copyAscii8(d, pos, n, o)) continue;
         if (d[pos] < 0x80) {
             *o++ = d[pos++];
             continue;
         }
-        const std::int32_t c = NextUtf8Char(utf8, pos);
+        std::int32_t c;
+        if (d[pos] >= 0xC2 && d[pos] <= 0xDF && pos + 1 < n && (d[pos + 1] & 0xC0) == 0x80) {
+            // two-byte characters (Cyrillic, Greek, accented Latin) are the common case
+            c = ((d[pos] & 0x1F) << 6) | (d[pos + 1] & 0x3F);
+            pos += 2;
+        } else {
+            c = NextUtf8Char(utf8, pos);
+        }
         const int b = c < 0 ? -1 : ByteOf(char32_t(c));
         if (b < 0) {
             ++bad;
@@ -203,12 +196,6 @@ std::string TCodePage::Encode(std::string_view utf8, std::size_t* unmappable) co
     return out;
 }
 
-int DefaultAnsiCodePageForLocale(std::string_view locale) {
-    for (const char* lang : {"ru", "uk", "be", "bg", "sr", "mk"})
-        if (locale.substr(0, 2) == lang) return 1251;
-    return 1252;
-}
-
 int UserAnsiCodePage() {
     {
         std::lock_guard lock(sourceMutex());
@@ -217,7 +204,12 @@ int UserAnsiCodePage() {
             if (cp > 0) return cp;
         }
     }
-    return DefaultAnsiCodePageForLocale(ctypeLocale());
+    TRegistryEx reg;
+    if (reg.OpenKeyReadOnly(kMainKey)) {
+        const int cp = reg.ReadIntegerDef("AnsiCodePage", 0);
+        if (cp > 0) return cp;
+    }
+    return DefaultAnsiCodePage();
 }
 
 void SetAnsiCodePageSource(std::function<int()> source) {

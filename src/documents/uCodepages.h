@@ -62,14 +62,13 @@ private:
     std::unique_ptr<std::uint16_t[]> bytes_;  // BMP character -> byte + 1, 0 when none
 };
 
-// The ANSI code page that charset 0 means. In this order: a value set by SetAnsiCodePageSource
-// (tests, the options), the setting "AnsiCodePage" under the main key when the settings store
-// provides one, else 1251 under a Cyrillic locale and 1252 otherwise.
+// The ANSI code page that charset 0 means. In this order: a positive value from the source set
+// by SetAnsiCodePageSource (tests), the setting "AnsiCodePage" under the main key when it is
+// positive, else the locale's default (DefaultAnsiCodePage: 1251 under a Cyrillic locale, 1252
+// otherwise).
 int UserAnsiCodePage();
 // Replaces how UserAnsiCodePage() finds its answer; an empty function restores the default.
 void SetAnsiCodePageSource(std::function<int()> source);
-// The default for a locale name such as "ru_RU.UTF-8": 1251 for ru, uk, be, bg, sr, mk; else 1252.
-int DefaultAnsiCodePageForLocale(std::string_view locale);
 
 // Reads bytes in a charset: 0 to 8 through their code page, 9 as UTF-8 (kept as they are), 10 as
 // UTF-16 in the given byte order. For UTF-16 an odd last byte is not text: it goes to *oddTail

@@ -47,20 +47,21 @@ bool TTextDocument::WritesMark() const {
 std::string TTextDocument::SaveToBytes(std::size_t* unmappable) const {
     std::string normalised;
     const std::string* text = &text_;
-    if (edited_ || style_ != loadedStyle_) {
+    if ((edited_ || style_ != loadedStyle_) && !LineBreaksAre(text_, LineBreakText(style_))) {
         normalised = NormaliseLineBreaks(text_, LineBreakText(style_));
         text = &normalised;
     }
-    std::string bytes(WritesMark() ? ByteOrderMark(encoding_) : std::string_view());
+    std::string bytes;
     switch (encoding_) {
-    case TEncoding::Utf8: bytes += *text; break;
+    case TEncoding::Utf8: bytes = *text; break;
     case TEncoding::Utf16LE:
     case TEncoding::Utf16BE:
-        bytes += Utf8ToUtf16Bytes(*text, encoding_ == TEncoding::Utf16BE, unmappable);
+        bytes = Utf8ToUtf16Bytes(*text, encoding_ == TEncoding::Utf16BE, unmappable);
         bytes += oddTail_;
         break;
-    case TEncoding::Ansi: bytes += EncodeByCharset(*text, charset_, false, unmappable); break;
+    case TEncoding::Ansi: bytes = EncodeByCharset(*text, charset_, false, unmappable); break;
     }
+    if (WritesMark()) bytes.insert(0, ByteOrderMark(encoding_));
     return bytes;
 }
 
@@ -88,15 +89,20 @@ void TTextDocument::SetCharset(int charset) {
     }
     if (charset == charset_) return;
     if (!text_.empty() || snapshot_) {
-        if (!snapshot_) {
-            std::string bytes = EncodeByCharset(text_, charset_, before == TEncoding::Utf16BE);
-            if (charset_ == kCharsetUtf16) bytes += oddTail_;
-            snapshot_ = Snapshot{std::move(bytes), charset_, before};
+        // A converter that cannot be had leaves the text as it is; the charset is recorded anyway.
+        try {
+            if (!snapshot_) {
+                std::string bytes = EncodeByCharset(text_, charset_, before == TEncoding::Utf16BE);
+                if (charset_ == kCharsetUtf16) bytes += oddTail_;
+                snapshot_ = Snapshot{std::move(bytes), charset_, before};
+            }
+            std::string tail;
+            std::string text = DecodeByCharset(snapshot_->Bytes, charset, encoding_ == TEncoding::Utf16BE, &tail);
+            text_ = std::move(text);
+            // Read as UTF-16 an odd last byte is kept aside; read as anything else it is text.
+            oddTail_ = std::move(tail);
+        } catch (const std::exception&) {
         }
-        std::string tail;
-        text_ = DecodeByCharset(snapshot_->Bytes, charset, encoding_ == TEncoding::Utf16BE, &tail);
-        // Read as UTF-16, an odd last byte is kept aside; read as anything else it is text.
-        oddTail_ = std::move(tail);
     }
     charset_ = charset;
 }

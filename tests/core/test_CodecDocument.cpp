@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TempProfile.h"
+#include "config/uRegistryEx.h"
 #include "documents/uCodepages.h"
 #include "documents/uTextDocument.h"
 
@@ -268,24 +269,29 @@ TEST(CodecCodePages, ConvertCharsetOnBytes) {
     SetAnsiCodePageSource({});
 }
 
-TEST(CodecCodePages, AnsiCodePageFollowsTheLocale) {
-    EXPECT_EQ(DefaultAnsiCodePageForLocale("ru_RU.UTF-8"), 1251);
-    EXPECT_EQ(DefaultAnsiCodePageForLocale("uk_UA"), 1251);
-    EXPECT_EQ(DefaultAnsiCodePageForLocale("mk_MK.UTF-8"), 1251);
-    EXPECT_EQ(DefaultAnsiCodePageForLocale("en_US.UTF-8"), 1252);
-    EXPECT_EQ(DefaultAnsiCodePageForLocale("C"), 1252);
-    EXPECT_EQ(DefaultAnsiCodePageForLocale(""), 1252);
-
+TEST(CodecCodePages, AnsiCodePageFollowsTheSettingElseTheLocale) {
     setenv("LC_ALL", "", 1);
     setenv("LC_CTYPE", "bg_BG.UTF-8", 1);
     setenv("LANG", "en_GB.UTF-8", 1);
     EXPECT_EQ(UserAnsiCodePage(), 1251);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     EXPECT_EQ(UserAnsiCodePage(), 1252);
+
+    TRegistryEx reg;
+    ASSERT_TRUE(reg.OpenKey(kMainKey, true));
+    reg.WriteInteger("AnsiCodePage", 1250);
+    EXPECT_EQ(UserAnsiCodePage(), 1250);
+    TTextDocument doc;
+    doc.LoadFromBytes("\x8A");  // Š in 1250, Љ in 1251
+    EXPECT_EQ(doc.Text(), "\xC5\xA0");
+    reg.WriteInteger("AnsiCodePage", 0);  // 0: by locale
+    EXPECT_EQ(UserAnsiCodePage(), 1252);
+
     // a setting naming a multi-byte or unknown code page falls back to the locale's page
-    SetAnsiCodePageSource([] { return 932; });
+    reg.WriteInteger("AnsiCodePage", 932);
     EXPECT_EQ(TCodePage::ForCharset(0)->CharOf(0xE9), U'\u00E9');
-    SetAnsiCodePageSource({});
+    reg.WriteInteger("AnsiCodePage", 4242);
+    EXPECT_EQ(TCodePage::ForCharset(0)->CharOf(0xE9), U'\u00E9');
 }
 
 TEST(CodecCodePages, EveryCodePageRoundTripsEveryByte) {

@@ -23,4 +23,5 @@ list(APPEND PENWICK_CORE_SOURCES
   src/config/uApplicationOptions.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
+  src/config/uLanguageUi.cpp
 )

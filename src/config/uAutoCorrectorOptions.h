@@ -23,6 +23,10 @@ public:
     // Nothing to take back: the editor control keeps no autocorrect state of its own.
     void ReadFrom(const IEditorControl& editor) override;
     IEditorControl* AttachedEditor() const { return editor_; }
+    // A view calls this before its editor goes away; another view's attachment is left alone.
+    void Detach(const IEditorControl& editor) {
+        if (editor_ == &editor) editor_ = nullptr;
+    }
 
     // One line per pair: the typed text, a TAB, the replacement.
     const std::vector<std::string>& Items() const { return items_; }

@@ -9,6 +9,23 @@
 
 namespace penwick {
 
+// File filters have the form "Description (masks)|masks".
+// The masks: the part after the first "|"; empty when there is none.
+inline std::string FilterMasksOf(const std::string& filter) {
+    const std::size_t bar = filter.find('|');
+    return bar == std::string::npos ? std::string() : filter.substr(bar + 1);
+}
+// The filter with new masks and its description kept: the text before the first "(" (or before
+// the "|" of a filter written without one), trailing blanks removed so that repeating the change
+// never gathers blanks.
+inline std::string FilterWithMasks(const std::string& filter, const std::string& masks) {
+    std::size_t end = filter.find('(');
+    if (end == std::string::npos) end = filter.find('|');
+    std::string description = filter.substr(0, end);
+    while (!description.empty() && (description.back() == ' ' || description.back() == '\t')) description.pop_back();
+    return description + " (" + masks + ")|" + masks;
+}
+
 // Style bits of an attribute as stored.
 enum : int { fsBoldBit = 1, fsItalicBit = 2, fsUnderlineBit = 4, fsStrikeOutBit = 8 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "config/uHighlighterList.h"
 #include "config/uRegistryEx.h"
 #include "documents/uFoldRegions.h"
 
@@ -146,20 +147,11 @@ void THighlighterTable::SetFilter(int position, const std::string& filter) {
     if (IsValid(position)) positions_[position].Filter = filter;
 }
 
-std::string THighlighterTable::FilterMasks(int position) const {
-    const std::string filter = Filter(position);
-    const auto bar = filter.find('|');
-    return bar == std::string::npos ? std::string() : filter.substr(bar + 1);
-}
+std::string THighlighterTable::FilterMasks(int position) const { return FilterMasksOf(Filter(position)); }
 
 void THighlighterTable::SetFilterMasks(int position, const std::string& masks) {
     if (!IsValid(position)) return;
-    const std::string& filter = positions_[position].Filter;
-    // A stored override may lack the "(masks)" part; its description then ends at the "|".
-    auto end = filter.find('(');
-    if (end == std::string::npos) end = filter.find('|');
-    const std::string description = trimRight(filter.substr(0, end));
-    positions_[position].Filter = description + " (" + masks + ")|" + masks;
+    positions_[position].Filter = FilterWithMasks(positions_[position].Filter, masks);
 }
 
 const TCompositeScheme* THighlighterTable::Composite(int position) const {

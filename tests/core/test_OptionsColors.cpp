@@ -123,3 +123,23 @@ TEST_F(OptionsColors, SetFilterMasksIsStableAndStoredFiltersOverride) {
     EXPECT_EQ(list.At(0).Filter(), "Text Files (*.txt;*.log)|*.txt;*.log");
     EXPECT_EQ(list.At(2).Filter(), "no masks at all");
 }
+
+TEST(FilterMasks, DescriptionIsKeptWithoutGatheringBlanks) {
+    struct Case {
+        const char* filter;
+        const char* masks;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Text Files (*.txt)|*.txt", "*.txt;*.log", "Text Files (*.txt;*.log)|*.txt;*.log"},
+        {"Text Files  (*.txt)|*.txt", "*.md", "Text Files (*.md)|*.md"},
+        {"Notes|*.not", "*.note", "Notes (*.note)|*.note"},  // written by hand without "(masks)"
+        {"", "*.x", " (*.x)|*.x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FilterWithMasks(c.filter, c.masks), c.expected) << c.filter;
+        EXPECT_EQ(FilterWithMasks(FilterWithMasks(c.filter, c.masks), c.masks), c.expected) << c.filter;
+        EXPECT_EQ(FilterMasksOf(c.expected), c.masks);
+    }
+    EXPECT_EQ(FilterMasksOf("no bar"), "");
+}

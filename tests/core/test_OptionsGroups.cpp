@@ -389,3 +389,15 @@ TEST(OptionsEditor, GutterApplyResolvesAgainstTheEditorsBackground) {
     EXPECT_TRUE(control.gutterVisible);
     EXPECT_EQ(control.gutterFont, (TFontRec{"Tahoma", 7, {}, clBtnShadow, 1}));
 }
+
+TEST(OptionsAutoCorrect, FollowsTheLastEditorItWasAppliedTo) {
+    FakeEditor first, second;
+    TAutoCorrectorOptions ac;
+    ac.ApplyTo(first);
+    ac.ApplyTo(second);
+    EXPECT_EQ(ac.AttachedEditor(), &second);
+    ac.Detach(first);  // a view closing that no longer has it
+    EXPECT_EQ(ac.AttachedEditor(), &second);
+    ac.Detach(second);
+    EXPECT_EQ(ac.AttachedEditor(), nullptr);
+}

@@ -35,6 +35,7 @@ struct Context {
     std::vector<int> regionCloseId;             // per region
     std::vector<int> regionInner;               // per region: context index or -1
     std::vector<bool> regionBracket;            // per region: a character region
+    int closeCount = 0;                         // number of distinct closing texts
     std::vector<Skip> skips;
     std::string parentClose;  // empty in the outermost context
 };
@@ -144,6 +145,7 @@ struct TFoldScanner::Compiled {
         c.regionCloseId = std::move(closeIds);
         c.regionInner = std::move(inner);
         c.regionBracket = std::move(brackets);
+        c.closeCount = static_cast<int>(closeTexts.size());
         c.special['\r'] = c.special['\n'] = true;
         for (std::size_t t = 0; t < c.tokens.size(); ++t) {
             const auto first = static_cast<unsigned char>(c.tokens[t].text.front());
@@ -213,6 +215,16 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
     std::size_t base = 0;  // first stack entry of the current context
     std::vector<Entry> stack;
     stack.reserve(64);
+    // Open entries per context and closing text: a closing with nothing to close costs no walk down
+    // the stack, which keeps a file full of stray closings linear.
+    std::vector<std::vector<int>> openCount(contexts.size());
+    for (std::size_t k = 0; k < contexts.size(); ++k) openCount[k].assign(contexts[k].closeCount, 0);
+    auto popTo = [&](std::size_t size) {
+        while (stack.size() > size) {
+            --openCount[stack.back().ctx][stack.back().closeId];
+            stack.pop_back();
+        }
+    };
     std::vector<TFoldRange>& ranges = result.Ranges;
 
     auto emit = [&](int start) {
@@ -263,6 +275,7 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
                 const int inner = ctx.regionInner[region];
                 stack.push_back({ctx.regionCloseId[region], line, ctxIndex, inner >= 0 ? static_cast<int>(base) : -1,
                                  ctx.regionBracket[region]});
+                ++openCount[ctxIndex][ctx.regionCloseId[region]];
                 i += len;
                 if (inner >= 0) {
                     ctxIndex = inner;
@@ -273,13 +286,17 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
             case TokenType::Close: {
                 // Keyword blocks left open ("case" without "break") are passed over and dropped;
                 // an open bracket is not: "case 2: { break; }" keeps the braces together.
+                if (openCount[ctxIndex][hit->index] == 0) {
+                    i += len;
+                    break;
+                }
                 for (std::size_t k = stack.size(); k > base; --k) {
                     if (stack[k - 1].closeId != hit->index) {
                         if (stack[k - 1].bracket) break;
                         continue;
                     }
                     const int start = stack[k - 1].startLine;
-                    stack.resize(k - 1);
+                    popTo(k - 1);
                     emit(start);
                     break;
                 }
@@ -289,7 +306,7 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
             case TokenType::ParentClose: {
                 // base > 0 here: only inner contexts have a parent closing.
                 const Entry owner = stack[base - 1];
-                stack.resize(base - 1);
+                popTo(base - 1);
                 emit(owner.startLine);
                 ctxIndex = owner.ctx;
                 base = static_cast<std::size_t>(owner.outerBase);

@@ -248,7 +248,8 @@ std::string THighlighterTable::ExtensionPattern(const std::string& fileName) {
     const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
     const auto dot = base.find_last_of('.');
     if (dot == std::string::npos || dot + 1 == base.size()) return {};
-    std::string pattern = "*" + base.substr(dot);
+    std::string pattern = "*";
+    pattern.append(base, dot, std::string::npos);
     for (auto& c : pattern) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return pattern;
 }

@@ -166,8 +166,25 @@ const TCompositeScheme* THighlighterTable::Composite(int position) const {
     return IsValid(position) ? compositeOfTableIndex(positions_[position].TableIndex) : nullptr;
 }
 
-std::string THighlighterTable::ColorKey(int position) const {
-    return std::string(kMainKey) + "Color\\" + PositionName(position) + "\\";
+std::string THighlighterTable::ColorKeyOf(const std::string& name) {
+    return std::string(kMainKey) + "Color\\" + name + "\\";
+}
+
+std::string THighlighterTable::ColorKey(int position) const { return ColorKeyOf(PositionName(position)); }
+
+std::optional<std::string> THighlighterTable::ReadStoredFilter(TRegistryEx& registry, const std::string& name) {
+    if (name.empty() || !registry.OpenKeyReadOnly(ColorKeyOf(name))) return std::nullopt;
+    std::string filter = registry.ReadTextDef(DefaultFilterValue, "");
+    registry.CloseKey();
+    if (filter.empty()) return std::nullopt;
+    return filter;
+}
+
+bool THighlighterTable::WriteStoredFilter(TRegistryEx& registry, int position) const {
+    if (!IsValid(position) || !registry.OpenKey(ColorKey(position), true)) return false;
+    const bool ok = registry.WriteText(DefaultFilterValue, Filter(position));
+    registry.CloseKey();
+    return ok;
 }
 
 std::string THighlighterTable::ColorKeyPath(int position) const { return std::string(kRootName) + ColorKey(position); }

@@ -3,4 +3,9 @@ list(APPEND PENWICK_CORE_SOURCES
 )
 list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/dlgMain.cpp
+  src/mainwindow/uPanelHeader.cpp
+  src/mainwindow/dlgSimple.cpp
+  src/mainwindow/dlgOkCancel.cpp
+  src/mainwindow/dlgClose.cpp
+  src/mainwindow/dialogs.qrc
 )

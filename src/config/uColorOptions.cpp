@@ -97,18 +97,13 @@ void TColorOptions::LoadDefaultFilters() {
 std::string TColorOptions::FilterMasks(int index) const {
     const IHighlighterScheme* scheme = ResolveScheme(index);
     if (!scheme) return {};
-    const std::string filter = scheme->Filter();
-    const std::size_t bar = filter.find('|');
-    return bar == std::string::npos ? std::string() : filter.substr(bar + 1);
+    return FilterMasksOf(scheme->Filter());
 }
 
 void TColorOptions::SetFilterMasks(int index, const std::string& masks) {
     IHighlighterScheme* scheme = ResolveScheme(index);
     if (!scheme) return;
-    std::string description = scheme->Filter();
-    description = description.substr(0, description.find('('));
-    while (!description.empty() && (description.back() == ' ' || description.back() == '\t')) description.pop_back();
-    scheme->SetFilter(description + " (" + masks + ")|" + masks);
+    scheme->SetFilter(FilterWithMasks(scheme->Filter(), masks));
 }
 
 std::string TColorOptions::SchemeKeyPath(int index) const {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "config/uRegistryEx.h"
+#include "config/uHighlighterList.h"
 #include "documents/uFoldRegions.h"
 
 namespace penwick {
@@ -146,48 +146,15 @@ void THighlighterTable::SetFilter(int position, const std::string& filter) {
     if (IsValid(position)) positions_[position].Filter = filter;
 }
 
-std::string THighlighterTable::FilterMasks(int position) const {
-    const std::string filter = Filter(position);
-    const auto bar = filter.find('|');
-    return bar == std::string::npos ? std::string() : filter.substr(bar + 1);
-}
+std::string THighlighterTable::FilterMasks(int position) const { return FilterMasksOf(Filter(position)); }
 
 void THighlighterTable::SetFilterMasks(int position, const std::string& masks) {
-    if (!IsValid(position)) return;
-    const std::string& filter = positions_[position].Filter;
-    // A stored override may lack the "(masks)" part; its description then ends at the "|".
-    auto end = filter.find('(');
-    if (end == std::string::npos) end = filter.find('|');
-    const std::string description = trimRight(filter.substr(0, end));
-    positions_[position].Filter = description + " (" + masks + ")|" + masks;
+    if (IsValid(position)) positions_[position].Filter = FilterWithMasks(positions_[position].Filter, masks);
 }
 
 const TCompositeScheme* THighlighterTable::Composite(int position) const {
     return IsValid(position) ? compositeOfTableIndex(positions_[position].TableIndex) : nullptr;
 }
-
-std::string THighlighterTable::ColorKeyOf(const std::string& name) {
-    return std::string(kMainKey) + "Color\\" + name + "\\";
-}
-
-std::string THighlighterTable::ColorKey(int position) const { return ColorKeyOf(PositionName(position)); }
-
-std::optional<std::string> THighlighterTable::ReadStoredFilter(TRegistryEx& registry, const std::string& name) {
-    if (name.empty() || !registry.OpenKeyReadOnly(ColorKeyOf(name))) return std::nullopt;
-    std::string filter = registry.ReadTextDef(DefaultFilterValue, "");
-    registry.CloseKey();
-    if (filter.empty()) return std::nullopt;
-    return filter;
-}
-
-bool THighlighterTable::WriteStoredFilter(TRegistryEx& registry, int position) const {
-    if (!IsValid(position) || !registry.OpenKey(ColorKey(position), true)) return false;
-    const bool ok = registry.WriteText(DefaultFilterValue, Filter(position));
-    registry.CloseKey();
-    return ok;
-}
-
-std::string THighlighterTable::ColorKeyPath(int position) const { return std::string(kRootName) + ColorKey(position); }
 
 std::vector<int> THighlighterTable::ParseHiddenLanguages(const std::string& text) {
     std::vector<int> numbers;

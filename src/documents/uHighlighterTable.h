@@ -13,7 +13,6 @@
 namespace penwick {
 
 class TFoldRegions;
-class TRegistryEx;
 
 // A language embedded in a composite position between two expressions (ECMAScript-style regular
 // expressions, matched without regard to case).
@@ -69,19 +68,6 @@ public:
     const TCompositeScheme* Composite(int position) const;
     bool IsComposite(int position) const { return Composite(position) != nullptr; }
 
-    // Registry key of the position's colours, relative to the root ("\Software\...\Color\Name\"),
-    // and the same key as an exported file names it ("HKEY_CURRENT_USER\Software\...").
-    std::string ColorKey(int position) const;
-    std::string ColorKeyPath(int position) const;
-    static std::string ColorKeyOf(const std::string& name);
-    // Value name of the stored filter override in ColorKey().
-    static constexpr const char* DefaultFilterValue = "DefaultFilter";
-    // Reads the stored filter override of a language from the settings store: nullopt when its colour
-    // key does not exist or holds no filter. The reader the start-up is given.
-    static std::optional<std::string> ReadStoredFilter(TRegistryEx& registry, const std::string& name);
-    // Stores the position's current filter as its override (saving a colour scheme does this);
-    // false when the store cannot be written.
-    bool WriteStoredFilter(TRegistryEx& registry, int position) const;
 
     // --- start-up ---------------------------------------------------------------------------------
     // The hidden-languages text ("3-5-"): the numbers in ascending order, each once; parts that are

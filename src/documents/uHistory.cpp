@@ -1,19 +1,15 @@
 #include "documents/uHistory.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include "app/uPaths.h"
+#include "app/uUtils.h"
+#include "documents/SynUnicode.h"
 #include "documents/uHighlighterTable.h"
 
 namespace penwick {
@@ -36,7 +32,8 @@ int toIntOrZero(const std::string& s) {
     return (ec == std::errc() && ptr == e && b != e) ? value : 0;
 }
 
-std::vector<std::string> splitAt(const std::string& s, char sep) {
+// The pieces between separators, empty ones kept in their place.
+std::vector<std::string> fieldsOf(const std::string& s, char sep) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
@@ -45,27 +42,6 @@ std::vector<std::string> splitAt(const std::string& s, char sep) {
         if (at == std::string::npos) return parts;
         start = at + 1;
     }
-}
-
-// Writes the whole file next to its final place first, so a crash or a full disk never leaves a
-// half-written history behind.
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) ok = false;
-        else done += static_cast<std::size_t>(w);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
 }
 
 bool fileExists(const std::string& path) {
@@ -107,21 +83,11 @@ std::optional<std::size_t> THistory::FindFieldKey(const std::string& key, const 
 }
 
 std::vector<std::string> THistory::ReadEntries() const {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        start = end + 1;
+    try {
+        return SplitAnsiLines(ReadWholeFile(path_));
+    } catch (const EFileError&) {
+        return {};
     }
-    return lines;
 }
 
 bool THistory::StoreEntry(const IHistoryPage& page) {
@@ -139,7 +105,8 @@ bool THistory::StoreEntry(const IHistoryPage& page) {
         if (lines.size() > static_cast<std::size_t>(MaxEntries)) lines.erase(lines.begin());
         std::string text;
         for (const auto& line : lines) text += line + "\r\n";
-        return writeFileAtomically(path_, text);
+        SaveFileAtomically(path_, text);
+        return true;
     } catch (...) {
         return false;
     }
@@ -154,7 +121,7 @@ bool THistory::ApplyEntry(IHistoryPage& page) {
         if (!at) return false;
         // The fields after the key, empty ones kept in place so that a missing highlighter name does
         // not shift the charset into its slot.
-        std::vector<std::string> fields = splitAt(lines[*at].substr(key.size() + 1), '*');
+        std::vector<std::string> fields = fieldsOf(lines[*at].substr(key.size() + 1), '*');
         for (auto& f : fields) f = trimmed(f);
         if (fields.size() + 1 < 6) return false;
         page.SetCaret(toIntOrZero(fields[0]), toIntOrZero(fields[1]));

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "TempProfile.h"
-#include "config/uRegistryEx.h"
-#include "config/uRegistryStore.h"
 #include "documents/uCompletionLists.h"
 #include "documents/uHighlighterTable.h"
 
@@ -136,33 +134,13 @@ TEST(HighlighterTable, FilterMasksAndOverrides) {
     EXPECT_EQ(s.Filter(0), "Text Files (*.txt)|*.txt");
 }
 
-TEST(HighlighterTable, FilterOverrideThroughTheSettingsStore) {
-    penwick::TRegistryEx reg(penwick::TRegistryStore::InMemory());
-    THighlighterTable saved;
-    saved.SetFilterMasks(0, "*.txt;*.log");
-    ASSERT_TRUE(saved.WriteStoredFilter(reg, 0));
-    ASSERT_TRUE(reg.OpenKey("\\Software\\Vantrell\\Penwick3\\Color\\Text File", false));
-    EXPECT_EQ(reg.ReadString("DefaultFilter"), "Text Files (*.txt;*.log)|*.txt;*.log");
-    reg.CloseKey();
-    // a colour key without a filter, and no key at all, keep the built-in filter
-    ASSERT_TRUE(reg.OpenKey("\\Software\\Vantrell\\Penwick3\\Color\\C++ File", true));
-    reg.CloseKey();
-
-    THighlighterTable next;  // the next start
-    next.StartUp("", [&](const std::string& name) { return THighlighterTable::ReadStoredFilter(reg, name); });
-    EXPECT_EQ(next.FindByExtension("*.log"), 0);
-    EXPECT_EQ(next.Filter(9), "C++ Files (*.c,*.cpp,*.h,*.hpp)|*.c;*.cpp;*.h;*.hpp");
-}
-
-TEST(HighlighterTable, OpenDialogFilterAndColorKeys) {
+TEST(HighlighterTable, OpenDialogFilter) {
     THighlighterTable t;
     t.StartUp("0-1-", {});
     const std::string f = t.OpenDialogFilter();
     EXPECT_EQ(f.rfind("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|ASP Files (*.asp)|*.asp|", 0), 0u) << f;
     EXPECT_EQ(f.find("Batch"), std::string::npos);
     EXPECT_TRUE(f.ends_with("|RSL Files (*.mac;*.rsl;*.sub)|*.mac;*.rsl;*.sub")) << f;
-    EXPECT_EQ(t.ColorKeyPath(t.PositionByName("C++ File")),
-              "HKEY_CURRENT_USER\\Software\\Vantrell\\Penwick3\\Color\\C++ File\\");
 }
 
 TEST(CompletionLists, LoadsInsertAndShownLists) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "app/uUtils.h"
 #include "config/uHighlighterList.h"
 #include "documents/uFoldRegions.h"
 
@@ -104,11 +105,6 @@ const TCompositeScheme* compositeOfTableIndex(int tableIndex) {
     }
 }
 
-std::string trimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
-
 }  // namespace
 
 THighlighterTable::THighlighterTable() {
@@ -158,18 +154,10 @@ const TCompositeScheme* THighlighterTable::Composite(int position) const {
 
 std::vector<int> THighlighterTable::ParseHiddenLanguages(const std::string& text) {
     std::vector<int> numbers;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        auto end = text.find('-', start);
-        if (end == std::string::npos) end = text.size();
-        std::string part = text.substr(start, end - start);
-        const auto first = part.find_first_not_of(" \t");
-        part = first == std::string::npos ? std::string() : trimRight(part.substr(first));
+    for (const std::string& part : SplitAt('-', text)) {
         int value = 0;
         const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (!part.empty() && ec == std::errc() && ptr == part.data() + part.size() && value >= 0)
-            numbers.push_back(value);
-        start = end + 1;
+        if (ec == std::errc() && ptr == part.data() + part.size() && value >= 0) numbers.push_back(value);
     }
     std::sort(numbers.begin(), numbers.end());
     // The same number twice would otherwise remove a second, innocent position.

@@ -16,13 +16,6 @@ namespace penwick {
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
 int toIntOrZero(const std::string& s) {
     int value = 0;
     const char* b = s.data();
@@ -30,18 +23,6 @@ int toIntOrZero(const std::string& s) {
     if (b != e && *b == '+') ++b;
     const auto [ptr, ec] = std::from_chars(b, e, value);
     return (ec == std::errc() && ptr == e && b != e) ? value : 0;
-}
-
-// The pieces between separators, empty ones kept in their place.
-std::vector<std::string> fieldsOf(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const auto at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
 }
 
 bool fileExists(const std::string& path) {
@@ -121,8 +102,7 @@ bool THistory::ApplyEntry(IHistoryPage& page) {
         if (!at) return false;
         // The fields after the key, empty ones kept in place so that a missing highlighter name does
         // not shift the charset into its slot.
-        std::vector<std::string> fields = fieldsOf(lines[*at].substr(key.size() + 1), '*');
-        for (auto& f : fields) f = trimmed(f);
+        const std::vector<std::string> fields = SplitFields('*', std::string_view(lines[*at]).substr(key.size() + 1));
         if (fields.size() + 1 < 6) return false;
         page.SetCaret(toIntOrZero(fields[0]), toIntOrZero(fields[1]));
         page.SetTopLine(toIntOrZero(fields[2]));

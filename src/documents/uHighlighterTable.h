@@ -68,7 +68,6 @@ public:
     const TCompositeScheme* Composite(int position) const;
     bool IsComposite(int position) const { return Composite(position) != nullptr; }
 
-
     // --- start-up ---------------------------------------------------------------------------------
     // The hidden-languages text ("3-5-"): the numbers in ascending order, each once; parts that are
     // not numbers are skipped.

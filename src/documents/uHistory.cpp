@@ -78,7 +78,9 @@ bool THistory::StoreEntry(const IHistoryPage& page) {
         // A line break in a file name would split the entry into two broken lines.
         if (name.empty() || name.find_first_of("\r\n") != std::string::npos) return false;
         const std::string key = KeyOf(name);
-        std::vector<std::string> lines = ReadEntries();
+        // A history that exists but cannot be read is left alone rather than replaced by one entry.
+        std::vector<std::string> lines;
+        if (fileExists(path_)) lines = SplitAnsiLines(ReadWholeFile(path_));
         if (const auto at = FindFieldKey(key, lines)) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
         lines.push_back(key + "*" + std::to_string(page.CaretColumn()) + "*" + std::to_string(page.CaretLine()) + "*" +
                         std::to_string(page.TopLine()) + "*" + page.HighlighterName() + "*" +

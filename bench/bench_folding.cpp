@@ -92,8 +92,16 @@ BENCHMARK(BM_LineScanBraces)->Unit(benchmark::kMillisecond);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        // With repetitions the median stands for the benchmark; else its single run.
+        for (const auto& r : runs) {
+            const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                times_[name] = r.GetAdjustedRealTime();
+                medians_[name] = true;
+            } else if (r.run_type == Run::RT_Iteration && !medians_[name]) {
+                times_[name] = r.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
@@ -110,6 +118,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, bool> medians_;
 };
 
 }  // namespace

@@ -303,7 +303,7 @@ std::string ReplaceEvery(std::string_view text, std::string_view pattern, std::s
     return s;
 }
 
-std::vector<std::string> SplitAt(char separator, std::string_view text) {
+std::vector<std::string> SplitFields(char separator, std::string_view text) {
     std::vector<std::string> pieces;
     std::size_t from = 0;
     for (;;) {
@@ -311,10 +311,16 @@ std::vector<std::string> SplitAt(char separator, std::string_view text) {
         std::string_view piece = text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
         while (!piece.empty() && std::uint8_t(piece.front()) <= ' ') piece.remove_prefix(1);
         while (!piece.empty() && std::uint8_t(piece.back()) <= ' ') piece.remove_suffix(1);
-        if (!piece.empty()) pieces.emplace_back(piece);
+        pieces.emplace_back(piece);
         if (at == std::string_view::npos) break;
         from = at + 1;
     }
+    return pieces;
+}
+
+std::vector<std::string> SplitAt(char separator, std::string_view text) {
+    std::vector<std::string> pieces = SplitFields(separator, text);
+    std::erase_if(pieces, [](const std::string& p) { return p.empty(); });
     return pieces;
 }
 

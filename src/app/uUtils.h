@@ -67,6 +67,8 @@ std::string ReplaceEvery(std::string_view text, std::string_view pattern, std::s
 
 // The pieces between separators, each trimmed of blanks and control characters; empty pieces dropped.
 std::vector<std::string> SplitAt(char separator, std::string_view text);
+// The same with empty pieces kept in their place (fields of a record: "a**c" gives three).
+std::vector<std::string> SplitFields(char separator, std::string_view text);
 
 // Removes every ".", "&" and ":".
 std::string StripCaptionChars(std::string_view text);

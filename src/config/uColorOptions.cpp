@@ -96,11 +96,14 @@ void TColorOptions::LoadDefaultFilters() {
 
 std::string TColorOptions::FilterMasks(int index) const {
     const IHighlighterScheme* scheme = ResolveScheme(index);
-    return scheme ? FilterMasksOf(scheme->Filter()) : std::string();
+    if (!scheme) return {};
+    return FilterMasksOf(scheme->Filter());
 }
 
 void TColorOptions::SetFilterMasks(int index, const std::string& masks) {
-    if (IHighlighterScheme* scheme = ResolveScheme(index)) scheme->SetFilter(FilterWithMasks(scheme->Filter(), masks));
+    IHighlighterScheme* scheme = ResolveScheme(index);
+    if (!scheme) return;
+    scheme->SetFilter(FilterWithMasks(scheme->Filter(), masks));
 }
 
 std::string TColorOptions::SchemeKeyPath(int index) const {

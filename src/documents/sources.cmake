@@ -13,6 +13,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uMatchPairs.cpp
   src/documents/uCompletionLists.cpp
   src/documents/uHistory.cpp
+  src/documents/uScanKeywordThread.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
   src/documents/uPageCustom.cpp

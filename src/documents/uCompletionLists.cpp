@@ -1,33 +1,13 @@
 #include "documents/uCompletionLists.h"
 
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <system_error>
 
 #include "app/uPaths.h"
+#include "app/uUtils.h"
+#include "documents/SynUnicode.h"
 
 namespace penwick {
-
-namespace {
-
-// One entry per line; "\r\n" and "\n" both end a line, and a final line break adds no empty entry.
-std::vector<std::string> readLines(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error("not a file: " + path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    if (in.bad()) throw std::runtime_error("cannot read " + path);
-    return lines;
-}
-
-}  // namespace
 
 void TCompletionLists::LoadLanguageResources(const std::string& dataFolder, const std::string& languageName) {
     Clear();
@@ -38,9 +18,10 @@ void TCompletionLists::LoadLanguageResources(const std::string& dataFolder, cons
     try {
         const std::string insert = folder + "insert";
         const std::string list = folder + "list";
-        if (std::filesystem::exists(insert, ec)) InsertList = readLines(insert);
-        ItemList = std::filesystem::exists(list, ec) ? readLines(list) : InsertList;
-    } catch (const std::exception&) {
+        // One entry per line; a line ends at CR, LF or CR LF.
+        if (std::filesystem::exists(insert, ec)) InsertList = SplitAnsiLines(ReadWholeFile(insert));
+        ItemList = std::filesystem::exists(list, ec) ? SplitAnsiLines(ReadWholeFile(list)) : InsertList;
+    } catch (const EFileError&) {
         Clear();
     }
 }

@@ -17,6 +17,9 @@ struct Token {
     int index = 0;  // Open: region; Close: close id; Skip: skip
     bool boundaryBefore = false;
     bool boundaryAfter = false;
+    // An enclosing block's closing compares as the enclosing language does ("</SCRIPT>" ends a
+    // script although the script's own language minds case).
+    bool caseSensitive = true;
 };
 
 struct Skip {
@@ -35,8 +38,10 @@ struct Context {
     std::vector<int> regionCloseId;             // per region
     std::vector<int> regionInner;               // per region: context index or -1
     std::vector<bool> regionBracket;            // per region: a character region
+    int closeCount = 0;                         // number of distinct closing texts
     std::vector<Skip> skips;
     std::string parentClose;  // empty in the outermost context
+    bool parentCaseSensitive = true;
 };
 
 constexpr std::array<bool, 256> makeWordTable() {
@@ -63,13 +68,14 @@ bool isWordByte(char c) { return kWord[static_cast<unsigned char>(c)]; }
 struct TFoldScanner::Compiled {
     std::vector<Context> contexts;
 
-    int build(const TFoldRegions& regions, const std::string& parentClose) {
+    int build(const TFoldRegions& regions, const std::string& parentClose, bool parentCaseSensitive) {
         const int self = static_cast<int>(contexts.size());
         contexts.emplace_back();
         {
             Context& c = contexts[self];
             c.caseSensitive = regions.CaseSensitive;
-            c.parentClose = folded(parentClose, regions.CaseSensitive);
+            c.parentClose = folded(parentClose, parentCaseSensitive);
+            c.parentCaseSensitive = parentCaseSensitive;
         }
         std::vector<Token> tokens;
         std::vector<std::string> closeTexts;
@@ -123,7 +129,8 @@ struct TFoldScanner::Compiled {
                 tokens.push_back(close);
         }
         if (!parentClose.empty()) {
-            Token t{folded(parentClose, regions.CaseSensitive), TokenType::ParentClose, 0};
+            Token t{folded(parentClose, parentCaseSensitive), TokenType::ParentClose, 0};
+            t.caseSensitive = parentCaseSensitive;
             tokens.push_back(t);
         }
         // Longest first, so "end if" wins over "end" and "<pre" over "<p"; at equal length a
@@ -136,7 +143,7 @@ struct TFoldScanner::Compiled {
         // Inner contexts are built after this one is complete: `contexts` may reallocate.
         for (std::size_t r = 0; r < regions.Regions.size(); ++r)
             if (regions.Regions[r].Inner && !foldedIntoSkip[r])
-                inner[r] = build(*regions.Regions[r].Inner, regions.Regions[r].Close);
+                inner[r] = build(*regions.Regions[r].Inner, regions.Regions[r].Close, regions.CaseSensitive);
 
         Context& c = contexts[self];
         c.tokens = std::move(tokens);
@@ -144,12 +151,21 @@ struct TFoldScanner::Compiled {
         c.regionCloseId = std::move(closeIds);
         c.regionInner = std::move(inner);
         c.regionBracket = std::move(brackets);
+        c.closeCount = static_cast<int>(closeTexts.size());
         c.special['\r'] = c.special['\n'] = true;
         for (std::size_t t = 0; t < c.tokens.size(); ++t) {
-            const auto first = static_cast<unsigned char>(c.tokens[t].text.front());
+            Token& token = c.tokens[t];
+            if (!c.caseSensitive && token.caseSensitive) {  // the context folds every byte it looks up
+                token.caseSensitive = false;
+                token.text = folded(token.text, false);
+            }
+            const auto first = static_cast<unsigned char>(token.text.front());
             c.byFirst[first].push_back(static_cast<int>(t));
             c.special[first] = true;
-            if (!c.caseSensitive && first >= 'a' && first <= 'z') c.special[first - 32] = true;
+            if (!token.caseSensitive && first >= 'a' && first <= 'z') {
+                c.special[first - 32] = true;
+                if (c.caseSensitive) c.byFirst[first - 32].push_back(static_cast<int>(t));
+            }
             if (isWordByte(c.tokens[t].text.front()) && !c.tokens[t].boundaryBefore) c.wordsAtomic = false;
         }
         return self;
@@ -160,7 +176,8 @@ namespace {
 
 // Length of the text matched by token at i, or 0. A blank in the token matches a run of blanks and
 // tabs.
-std::size_t matchAt(const unsigned char* p, std::size_t n, std::size_t i, const Token& t, bool cs) {
+std::size_t matchAt(const unsigned char* p, std::size_t n, std::size_t i, const Token& t) {
+    const bool cs = t.caseSensitive;
     if (t.boundaryBefore && i > 0 && kWord[p[i - 1]]) return 0;
     std::size_t j = i;
     for (const char tc : t.text) {
@@ -197,7 +214,7 @@ struct Entry {
 }  // namespace
 
 TFoldScanner::TFoldScanner(const TFoldRegions& regions) : compiled_(std::make_unique<Compiled>()) {
-    compiled_->build(regions, {});
+    compiled_->build(regions, {}, true);
 }
 
 TFoldScanner::~TFoldScanner() = default;
@@ -213,6 +230,16 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
     std::size_t base = 0;  // first stack entry of the current context
     std::vector<Entry> stack;
     stack.reserve(64);
+    // Open entries per context and closing text: a closing with nothing to close costs no walk down
+    // the stack, which keeps a file full of stray closings linear.
+    std::vector<std::vector<int>> openCount(contexts.size());
+    for (std::size_t k = 0; k < contexts.size(); ++k) openCount[k].assign(contexts[k].closeCount, 0);
+    auto popTo = [&](std::size_t size) {
+        while (stack.size() > size) {
+            --openCount[stack.back().ctx][stack.back().closeId];
+            stack.pop_back();
+        }
+    };
     std::vector<TFoldRange>& ranges = result.Ranges;
 
     auto emit = [&](int start) {
@@ -245,7 +272,7 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
         const Token* hit = nullptr;
         std::size_t len = 0;
         for (const int t : ctx.byFirst[ctx.caseSensitive ? c : lower(c)]) {
-            len = matchAt(p, n, i, ctx.tokens[t], ctx.caseSensitive);
+            len = matchAt(p, n, i, ctx.tokens[t]);
             if (len) {
                 hit = &ctx.tokens[t];
                 break;
@@ -263,6 +290,7 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
                 const int inner = ctx.regionInner[region];
                 stack.push_back({ctx.regionCloseId[region], line, ctxIndex, inner >= 0 ? static_cast<int>(base) : -1,
                                  ctx.regionBracket[region]});
+                ++openCount[ctxIndex][ctx.regionCloseId[region]];
                 i += len;
                 if (inner >= 0) {
                     ctxIndex = inner;
@@ -273,13 +301,17 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
             case TokenType::Close: {
                 // Keyword blocks left open ("case" without "break") are passed over and dropped;
                 // an open bracket is not: "case 2: { break; }" keeps the braces together.
+                if (openCount[ctxIndex][hit->index] == 0) {
+                    i += len;
+                    break;
+                }
                 for (std::size_t k = stack.size(); k > base; --k) {
                     if (stack[k - 1].closeId != hit->index) {
                         if (stack[k - 1].bracket) break;
                         continue;
                     }
                     const int start = stack[k - 1].startLine;
-                    stack.resize(k - 1);
+                    popTo(k - 1);
                     emit(start);
                     break;
                 }
@@ -289,7 +321,7 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
             case TokenType::ParentClose: {
                 // base > 0 here: only inner contexts have a parent closing.
                 const Entry owner = stack[base - 1];
-                stack.resize(base - 1);
+                popTo(base - 1);
                 emit(owner.startLine);
                 ctxIndex = owner.ctx;
                 base = static_cast<std::size_t>(owner.outerBase);
@@ -314,7 +346,7 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
                             break;
                         }
                         // An enclosing block's closing ends a line-long skip inside it ("//...</script>").
-                        if (!parent.empty() && textAt(p, n, i, parent, ctx.caseSensitive)) break;
+                        if (!parent.empty() && textAt(p, n, i, parent, ctx.parentCaseSensitive)) break;
                         ++i;
                     }
                     break;

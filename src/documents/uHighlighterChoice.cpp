@@ -1,8 +1,8 @@
 #include "documents/uHighlighterChoice.h"
 
-#include <fstream>
 #include <vector>
 
+#include "app/uUtils.h"
 #include "documents/uHighlighterTable.h"
 
 namespace penwick {
@@ -105,13 +105,11 @@ int ChooseHighlighterPosition(const THighlighterTable& table, const std::string&
 }
 
 int ChooseHighlighterPositionForFile(const THighlighterTable& table, const std::string& fileName) {
-    std::string head(kHeadBytes, '\0');
-    std::ifstream in(fileName, std::ios::binary);
-    if (in) {
-        in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(in.gcount()));
-    } else {
-        head.clear();
+    std::string head;
+    try {
+        head = ReadFilePrefix(fileName, kHeadBytes);
+    } catch (const EFileError&) {
+        // unreadable: the name decides
     }
     return ChooseHighlighterPosition(table, fileName, head);
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "app/uUtils.h"
 #include "config/uHighlighterList.h"
 #include "config/uRegistryEx.h"
 #include "documents/uFoldRegions.h"
@@ -105,11 +106,6 @@ const TCompositeScheme* compositeOfTableIndex(int tableIndex) {
     }
 }
 
-std::string trimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
-
 }  // namespace
 
 THighlighterTable::THighlighterTable() {
@@ -150,34 +146,19 @@ void THighlighterTable::SetFilter(int position, const std::string& filter) {
 std::string THighlighterTable::FilterMasks(int position) const { return FilterMasksOf(Filter(position)); }
 
 void THighlighterTable::SetFilterMasks(int position, const std::string& masks) {
-    if (!IsValid(position)) return;
-    positions_[position].Filter = FilterWithMasks(positions_[position].Filter, masks);
+    if (IsValid(position)) positions_[position].Filter = FilterWithMasks(positions_[position].Filter, masks);
 }
 
 const TCompositeScheme* THighlighterTable::Composite(int position) const {
     return IsValid(position) ? compositeOfTableIndex(positions_[position].TableIndex) : nullptr;
 }
 
-std::string THighlighterTable::ColorKey(int position) const {
-    return std::string(kMainKey) + "Color\\" + PositionName(position) + "\\";
-}
-
-std::string THighlighterTable::ColorKeyPath(int position) const { return std::string(kRootName) + ColorKey(position); }
-
 std::vector<int> THighlighterTable::ParseHiddenLanguages(const std::string& text) {
     std::vector<int> numbers;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        auto end = text.find('-', start);
-        if (end == std::string::npos) end = text.size();
-        std::string part = text.substr(start, end - start);
-        const auto first = part.find_first_not_of(" \t");
-        part = first == std::string::npos ? std::string() : trimRight(part.substr(first));
+    for (const std::string& part : SplitAt('-', text)) {
         int value = 0;
         const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (!part.empty() && ec == std::errc() && ptr == part.data() + part.size() && value >= 0)
-            numbers.push_back(value);
-        start = end + 1;
+        if (ec == std::errc() && ptr == part.data() + part.size() && value >= 0) numbers.push_back(value);
     }
     std::sort(numbers.begin(), numbers.end());
     // The same number twice would otherwise remove a second, innocent position.
@@ -240,7 +221,8 @@ std::string THighlighterTable::ExtensionPattern(const std::string& fileName) {
     const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
     const auto dot = base.find_last_of('.');
     if (dot == std::string::npos || dot + 1 == base.size()) return {};
-    std::string pattern = "*" + base.substr(dot);
+    std::string pattern = "*";
+    pattern.append(base, dot, std::string::npos);
     for (auto& c : pattern) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return pattern;
 }

@@ -68,13 +68,6 @@ public:
     const TCompositeScheme* Composite(int position) const;
     bool IsComposite(int position) const { return Composite(position) != nullptr; }
 
-    // Registry key of the position's colours, relative to the root ("\Software\...\Color\Name\"),
-    // and the same key as an exported file names it ("HKEY_CURRENT_USER\Software\...").
-    std::string ColorKey(int position) const;
-    std::string ColorKeyPath(int position) const;
-    // Value name of the stored filter override in ColorKey().
-    static constexpr const char* DefaultFilterValue = "DefaultFilter";
-
     // --- start-up ---------------------------------------------------------------------------------
     // The hidden-languages text ("3-5-"): the numbers in ascending order, each once; parts that are
     // not numbers are skipped.

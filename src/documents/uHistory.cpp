@@ -1,31 +1,20 @@
 #include "documents/uHistory.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include "app/uPaths.h"
+#include "app/uUtils.h"
+#include "documents/SynUnicode.h"
 #include "documents/uHighlighterTable.h"
 
 namespace penwick {
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
 
 int toIntOrZero(const std::string& s) {
     int value = 0;
@@ -34,38 +23,6 @@ int toIntOrZero(const std::string& s) {
     if (b != e && *b == '+') ++b;
     const auto [ptr, ec] = std::from_chars(b, e, value);
     return (ec == std::errc() && ptr == e && b != e) ? value : 0;
-}
-
-std::vector<std::string> splitAt(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const auto at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
-// Writes the whole file next to its final place first, so a crash or a full disk never leaves a
-// half-written history behind.
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) ok = false;
-        else done += static_cast<std::size_t>(w);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
 }
 
 bool fileExists(const std::string& path) {
@@ -107,21 +64,11 @@ std::optional<std::size_t> THistory::FindFieldKey(const std::string& key, const 
 }
 
 std::vector<std::string> THistory::ReadEntries() const {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        start = end + 1;
+    try {
+        return SplitAnsiLines(ReadWholeFile(path_));
+    } catch (const EFileError&) {
+        return {};
     }
-    return lines;
 }
 
 bool THistory::StoreEntry(const IHistoryPage& page) {
@@ -131,7 +78,9 @@ bool THistory::StoreEntry(const IHistoryPage& page) {
         // A line break in a file name would split the entry into two broken lines.
         if (name.empty() || name.find_first_of("\r\n") != std::string::npos) return false;
         const std::string key = KeyOf(name);
-        std::vector<std::string> lines = ReadEntries();
+        // A history that exists but cannot be read is left alone rather than replaced by one entry.
+        std::vector<std::string> lines;
+        if (fileExists(path_)) lines = SplitAnsiLines(ReadWholeFile(path_));
         if (const auto at = FindFieldKey(key, lines)) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
         lines.push_back(key + "*" + std::to_string(page.CaretColumn()) + "*" + std::to_string(page.CaretLine()) + "*" +
                         std::to_string(page.TopLine()) + "*" + page.HighlighterName() + "*" +
@@ -139,7 +88,8 @@ bool THistory::StoreEntry(const IHistoryPage& page) {
         if (lines.size() > static_cast<std::size_t>(MaxEntries)) lines.erase(lines.begin());
         std::string text;
         for (const auto& line : lines) text += line + "\r\n";
-        return writeFileAtomically(path_, text);
+        SaveFileAtomically(path_, text);
+        return true;
     } catch (...) {
         return false;
     }
@@ -154,8 +104,7 @@ bool THistory::ApplyEntry(IHistoryPage& page) {
         if (!at) return false;
         // The fields after the key, empty ones kept in place so that a missing highlighter name does
         // not shift the charset into its slot.
-        std::vector<std::string> fields = splitAt(lines[*at].substr(key.size() + 1), '*');
-        for (auto& f : fields) f = trimmed(f);
+        const std::vector<std::string> fields = SplitFields('*', std::string_view(lines[*at]).substr(key.size() + 1));
         if (fields.size() + 1 < 6) return false;
         page.SetCaret(toIntOrZero(fields[0]), toIntOrZero(fields[1]));
         page.SetTopLine(toIntOrZero(fields[2]));

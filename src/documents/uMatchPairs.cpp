@@ -21,7 +21,7 @@ Rows htmlTagsAndScripts() {
                  {"select", "/select", 4},  {"a", "/a", 12},         {"head", "/head", 4},  {"html", "/html", 4},
                  {"title", "/title", 4},    {"script", "/script", 4}, {"b", "/b", 4},       {"i", "/i", 4},
                  {"u", "/u", 4},            {"strong", "/strong", 4}};
-    for (int h = 1; h <= 6; ++h) rows.push_back({"h" + std::to_string(h), "/h" + std::to_string(h), 4});
+    for (char h = '1'; h <= '6'; ++h) rows.push_back({std::string{'h', h}, std::string{'/', 'h', h}, 4});
     const Rows script = cFamily(7, 2);
     rows.insert(rows.end(), script.begin(), script.end());
     return rows;

@@ -144,6 +144,9 @@ TEST(HighlighterFolding, Html) {
     EXPECT_EQ(r.Ranges, (Ranges{{0, 17}, {2, 16}, {5, 15}, {6, 7}, {8, 9}, {10, 14}, {11, 13}}));
     // a script left without its closing brace ends with its tag; the brace is dropped
     EXPECT_EQ(fold("HTML Document", "<script>\nif (a) {\n</script>\n").Ranges, (Ranges{{0, 2}}));
+    // tags mind no case, also where a script ends
+    EXPECT_EQ(fold("HTML Document", "<SCRIPT>\nif (a) {\n}\n</Script>\n<P>\n</p>\n").Ranges,
+              (Ranges{{0, 3}, {1, 2}, {4, 5}}));
     // "<p" is a whole word: "<param" and "<pre" are not paragraphs
     EXPECT_EQ(fold("HTML Document", "<param>\n</p>\n").Ranges, Ranges{});
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "TempProfile.h"
@@ -28,6 +29,35 @@ TEST(HighlighterTable, BuiltInListInOrder) {
     EXPECT_EQ(t.Composite(3)->Embedded.at(0).Language, "ASP File");
     EXPECT_EQ(t.Composite(3)->Base, "HTML Document");
     EXPECT_EQ(t.Composite(2)->Embedded.size(), 3u);
+}
+
+TEST(HighlighterTable, EmbeddedSchemesFindTheirParts) {
+    const THighlighterTable t;
+    const auto starts = [&](int position, const std::string& language, const std::string& text) {
+        for (const auto& e : t.Composite(position)->Embedded)
+            if (e.Language == language &&
+                std::regex_search(text, std::regex(e.Start, std::regex::ECMAScript | std::regex::icase)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(starts(2, "Javascript File", "<script type=\"text/javascript\">"));
+    EXPECT_TRUE(starts(2, "Javascript File", "<SCRIPT LANGUAGE=JavaScript>"));
+    EXPECT_FALSE(starts(2, "Javascript File", "<script language=\"vbscript\">"));
+    EXPECT_TRUE(starts(2, "VBScript File", "<script language=\"VBScript\">"));
+    EXPECT_TRUE(starts(2, "Cascading Stylesheet", "<style media=\"print\">"));
+    EXPECT_TRUE(starts(3, "ASP File", "<% Response.Write 1 %>"));
+    EXPECT_TRUE(starts(21, "PHP File", "<?php echo 1; ?>"));
+    EXPECT_TRUE(starts(21, "PHP File", "<? echo 1; ?>"));
+    EXPECT_TRUE(starts(21, "PHP File", "<script language=\"php\">"));
+    // every part ends where its language ends
+    for (int p : {2, 3, 21})
+        for (const auto& e : t.Composite(p)->Embedded) {
+            std::string end = "x </style>";
+            if (e.Start.find("script") != std::string::npos) end = "x </SCRIPT>";
+            else if (e.Language == "ASP File") end = "x %>";
+            else if (e.Language == "PHP File") end = "x ?>";
+            EXPECT_TRUE(std::regex_search(end, std::regex(e.End, std::regex::ECMAScript | std::regex::icase))) << e.End;
+        }
 }
 
 TEST(HighlighterTable, ExtensionLookup) {
@@ -104,15 +134,13 @@ TEST(HighlighterTable, FilterMasksAndOverrides) {
     EXPECT_EQ(s.Filter(0), "Text Files (*.txt)|*.txt");
 }
 
-TEST(HighlighterTable, OpenDialogFilterAndColorKeys) {
+TEST(HighlighterTable, OpenDialogFilter) {
     THighlighterTable t;
     t.StartUp("0-1-", {});
     const std::string f = t.OpenDialogFilter();
     EXPECT_EQ(f.rfind("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|ASP Files (*.asp)|*.asp|", 0), 0u) << f;
     EXPECT_EQ(f.find("Batch"), std::string::npos);
     EXPECT_TRUE(f.ends_with("|RSL Files (*.mac;*.rsl;*.sub)|*.mac;*.rsl;*.sub")) << f;
-    EXPECT_EQ(t.ColorKeyPath(t.PositionByName("C++ File")),
-              "HKEY_CURRENT_USER\\Software\\Vantrell\\Penwick3\\Color\\C++ File\\");
 }
 
 TEST(CompletionLists, LoadsInsertAndShownLists) {

@@ -108,6 +108,7 @@ TEST(Utils, ReplaceEveryAndLineBreaks) {
 TEST(Utils, SplitAndStrip) {
     EXPECT_EQ(SplitAt(';', " a ; ;b\t;; c d "), (std::vector<std::string>{"a", "b", "c d"}));
     EXPECT_TRUE(SplitAt(',', " , ").empty());
+    EXPECT_EQ(SplitFields('*', " a ** b*"), (std::vector<std::string>{"a", "", "b", ""}));
     EXPECT_EQ(StripCaptionChars("&Save as...:"), "Save as");
 }
 

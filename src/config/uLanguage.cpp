@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "app/uPaths.h"
+#include "config/uRegistryEx.h"
 
 namespace fs = std::filesystem;
 
@@ -307,6 +308,17 @@ std::string ChooseStartupLanguage(const std::string& lang, const std::string& in
 
     LoadBuiltInLanguage();
     return {};
+}
+
+std::string ChooseStartupLanguage(TRegistryEx& registry, const std::string& dataFolder, int ansiCodePage) {
+    std::string lang, instLang = "1033";
+    if (registry.OpenKeyReadOnly(kMainKey)) {
+        lang = registry.ReadTextDef("Lang", "");
+        instLang = registry.ReadTextDef("InstLang", "1033");
+    }
+    const std::string loaded = ChooseStartupLanguage(lang, instLang, dataFolder, ansiCodePage);
+    if (registry.OpenKey(kMainKey, true)) registry.WriteText("Lang", loaded);
+    return loaded;
 }
 
 std::string ChangeLanguage(const std::string& dataFolder, const std::string& name, int ansiCodePage) {

@@ -18,6 +18,8 @@
 
 namespace penwick {
 
+class TRegistryEx;
+
 // Lines a language file must have at the least: the header and messages 1 to 400.
 inline constexpr int kLanguageLineCount = 401;
 // Characters (not bytes) kept of each message.
@@ -69,6 +71,11 @@ std::string LanguageNameOfPath(const std::string& path);
 // the data folder, then the built-in table.
 std::string ChooseStartupLanguage(const std::string& lang, const std::string& instLang,
                                   const std::string& dataFolder, int ansiCodePage = DefaultAnsiCodePage());
+
+// The same choice with the values of the settings store: `Lang` and `InstLang` are read from the
+// main key and the result is written back to `Lang`.
+std::string ChooseStartupLanguage(TRegistryEx& registry, const std::string& dataFolder,
+                                  int ansiCodePage = DefaultAnsiCodePage());
 
 // Loads the language `name` picked from the list of the data folder's language files; returns the
 // loaded path, or empty when the file could not be loaded (the table is then unchanged).

@@ -8,6 +8,12 @@ class TMainDialog : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainDialog(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool firstShowDone_ = false;
 };
 
 }  // namespace penwick

@@ -8,6 +8,7 @@
 #include "TempProfile.h"
 #include "app/uPaths.h"
 #include "config/uLanguage.h"
+#include "config/uRegistryEx.h"
 
 using namespace penwick;
 using penwick::test::ReadAll;
@@ -348,4 +349,36 @@ TEST(Language, ListenersHearSuccessfulLoadsOnly) {
     RemoveLanguageListener(id);
     EXPECT_TRUE(LoadBuiltInLanguage());
     EXPECT_EQ(calls, 2);
+}
+
+TEST(Language, StartupChoiceReadsAndWritesTheSettings) {
+    LanguageFolder data;
+    const std::string german = data.Add("German.lng", languageFile(401));
+    {
+        TRegistryEx reg;
+        ASSERT_TRUE(reg.OpenKey(kMainKey, true));
+        reg.WriteText("InstLang", "1031");
+        reg.WriteText("Lang", data.dir.File("moved-away.lng"));
+    }
+    TRegistryEx reg;
+    EXPECT_EQ(ChooseStartupLanguage(reg, data.Data()), german);
+    TRegistryEx check;
+    ASSERT_TRUE(check.OpenKeyReadOnly(kMainKey));
+    EXPECT_EQ(check.ReadString("Lang"), german);
+
+    // Nothing usable: the built-in table, and `Lang` is cleared.
+    std::filesystem::remove(german);
+    EXPECT_EQ(ChooseStartupLanguage(reg, data.Data()), "");
+    EXPECT_EQ(check.ReadString("Lang"), "");
+    EXPECT_EQ(LangText(1), "&File");
+}
+
+TEST(Language, StartupChoiceWithoutAnySettings) {
+    LanguageFolder data;
+    const std::string english = data.Add("english.lng", languageFile(401));
+    TRegistryEx reg;
+    EXPECT_EQ(ChooseStartupLanguage(reg, data.Data()), english);
+    TRegistryEx check;
+    ASSERT_TRUE(check.OpenKeyReadOnly(kMainKey));
+    EXPECT_EQ(check.ReadString("Lang"), english);
 }

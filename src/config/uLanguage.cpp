@@ -142,9 +142,15 @@ std::string upperCase(const std::string& s) {
     return out;
 }
 
+// A language file is a few kilobytes. `Lang` may name any file, and a huge one must not stall the
+// start-up or exhaust memory, so anything this large is not taken for one.
+constexpr std::uintmax_t kMaxLanguageFileSize = 16u << 20;
+
 bool readWholeFile(const std::string& path, std::string& bytes) {
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) return false;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kMaxLanguageFileSize) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buf;

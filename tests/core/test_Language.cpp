@@ -101,6 +101,10 @@ TEST(Language, MissingUnreadableOrFolderPathIsRejected) {
     EXPECT_FALSE(LoadLanguageFile(dir.File("none.lng")));
     EXPECT_FALSE(LoadLanguageFile(dir.Path()));
     EXPECT_FALSE(LoadLanguageFile(""));
+    // A file far too large for a language file is not read at all (sparse here, so it costs nothing).
+    WriteAll(dir.File("huge.lng"), languageFile(401));
+    std::filesystem::resize_file(dir.File("huge.lng"), 64u << 20);
+    EXPECT_FALSE(LoadLanguageFile(dir.File("huge.lng")));
     EXPECT_TRUE(LanguageTableEmpty());
     EXPECT_EQ(LangText(1), "");
 }

@@ -5,6 +5,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/app/uPaths.cpp
   src/app/uSwitches.cpp
   src/app/uPathUtils.cpp
+  src/app/uUtils.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
   src/app/uGuiMain.cpp

@@ -3,8 +3,10 @@
 #include <functional>
 #include <ostream>
 
+#include "app/uUtils.h"
 #include "app/uVersion.h"
 #include "config/uRegistryFile.h"
+#include "documents/uFileKind.h"
 
 namespace penwick {
 
@@ -28,6 +30,28 @@ int printHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&)
     return 0;
 }
 
+// One line per file: how a first open would show it, its size and checksum. A file that cannot
+// be read is reported on the error stream and the others go on.
+int printFileInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    for (const auto& file : files) {
+        try {
+            const TFileInfo info = InspectFile(file);
+            out << "path=" << file << "\tkind=" << (info.Binary ? "hex" : "text")
+                << "\tencoding=" << int(info.Encoding) << "\tcharset=" << info.Charset
+                << "\tlinebreak=" << int(info.LineBreak) << "\tsize=" << info.Size << "\tcrc=" << info.Crc
+                << '\n';
+        } catch (const EFileError& e) {
+            err << "penwick: cannot open " << file << ": " << e.Reason() << '\n';
+            status = 1;
+        } catch (const std::exception& e) {
+            err << "penwick: cannot open " << file << ": " << e.what() << '\n';
+            status = 1;
+        }
+    }
+    return status;
+}
+
 const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> table = {
         {"--help", "--help", "show this help and exit", 0, printHelp},
@@ -42,6 +66,8 @@ const std::vector<CliCommand>& commands() {
          [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
              return ImportSettingsCommand(a[0], out, err);
          }},
+        {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset, line breaks, size, checksum)", 1,
+         printFileInfo},
     };
     return table;
 }

@@ -1,5 +1,18 @@
 # Files of this subsystem: Qt-free units go to the core, the rest to the UI.
 list(APPEND PENWICK_CORE_SOURCES
+  src/documents/SynUnicode.cpp
+  src/documents/uCharset.cpp
+  src/documents/uCodepages.cpp
+  src/documents/uCRC32.cpp
+  src/documents/uFileKind.cpp
+  src/documents/uTextDocument.cpp
+  src/documents/uHighlighterTable.cpp
+  src/documents/uHighlighterChoice.cpp
+  src/documents/uFoldRegions.cpp
+  src/documents/uFoldScanner.cpp
+  src/documents/uMatchPairs.cpp
+  src/documents/uCompletionLists.cpp
+  src/documents/uHistory.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
 )

@@ -1,0 +1,18 @@
+#pragma once
+// File checksums: the text a page records after loading or saving its file, compared later by the
+// change monitor.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace penwick {
+
+// "$" and eight upper-case hexadecimal digits of a CRC-32 (IEEE 802.3, as zlib computes it).
+std::string CrcText(std::uint32_t crc);
+// The checksum text of bytes in memory.
+std::string CrcOf(std::string_view bytes);
+// The checksum text of a whole file; empty when the file does not exist. Raises EFileError when the
+// file exists but cannot be opened or read.
+std::string FileCrcOf(const std::string& fileName);
+
+}  // namespace penwick

@@ -1,0 +1,91 @@
+#pragma once
+// The eleven charsets of a text page and the 8-bit code pages behind them.
+//
+// A charset names how the bytes of an ANSI page are read: 0 "Windows" is the ANSI code page (a
+// setting), 1 "DOS" code page 866, 2 KOI8-R, and so on; 9 and 10 read the bytes as UTF-8 and
+// UTF-16. Text in memory is UTF-8. Every 8-bit page decodes each of its 256 bytes to one character
+// and encodes that character back to the same byte, so bytes survive a load and a save unchanged
+// even where the code page leaves them undefined (those become private-use characters).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace penwick {
+
+inline constexpr int kCharsetWindows = 0;
+inline constexpr int kCharsetDos = 1;
+inline constexpr int kCharsetKoi8r = 2;
+inline constexpr int kCharsetUtf8 = 9;
+inline constexpr int kCharsetUtf16 = 10;
+inline constexpr int kCharsetCount = 11;
+
+// The caption of the charset menu entry (index 0 to 10); empty for any other index.
+std::string CharsetCaption(int charset);
+
+// Bytes a code page leaves undefined decode to U+F700 + byte, a private-use character that
+// encodes back to the byte.
+inline constexpr char32_t kUndefinedByteBase = 0xF700;
+
+// A single-byte code page as two tables built once from ICU: byte -> character and back.
+// Bytes below 0x80 are ASCII in every code page here.
+class TCodePage {
+public:
+    // The converter for a code page number (1251, 866, ...), shared and built on first use.
+    // Raises std::runtime_error when ICU does not know it or it is not a single-byte code page.
+    static std::shared_ptr<const TCodePage> ForNumber(int codePage);
+    // The converter that reads charset 0 to 8; charset 0 follows UserAnsiCodePage(), or the
+    // locale's default when that names no single-byte code page.
+    static std::shared_ptr<const TCodePage> ForCharset(int charset);
+
+    explicit TCodePage(const std::string& icuName);  // raises as ForNumber does
+
+    const std::string& Name() const { return name_; }
+    char32_t CharOf(std::uint8_t byte) const { return chars_[byte]; }
+    // The byte of a character, or -1 when the code page has none.
+    int ByteOf(char32_t ch) const;
+
+    // Bytes to UTF-8; never fails.
+    std::string Decode(std::string_view bytes) const;
+    // UTF-8 to bytes. A character the code page lacks, or a byte that is not UTF-8, becomes "?"
+    // and is counted in *unmappable when given.
+    std::string Encode(std::string_view utf8, std::size_t* unmappable = nullptr) const;
+
+private:
+    std::string name_;
+    std::array<char32_t, 256> chars_{};
+    std::array<std::uint32_t, 256> utf8_{};  // the UTF-8 bytes of each character, first byte lowest
+    std::array<std::uint8_t, 256> utf8Len_{};
+    std::unique_ptr<std::uint16_t[]> bytes_;  // BMP character -> byte + 1, 0 when none
+};
+
+// The ANSI code page that charset 0 means. In this order: a value set by SetAnsiCodePageSource
+// (tests, the options), the setting "AnsiCodePage" under the main key when the settings store
+// provides one, else 1251 under a Cyrillic locale and 1252 otherwise.
+int UserAnsiCodePage();
+// Replaces how UserAnsiCodePage() finds its answer; an empty function restores the default.
+void SetAnsiCodePageSource(std::function<int()> source);
+// The default for a locale name such as "ru_RU.UTF-8": 1251 for ru, uk, be, bg, sr, mk; else 1252.
+int DefaultAnsiCodePageForLocale(std::string_view locale);
+
+// Reads bytes in a charset: 0 to 8 through their code page, 9 as UTF-8 (kept as they are), 10 as
+// UTF-16 in the given byte order. For UTF-16 an odd last byte is not text: it goes to *oddTail
+// when given and is dropped otherwise.
+std::string DecodeByCharset(std::string_view bytes, int charset, bool bigEndian = false,
+                            std::string* oddTail = nullptr);
+// The reverse: UTF-8 text to the bytes of a charset; what cannot be represented is counted.
+std::string EncodeByCharset(std::string_view utf8, int charset, bool bigEndian = false,
+                            std::size_t* unmappable = nullptr);
+
+// 8-bit text in charset `from` rewritten in charset `to` (9 UTF-8; 10 counts as the ANSI code
+// page). Bytes below 0x80 stay; a character `to` lacks becomes "?".
+std::string ConvertCharset(std::string_view text, int from, int to);
+
+// Whether 8-bit text reads as code page 866 Cyrillic rather than as 1251; looks at the first
+// 5000 bytes only.
+bool LooksDosCyrillic(std::string_view text);
+
+}  // namespace penwick

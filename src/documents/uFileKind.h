@@ -1,0 +1,37 @@
+#pragma once
+// Whether a file opens as text or as bytes, and what the codec makes of it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "documents/SynUnicode.h"
+
+namespace penwick {
+
+// How many leading bytes decide between text and bytes.
+inline constexpr std::size_t kKindProbeSize = 1024;
+
+// Whether bytes read as UTF-16 text: a byte-order mark, or, without one, units that are nearly
+// all either ASCII text characters or letters of one script block, with no zero unit and no
+// malformed surrogate. 8-bit text and UTF-8 do not pass.
+bool LooksUnicodeText(std::string_view bytes);
+
+// Bytes, not text, when all three hold: the first 1024 bytes are not Unicode text, the file does
+// not start with the UTF-8 mark, and LooksBinaryPrefix says so.
+bool IsBinaryPrefix(std::string_view prefix);
+// The same on a file; raises EFileError when it cannot be read.
+bool IsBinaryFile(const std::string& fileName);
+
+// What a first open without history would make of a file.
+struct TFileInfo {
+    bool Binary = false;
+    TEncoding Encoding = TEncoding::Ansi;
+    int Charset = 0;
+    TLineBreakStyle LineBreak = TLineBreakStyle::Dos;
+    std::int64_t Size = 0;
+    std::string Crc;
+};
+// Reads the file once; raises EFileError when it cannot be read.
+TFileInfo InspectFile(const std::string& fileName);
+
+}  // namespace penwick

@@ -1,0 +1,368 @@
+#include "documents/uFoldScanner.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace penwick {
+
+namespace {
+
+enum class TokenType { ParentClose = 0, Close = 1, Skip = 2, Open = 3 };
+
+struct Token {
+    std::string text;  // lower-cased in a case-insensitive context
+    TokenType type = TokenType::Open;
+    int index = 0;  // Open: region; Close: close id; Skip: skip
+    bool boundaryBefore = false;
+    bool boundaryAfter = false;
+};
+
+struct Skip {
+    std::string close;
+    TSkipKind kind = TSkipKind::Line;
+    char escape = 0;
+    int foldCloseId = -1;  // >= 0 when the skipped text folds as a region
+};
+
+struct Context {
+    bool caseSensitive = true;
+    std::vector<Token> tokens;
+    std::array<std::vector<int>, 256> byFirst;  // token indexes by (folded) first byte, best first
+    std::array<bool, 256> special{};            // bytes at which something may start
+    bool wordsAtomic = true;                    // no token can start inside a word
+    std::vector<int> regionCloseId;             // per region
+    std::vector<int> regionInner;               // per region: context index or -1
+    std::vector<bool> regionBracket;            // per region: a character region
+    std::vector<Skip> skips;
+    std::string parentClose;  // empty in the outermost context
+};
+
+constexpr std::array<bool, 256> makeWordTable() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+    return t;
+}
+constexpr std::array<bool, 256> kWord = makeWordTable();
+
+inline unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+
+std::string folded(const std::string& s, bool caseSensitive) {
+    std::string r = s;
+    if (!caseSensitive)
+        for (auto& c : r) c = static_cast<char>(lower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool isWordByte(char c) { return kWord[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+struct TFoldScanner::Compiled {
+    std::vector<Context> contexts;
+
+    int build(const TFoldRegions& regions, const std::string& parentClose) {
+        const int self = static_cast<int>(contexts.size());
+        contexts.emplace_back();
+        {
+            Context& c = contexts[self];
+            c.caseSensitive = regions.CaseSensitive;
+            c.parentClose = folded(parentClose, regions.CaseSensitive);
+        }
+        std::vector<Token> tokens;
+        std::vector<std::string> closeTexts;
+        std::vector<int> closeIds, inner;
+        std::vector<bool> brackets;
+        auto closeIdOf = [&](const std::string& text) {
+            const auto it = std::find(closeTexts.begin(), closeTexts.end(), text);
+            if (it != closeTexts.end()) return static_cast<int>(it - closeTexts.begin());
+            closeTexts.push_back(text);
+            return static_cast<int>(closeTexts.size() - 1);
+        };
+        auto boundaries = [](Token& t, bool whole) {
+            t.boundaryBefore = whole && !t.text.empty() && isWordByte(t.text.front());
+            t.boundaryAfter = whole && !t.text.empty() && isWordByte(t.text.back());
+        };
+
+        std::vector<Skip> skips;
+        std::vector<bool> foldedIntoSkip(regions.Regions.size(), false);
+        for (std::size_t s = 0; s < regions.Skips.size(); ++s) {
+            const auto& src = regions.Skips[s];
+            Skip sk{folded(src.Close, regions.CaseSensitive), src.Kind, src.Escape, -1};
+            if (src.Kind != TSkipKind::Line) {
+                for (std::size_t r = 0; r < regions.Regions.size(); ++r)
+                    if (regions.Regions[r].Open == src.Open && regions.Regions[r].Close == src.Close) {
+                        sk.foldCloseId = closeIdOf(folded(src.Close, regions.CaseSensitive));
+                        foldedIntoSkip[r] = true;
+                    }
+            }
+            skips.push_back(sk);
+            if (src.Open.empty()) continue;
+            Token t{folded(src.Open, regions.CaseSensitive), TokenType::Skip, static_cast<int>(s)};
+            boundaries(t, true);
+            tokens.push_back(t);
+        }
+        for (std::size_t r = 0; r < regions.Regions.size(); ++r) {
+            const auto& src = regions.Regions[r];
+            const bool whole = src.Kind == TFoldRegionKind::Keyword && src.WholeWords;
+            const int closeId = closeIdOf(folded(src.Close, regions.CaseSensitive));
+            closeIds.push_back(closeId);
+            inner.push_back(-1);
+            brackets.push_back(src.Kind == TFoldRegionKind::Character);
+            if (src.Open.empty() || src.Close.empty() || foldedIntoSkip[r]) continue;
+            Token open{folded(src.Open, regions.CaseSensitive), TokenType::Open, static_cast<int>(r)};
+            boundaries(open, whole);
+            tokens.push_back(open);
+            Token close{folded(src.Close, regions.CaseSensitive), TokenType::Close, closeId};
+            boundaries(close, whole);
+            if (std::none_of(tokens.begin(), tokens.end(), [&](const Token& t) {
+                    return t.type == TokenType::Close && t.text == close.text && t.boundaryAfter == close.boundaryAfter;
+                }))
+                tokens.push_back(close);
+        }
+        if (!parentClose.empty()) {
+            Token t{folded(parentClose, regions.CaseSensitive), TokenType::ParentClose, 0};
+            tokens.push_back(t);
+        }
+        // Longest first, so "end if" wins over "end" and "<pre" over "<p"; at equal length a
+        // closing beats a skip, which beats an opening.
+        std::stable_sort(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
+            if (a.text.size() != b.text.size()) return a.text.size() > b.text.size();
+            return static_cast<int>(a.type) < static_cast<int>(b.type);
+        });
+
+        // Inner contexts are built after this one is complete: `contexts` may reallocate.
+        for (std::size_t r = 0; r < regions.Regions.size(); ++r)
+            if (regions.Regions[r].Inner && !foldedIntoSkip[r])
+                inner[r] = build(*regions.Regions[r].Inner, regions.Regions[r].Close);
+
+        Context& c = contexts[self];
+        c.tokens = std::move(tokens);
+        c.skips = std::move(skips);
+        c.regionCloseId = std::move(closeIds);
+        c.regionInner = std::move(inner);
+        c.regionBracket = std::move(brackets);
+        c.special['\r'] = c.special['\n'] = true;
+        for (std::size_t t = 0; t < c.tokens.size(); ++t) {
+            const auto first = static_cast<unsigned char>(c.tokens[t].text.front());
+            c.byFirst[first].push_back(static_cast<int>(t));
+            c.special[first] = true;
+            if (!c.caseSensitive && first >= 'a' && first <= 'z') c.special[first - 32] = true;
+            if (isWordByte(c.tokens[t].text.front()) && !c.tokens[t].boundaryBefore) c.wordsAtomic = false;
+        }
+        return self;
+    }
+};
+
+namespace {
+
+// Length of the text matched by token at i, or 0. A blank in the token matches a run of blanks and
+// tabs.
+std::size_t matchAt(const unsigned char* p, std::size_t n, std::size_t i, const Token& t, bool cs) {
+    if (t.boundaryBefore && i > 0 && kWord[p[i - 1]]) return 0;
+    std::size_t j = i;
+    for (const char tc : t.text) {
+        if (j >= n) return 0;
+        if (tc == ' ') {
+            if (p[j] != ' ' && p[j] != '\t') return 0;
+            while (j < n && (p[j] == ' ' || p[j] == '\t')) ++j;
+            continue;
+        }
+        const unsigned char c = cs ? p[j] : lower(p[j]);
+        if (c != static_cast<unsigned char>(tc)) return 0;
+        ++j;
+    }
+    if (t.boundaryAfter && j < n && kWord[p[j]]) return 0;
+    return j - i;
+}
+
+bool textAt(const unsigned char* p, std::size_t n, std::size_t i, const std::string& text, bool cs) {
+    if (text.empty() || n - i < text.size()) return false;
+    if (cs) return std::memcmp(p + i, text.data(), text.size()) == 0;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (lower(p[i + k]) != static_cast<unsigned char>(text[k])) return false;
+    return true;
+}
+
+struct Entry {
+    int closeId;
+    int startLine;
+    int ctx;         // the context the opening belongs to
+    int outerBase;   // stack base to restore when this entry switched contexts, else -1
+    bool bracket;    // a character region: a closing of another kind never reaches past it
+};
+
+}  // namespace
+
+TFoldScanner::TFoldScanner(const TFoldRegions& regions) : compiled_(std::make_unique<Compiled>()) {
+    compiled_->build(regions, {});
+}
+
+TFoldScanner::~TFoldScanner() = default;
+
+TFoldResult TFoldScanner::Scan(std::string_view text) const {
+    TFoldResult result;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const auto& contexts = compiled_->contexts;
+
+    int line = 0;
+    int ctxIndex = 0;
+    std::size_t base = 0;  // first stack entry of the current context
+    std::vector<Entry> stack;
+    stack.reserve(64);
+    std::vector<TFoldRange>& ranges = result.Ranges;
+
+    auto emit = [&](int start) {
+        if (line > start) ranges.push_back({start, line});
+    };
+    // Steps over a line break at i (there must be one) and counts it.
+    auto lineBreak = [&](std::size_t& i) {
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+        ++i;
+        ++line;
+    };
+
+    std::size_t i = 0;
+    while (i < n) {
+        const Context& ctx = contexts[ctxIndex];
+        const unsigned char c = p[i];
+        if (!ctx.special[c]) {
+            ++i;
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            lineBreak(i);
+            continue;
+        }
+        const bool word = kWord[c];
+        if (word && ctx.wordsAtomic && i > 0 && kWord[p[i - 1]]) {
+            while (i < n && kWord[p[i]]) ++i;
+            continue;
+        }
+        const Token* hit = nullptr;
+        std::size_t len = 0;
+        for (const int t : ctx.byFirst[ctx.caseSensitive ? c : lower(c)]) {
+            len = matchAt(p, n, i, ctx.tokens[t], ctx.caseSensitive);
+            if (len) {
+                hit = &ctx.tokens[t];
+                break;
+            }
+        }
+        if (!hit) {
+            ++i;
+            if (word && ctx.wordsAtomic)
+                while (i < n && kWord[p[i]]) ++i;
+            continue;
+        }
+        switch (hit->type) {
+            case TokenType::Open: {
+                const int region = hit->index;
+                const int inner = ctx.regionInner[region];
+                stack.push_back({ctx.regionCloseId[region], line, ctxIndex, inner >= 0 ? static_cast<int>(base) : -1,
+                                 ctx.regionBracket[region]});
+                i += len;
+                if (inner >= 0) {
+                    ctxIndex = inner;
+                    base = stack.size();
+                }
+                break;
+            }
+            case TokenType::Close: {
+                // Keyword blocks left open ("case" without "break") are passed over and dropped;
+                // an open bracket is not: "case 2: { break; }" keeps the braces together.
+                for (std::size_t k = stack.size(); k > base; --k) {
+                    if (stack[k - 1].closeId != hit->index) {
+                        if (stack[k - 1].bracket) break;
+                        continue;
+                    }
+                    const int start = stack[k - 1].startLine;
+                    stack.resize(k - 1);
+                    emit(start);
+                    break;
+                }
+                i += len;
+                break;
+            }
+            case TokenType::ParentClose: {
+                // base > 0 here: only inner contexts have a parent closing.
+                const Entry owner = stack[base - 1];
+                stack.resize(base - 1);
+                emit(owner.startLine);
+                ctxIndex = owner.ctx;
+                base = static_cast<std::size_t>(owner.outerBase);
+                i += len;
+                break;
+            }
+            case TokenType::Skip: {
+                const Skip& sk = ctx.skips[hit->index];
+                const int start = line;
+                const std::string& parent = ctx.parentClose;
+                i += len;
+                bool closed = false;
+                if (sk.kind == TSkipKind::Line) {
+                    while (i < n && p[i] != '\n' && p[i] != '\r') {
+                        if (sk.escape && p[i] == static_cast<unsigned char>(sk.escape)) {
+                            ++i;
+                            if (i < n && p[i] != '\n' && p[i] != '\r') ++i;
+                            continue;
+                        }
+                        if (!sk.close.empty() && textAt(p, n, i, sk.close, ctx.caseSensitive)) {
+                            i += sk.close.size();
+                            break;
+                        }
+                        // An enclosing block's closing ends a line-long skip inside it ("//...</script>").
+                        if (!parent.empty() && textAt(p, n, i, parent, ctx.caseSensitive)) break;
+                        ++i;
+                    }
+                    break;
+                }
+                const unsigned char first = static_cast<unsigned char>(sk.close.front());
+                while (i < n) {
+                    const unsigned char b = p[i];
+                    if (sk.escape && b == static_cast<unsigned char>(sk.escape)) {
+                        ++i;
+                        if (i < n && (p[i] == '\n' || p[i] == '\r')) lineBreak(i);
+                        else ++i;
+                        continue;
+                    }
+                    if (b == '\n' || b == '\r') {
+                        lineBreak(i);
+                        continue;
+                    }
+                    if ((ctx.caseSensitive ? b : lower(b)) == first && textAt(p, n, i, sk.close, ctx.caseSensitive)) {
+                        i += sk.close.size();
+                        closed = true;
+                        break;
+                    }
+                    ++i;
+                }
+                if (closed && sk.foldCloseId >= 0) emit(start);
+                break;
+            }
+        }
+    }
+
+    result.LineCount = line + 1;
+    std::sort(ranges.begin(), ranges.end(), [](const TFoldRange& a, const TFoldRange& b) {
+        return a.StartLine != b.StartLine ? a.StartLine < b.StartLine : a.EndLine > b.EndLine;
+    });
+    std::vector<int> delta(static_cast<std::size_t>(result.LineCount) + 1, 0);
+    result.Headers.assign(static_cast<std::size_t>(result.LineCount), 0);
+    for (const auto& r : ranges) {
+        ++delta[r.StartLine + 1];
+        --delta[r.EndLine];
+        result.Headers[r.StartLine] = 1;
+    }
+    result.Levels.resize(static_cast<std::size_t>(result.LineCount));
+    int level = 0;
+    for (int l = 0; l < result.LineCount; ++l) {
+        level += delta[l];
+        result.Levels[l] = level;
+    }
+    return result;
+}
+
+}  // namespace penwick

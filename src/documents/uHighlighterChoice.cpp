@@ -1,0 +1,119 @@
+#include "documents/uHighlighterChoice.h"
+
+#include <fstream>
+#include <vector>
+
+#include "documents/uHighlighterTable.h"
+
+namespace penwick {
+
+namespace {
+
+// Position 2 is where an extension-less name lands; with languages hidden it may not exist.
+constexpr int kNoExtensionPosition = 2;
+// Enough for any reasonable "#!" line.
+constexpr std::size_t kHeadBytes = 512;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string_view> words(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && isBlank(s[i])) ++i;
+        const std::size_t start = i;
+        while (i < s.size() && !isBlank(s[i])) ++i;
+        if (i > start) out.push_back(s.substr(start, i - start));
+    }
+    return out;
+}
+
+std::string_view baseName(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// "python3.11" -> "python", "tclsh8.6" -> "tclsh", "perl5" -> "perl"; names that are nothing but
+// a version stay as they are.
+std::string_view withoutVersion(std::string_view name) {
+    std::size_t end = name.size();
+    while (end > 0 && ((name[end - 1] >= '0' && name[end - 1] <= '9') || name[end - 1] == '.' || name[end - 1] == '-'))
+        --end;
+    return end == 0 ? name : name.substr(0, end);
+}
+
+const char* languageOf(std::string_view interpreter) {
+    struct Entry {
+        std::string_view name;
+        const char* language;
+    };
+    static constexpr Entry kKnown[] = {
+        {"sh", "UNIX Shell Scripts"},   {"bash", "UNIX Shell Scripts"}, {"zsh", "UNIX Shell Scripts"},
+        {"ksh", "UNIX Shell Scripts"},  {"mksh", "UNIX Shell Scripts"}, {"pdksh", "UNIX Shell Scripts"},
+        {"dash", "UNIX Shell Scripts"}, {"ash", "UNIX Shell Scripts"},  {"csh", "UNIX Shell Scripts"},
+        {"tcsh", "UNIX Shell Scripts"}, {"busybox", "UNIX Shell Scripts"},
+        {"python", "Python File"},      {"pypy", "Python File"},
+        {"perl", "Perl File"},          {"ruby", "Ruby File"},
+        {"tclsh", "Tcl/Tk Files"},      {"wish", "Tcl/Tk Files"},       {"expect", "Tcl/Tk Files"},
+        {"awk", "AWK File"},            {"gawk", "AWK File"},           {"mawk", "AWK File"},
+        {"nawk", "AWK File"},
+    };
+    const std::string_view bare = withoutVersion(interpreter);
+    for (const auto& e : kKnown)
+        if (e.name == interpreter || e.name == bare) return e.language;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string ShebangLanguage(std::string_view head) {
+    if (head.size() < 2 || head[0] != '#' || head[1] != '!') return {};
+    std::string_view line = head.substr(2);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    const auto parts = words(line);
+    if (parts.empty()) return {};
+    std::size_t k = 0;
+    if (baseName(parts[0]) == "env") {
+        // env [-S | -i | -u NAME | --opt ...] [NAME=value ...] interpreter
+        k = 1;
+        while (k < parts.size()) {
+            const std::string_view w = parts[k];
+            if (w == "-u" || w == "-C" || w == "--unset" || w == "--chdir") {
+                k += 2;
+            } else if (w.starts_with("-") || w.find('=') != std::string_view::npos) {
+                ++k;
+            } else {
+                break;
+            }
+        }
+        if (k >= parts.size()) return {};
+    }
+    const char* language = languageOf(baseName(parts[k]));
+    return language ? language : std::string();
+}
+
+int ChooseHighlighterPosition(const THighlighterTable& table, const std::string& fileName, std::string_view head) {
+    const std::string shebang = ShebangLanguage(head);
+    if (!shebang.empty()) {
+        const int position = table.PositionByName(shebang);
+        if (position >= 0) return position;
+    }
+    const std::string pattern = THighlighterTable::ExtensionPattern(fileName);
+    if (pattern.empty()) return table.IsValid(kNoExtensionPosition) ? kNoExtensionPosition : THighlighterTable::TextPosition;
+    const int position = table.FindByExtension(pattern);
+    return position >= 0 ? position : THighlighterTable::TextPosition;
+}
+
+int ChooseHighlighterPositionForFile(const THighlighterTable& table, const std::string& fileName) {
+    std::string head(kHeadBytes, '\0');
+    std::ifstream in(fileName, std::ios::binary);
+    if (in) {
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+    } else {
+        head.clear();
+    }
+    return ChooseHighlighterPosition(table, fileName, head);
+}
+
+}  // namespace penwick

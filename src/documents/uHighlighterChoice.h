@@ -1,0 +1,23 @@
+#pragma once
+// The highlighter a file gets when it is opened for the first time (no history entry): the
+// interpreter named by a "#!" first line when it is one we know, else the file's extension.
+#include <string>
+#include <string_view>
+
+namespace penwick {
+
+class THighlighterTable;
+
+// The position name of the language of a "#!" line's interpreter ("#!/bin/bash",
+// "#!/usr/bin/env python3"); empty when the line is no "#!" line or names no language we know.
+std::string ShebangLanguage(std::string_view firstLine);
+
+// The position for a file name and the start of its content (only its first line is looked at):
+// the shebang language when it names one that is not hidden; else a name without extension, or
+// ending in a dot, gets position 2; else the extension lookup, and position 0 when that finds none.
+int ChooseHighlighterPosition(const THighlighterTable& table, const std::string& fileName, std::string_view head);
+
+// The same, reading the head of the file itself (a file that cannot be read decides by its name).
+int ChooseHighlighterPositionForFile(const THighlighterTable& table, const std::string& fileName);
+
+}  // namespace penwick

@@ -1,0 +1,43 @@
+#pragma once
+// Brackets and keywords that belong together (begin/end, ( and )), per language, and the lookup
+// that finds the partner of the token at the caret.
+//
+// Token kinds are the numbers of this table: the text view reports, for every token it hands over,
+// the kind its language's highlighter gives that token in these terms (for example 9 for a C++
+// symbol, 4 for a C++ keyword).
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace penwick {
+
+struct TPairRow {
+    std::string Open;   // lower case
+    std::string Close;  // lower case
+    int Kind = 0;
+};
+
+struct TPairToken {
+    std::string Text;
+    int Kind = 0;
+};
+
+struct TPairMatch {
+    // 0: the token is in no pair; 1: an opening whose closing was not found after it; 2: found;
+    // -1, -2: likewise for a closing and its opening before it.
+    int Result = 0;
+    // Index of the partner token when Result is 2 or -2, else -1.
+    std::ptrdiff_t Partner = -1;
+};
+
+// The rows of the language of that position name; empty for a language without pairs.
+const std::vector<TPairRow>& PairRows(const std::string& positionName);
+
+// Looks up the token at index caret among tokens, counting nesting: an opening of any row that
+// shares the closing text (and kind) nests, so "begin try end end" pairs the outer begin with the
+// last end. Texts compare in lower case; only tokens of the row's kind count.
+TPairMatch MatchPairs(std::span<const TPairToken> tokens, std::size_t caret, const std::string& positionName);
+TPairMatch MatchPairs(std::span<const TPairToken> tokens, std::size_t caret, const std::vector<TPairRow>& rows);
+
+}  // namespace penwick

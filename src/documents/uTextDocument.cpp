@@ -1,0 +1,112 @@
+#include "documents/uTextDocument.h"
+
+#include "app/uUtils.h"
+#include "documents/uCodepages.h"
+
+namespace penwick {
+
+namespace {
+
+int charsetOfEncoding(TEncoding e) {
+    switch (e) {
+    case TEncoding::Utf8: return kCharsetUtf8;
+    case TEncoding::Utf16LE:
+    case TEncoding::Utf16BE: return kCharsetUtf16;
+    default: return kCharsetWindows;
+    }
+}
+
+}  // namespace
+
+void TTextDocument::LoadFromBytes(std::string_view bytes) {
+    const TEncoding enc = DetectEncoding(bytes);
+    const std::string_view mark = ByteOrderMark(enc);
+    const bool hasMark = !mark.empty() && bytes.substr(0, mark.size()) == mark;
+    const std::string_view body = hasMark ? bytes.substr(mark.size()) : bytes;
+    const int charset = charsetOfEncoding(enc);
+
+    std::string tail;
+    text_ = DecodeByCharset(body, charset, enc == TEncoding::Utf16BE, &tail);
+    oddTail_ = std::move(tail);
+    encoding_ = loadedEncoding_ = enc;
+    loadedMark_ = hasMark;
+    charset_ = charset;
+    style_ = loadedStyle_ = DetectLineBreakStyle(text_);
+    edited_ = false;
+    looksDos_ = enc == TEncoding::Ansi && LooksDosCyrillic(body);
+    snapshot_.reset();
+}
+
+void TTextDocument::LoadFromFile(const std::string& fileName) { LoadFromBytes(ReadWholeFile(fileName)); }
+
+bool TTextDocument::WritesMark() const {
+    if (encoding_ == TEncoding::Ansi) return false;
+    return encoding_ == loadedEncoding_ ? loadedMark_ : true;
+}
+
+std::string TTextDocument::SaveToBytes(std::size_t* unmappable) const {
+    std::string normalised;
+    const std::string* text = &text_;
+    if (edited_ || style_ != loadedStyle_) {
+        normalised = NormaliseLineBreaks(text_, LineBreakText(style_));
+        text = &normalised;
+    }
+    std::string bytes(WritesMark() ? ByteOrderMark(encoding_) : std::string_view());
+    switch (encoding_) {
+    case TEncoding::Utf8: bytes += *text; break;
+    case TEncoding::Utf16LE:
+    case TEncoding::Utf16BE:
+        bytes += Utf8ToUtf16Bytes(*text, encoding_ == TEncoding::Utf16BE, unmappable);
+        bytes += oddTail_;
+        break;
+    case TEncoding::Ansi: bytes += EncodeByCharset(*text, charset_, false, unmappable); break;
+    }
+    return bytes;
+}
+
+std::size_t TTextDocument::SaveToFile(const std::string& fileName) const {
+    std::size_t unmappable = 0;
+    SaveFileAtomically(fileName, SaveToBytes(&unmappable));
+    return unmappable;
+}
+
+void TTextDocument::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    edited_ = true;
+    snapshot_.reset();
+}
+
+void TTextDocument::SetCharset(int charset) {
+    if (charset < 0 || charset >= kCharsetCount) return;
+    const TEncoding before = encoding_;
+    if (charset == kCharsetWindows) encoding_ = TEncoding::Ansi;
+    else if (charset == kCharsetUtf8) encoding_ = TEncoding::Utf8;
+    else if (charset == kCharsetUtf16) {
+        if (snapshot_ && snapshot_->Charset == kCharsetUtf16) encoding_ = snapshot_->Encoding;
+        else if (encoding_ != TEncoding::Utf16BE) encoding_ = TEncoding::Utf16LE;
+    }
+    if (charset == charset_) return;
+    if (!text_.empty() || snapshot_) {
+        if (!snapshot_) {
+            std::string bytes = EncodeByCharset(text_, charset_, before == TEncoding::Utf16BE);
+            if (charset_ == kCharsetUtf16) bytes += oddTail_;
+            snapshot_ = Snapshot{std::move(bytes), charset_, before};
+        }
+        std::string tail;
+        text_ = DecodeByCharset(snapshot_->Bytes, charset, encoding_ == TEncoding::Utf16BE, &tail);
+        // Read as UTF-16, an odd last byte is kept aside; read as anything else it is text.
+        oddTail_ = std::move(tail);
+    }
+    charset_ = charset;
+}
+
+void TTextDocument::SetLineBreakStyle(TLineBreakStyle style) { style_ = style; }
+
+bool TTextDocument::ApplyFirstOpenCharset() {
+    if (!looksDos_ || encoding_ != TEncoding::Ansi || charset_ != kCharsetWindows) return false;
+    SetCharset(kCharsetDos);
+    return true;
+}
+
+}  // namespace penwick

@@ -1,0 +1,84 @@
+#pragma once
+// The text of a page as the codec sees it: UTF-8 text in memory plus how its file is written back
+// (encoding, charset, line-break style, byte-order mark).
+//
+// A file loaded and saved again with no edit and no change of encoding, charset or line-break
+// style gets its own bytes back: line breaks are kept as they stand, a final line break or its
+// absence is kept, a UTF-8 file without a mark stays without one, and an odd last byte of a UTF-16
+// file is kept. Once the text is edited or the style changed, every line break is written in the
+// page's style.
+//
+// Charset changes reinterpret bytes: the first change after a load or an edit takes the text's
+// bytes in the charset then current as a snapshot, and every later change reads that same
+// snapshot in the newly chosen charset, so trying one charset after another never accumulates
+// conversions, and returning to the first charset restores the text exactly.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "documents/SynUnicode.h"
+
+namespace penwick {
+
+class TTextDocument {
+public:
+    // A new untitled text: empty, ANSI, charset 0, DOS line breaks.
+    TTextDocument() = default;
+
+    // Detects the encoding and decodes; charset 0 for ANSI, 9 for UTF-8, 10 for UTF-16; the
+    // line-break style as the text holds it (DOS when it holds none).
+    void LoadFromBytes(std::string_view bytes);
+    // The same from a file; raises EFileError when it cannot be read.
+    void LoadFromFile(const std::string& fileName);
+
+    // The bytes to write. Characters the page's code page lacks become "?" and are counted in
+    // *unmappable when given, so a caller can warn before it writes.
+    std::string SaveToBytes(std::size_t* unmappable = nullptr) const;
+    // Writes the file atomically; returns the count of characters replaced by "?". Raises
+    // EFileError and leaves the old file as it was when the write fails.
+    std::size_t SaveToFile(const std::string& fileName) const;
+
+    const std::string& Text() const { return text_; }
+    // Replaces the text; a different text counts as an edit (it clears the charset snapshot).
+    void SetText(std::string text);
+
+    TEncoding Encoding() const { return encoding_; }
+    int Charset() const { return charset_; }
+    TLineBreakStyle LineBreakStyle() const { return style_; }
+    // Whether saving writes a byte-order mark (never for ANSI).
+    bool WritesMark() const;
+
+    // Charset 0 makes the page ANSI, 9 UTF-8, 10 UTF-16 (a big-endian page stays big-endian);
+    // 1 to 8 keep the encoding. Then the snapshot is read in the new charset.
+    void SetCharset(int charset);
+    void SetLineBreakStyle(TLineBreakStyle style);
+
+    // For a file opened the first time (no history): an ANSI text that looks like DOS Cyrillic
+    // is shown as charset 1. Returns whether it switched.
+    bool ApplyFirstOpenCharset();
+    bool HasSnapshot() const { return snapshot_.has_value(); }
+
+private:
+    std::string text_;
+    TEncoding encoding_ = TEncoding::Ansi;
+    int charset_ = 0;
+    TLineBreakStyle style_ = TLineBreakStyle::Dos;
+
+    // What the file was when loaded: decides the mark and whether breaks are rewritten.
+    TEncoding loadedEncoding_ = TEncoding::Ansi;
+    bool loadedMark_ = true;
+    TLineBreakStyle loadedStyle_ = TLineBreakStyle::Dos;
+    bool edited_ = false;
+    bool looksDos_ = false;
+    std::string oddTail_;  // the odd last byte of UTF-16 bytes
+
+    struct Snapshot {
+        std::string Bytes;
+        int Charset;         // the charset the bytes were taken in
+        TEncoding Encoding;  // and the encoding, so UTF-16 comes back in its own byte order
+    };
+    std::optional<Snapshot> snapshot_;
+};
+
+}  // namespace penwick

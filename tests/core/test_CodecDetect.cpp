@@ -1,0 +1,136 @@
+// Encoding detection, line splitting and the UTF conversions under it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "documents/SynUnicode.h"
+
+using namespace penwick;
+using namespace std::string_literals;
+
+namespace {
+
+// "é" as UTF-8: a well-formed two-byte sequence.
+const std::string E = "\xC3\xA9";
+
+struct DetectCase {
+    const char* Name;
+    std::string Bytes;
+    TEncoding Expected;
+};
+
+}  // namespace
+
+TEST(CodecDetect, EncodingOfLeadingBytes) {
+    const std::string ascii(9000, 'a');
+    const DetectCase cases[] = {
+        {"plain ASCII", "just some text\r\n", TEncoding::Ansi},
+        {"empty", "", TEncoding::Ansi},
+        {"UTF-8 mark", "\xEF\xBB\xBFx", TEncoding::Utf8},
+        {"mark alone", "\xEF\xBB\xBF", TEncoding::Utf8},
+        {"4 sequences + 2 bytes", "a" + E + E + "b" + E + E + "cd", TEncoding::Utf8},
+        {"ends right after the 4th", "a" + E + E + E + E, TEncoding::Ansi},
+        {"one byte after the 4th", E + E + E + E + "x", TEncoding::Utf8},
+        {"3 sequences then C0", E + E + E + "\xC0" + E + E, TEncoding::Ansi},
+        {"sequences side by side (Cyrillic)", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", TEncoding::Utf8},
+        {"CJK side by side", "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD", TEncoding::Utf8},
+        {"4-byte sequences", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80!", TEncoding::Utf8},
+        {"overlong E0 80", "\xE0\x80\x80" + E + E + E + "xx", TEncoding::Ansi},
+        {"surrogate ED A0", "\xED\xA0\x80" + E + E + E + "xx", TEncoding::Ansi},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80" + E + E + E + "xx", TEncoding::Ansi},
+        {"too many continuations", "\xC3\xA9\xA9" + E + E + E + "xx", TEncoding::Ansi},
+        {"truncated at the end", E + E + E + "\xE2\x82", TEncoding::Ansi},
+        {"sequences past 8192 bytes", ascii + E + E + E + E + "xx", TEncoding::Ansi},
+        {"cp1251 text", "\xD2\xE5\xF1\xF2 \xD2\xE5\xF1\xF2", TEncoding::Ansi},
+        {"FF FE", "\xFF\xFEh\0i\0"s, TEncoding::Utf16LE},
+        {"FE FF", "\xFE\xFF\0h\0i"s, TEncoding::Utf16BE},
+        {"FF FE alone", "\xFF\xFE", TEncoding::Utf16LE},
+        {"single byte", "\xFF", TEncoding::Ansi},
+        {"UTF-16 without mark", "h\0i\0!\0"s, TEncoding::Ansi},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DetectEncoding(c.Bytes), c.Expected) << c.Name;
+        std::istringstream stream("pre" + c.Bytes);
+        stream.seekg(3);
+        EXPECT_EQ(DetectEncoding(stream), c.Expected) << c.Name << " (stream)";
+        EXPECT_EQ(stream.tellg(), 3) << c.Name << ": the stream position is kept";
+    }
+}
+
+TEST(CodecDetect, WideStringsSplitAndJoin) {
+    TWideStrings list;
+    list.SetText(u"a\r\nb\nc\rd\ve\ff\u2028g\u2029h\r\n");
+    const std::vector<std::u16string> expected = {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"};
+    EXPECT_EQ(list.Lines(), expected);
+    EXPECT_EQ(list.GetText(), u"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh");
+
+    // CR CR LF is two breaks; a zero character is kept as text
+    list.SetText(std::u16string(u"x\r\r\ny\0z", 7));
+    ASSERT_EQ(list.Count(), 3u);
+    EXPECT_EQ(list.Lines()[1], u"");
+    EXPECT_EQ(list.Lines()[2], std::u16string(u"y\0z", 3));
+}
+
+TEST(CodecDetect, ReadAndWriteUnicodeText) {
+    struct Case {
+        TEncoding Encoding;
+        std::string Bytes;
+    };
+    // "Ж\n" in each encoding, with its mark
+    const Case cases[] = {
+        {TEncoding::Utf8, "\xEF\xBB\xBF\xD0\x96\nz"},
+        {TEncoding::Utf16LE, "\xFF\xFE\x16\x04\n\0z\0"s},
+        {TEncoding::Utf16BE, "\xFE\xFF\x04\x16\0\n\0z"s},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.Bytes);
+        TWideStrings list;
+        ReadUnicodeText(in, c.Encoding, list);
+        ASSERT_EQ(list.Count(), 2u) << int(c.Encoding);
+        EXPECT_EQ(list.Lines()[0], u"\u0416");
+        std::ostringstream out;
+        WriteUnicodeText(list, out, c.Encoding, true);
+        // written back with CR LF between the lines
+        std::string expected = c.Bytes;
+        if (c.Encoding == TEncoding::Utf8) expected.insert(5, "\r");
+        if (c.Encoding == TEncoding::Utf16LE) expected.insert(4, "\r\0"s);
+        if (c.Encoding == TEncoding::Utf16BE) expected.insert(4, "\0\r"s);
+        EXPECT_EQ(out.str(), expected) << int(c.Encoding);
+    }
+    // without a mark the text starts at the first byte; an odd last byte is dropped
+    std::istringstream odd("h\0i\0!"s);
+    TWideStrings list;
+    ReadUnicodeText(odd, TEncoding::Utf16LE, list);
+    EXPECT_EQ(list.GetText(), u"hi");
+}
+
+TEST(CodecDetect, AnsiLinesAndStyles) {
+    const std::vector<std::string> lines = {"a", "", "b", std::string("c\0d", 3)};
+    EXPECT_EQ(SplitAnsiLines(std::string("a\r\n\nb\rc\0d\n", 10)), lines);
+    EXPECT_EQ(SplitAnsiLines("one"), std::vector<std::string>{"one"});
+    EXPECT_TRUE(SplitAnsiLines("").empty());
+
+    struct Case {
+        const char* Text;
+        TLineBreakStyle Style;
+    };
+    const Case cases[] = {
+        {"a\r\nb", TLineBreakStyle::Dos}, {"a\nb\n", TLineBreakStyle::Unix}, {"a\rb", TLineBreakStyle::Mac},
+        {"a\r\nb\nc", TLineBreakStyle::Dos},  // mixed: DOS
+        {"no break", TLineBreakStyle::Dos},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DetectLineBreakStyle(c.Text), c.Style) << c.Text;
+}
+
+TEST(CodecDetect, Utf16ConversionKeepsEveryUnit) {
+    // a surrogate pair, then a lone high and a lone low surrogate
+    const std::string le = "\x3D\xD8\x00\xDE" "\x00\xD8" "A\0" "\x00\xDC"s;
+    const std::string utf8 = Utf16BytesToUtf8(le, false);
+    EXPECT_EQ(utf8.substr(0, 4), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf8ToUtf16Bytes(utf8, false), le);
+
+    std::size_t invalid = 0;
+    EXPECT_EQ(Utf8ToUtf16Bytes("a\xFF", true, &invalid), "\0a\xFF\xFD"s);
+    EXPECT_EQ(invalid, 1u);
+}

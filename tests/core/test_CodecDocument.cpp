@@ -1,0 +1,304 @@
+// The text document: loading and saving bytes, charset reinterpretation, code pages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempProfile.h"
+#include "documents/uCodepages.h"
+#include "documents/uTextDocument.h"
+
+using namespace penwick;
+using namespace std::string_literals;
+
+namespace {
+
+// Every test here reads ANSI text as code page 1251, whatever the machine's locale.
+class CodecDocument : public ::testing::Test {
+protected:
+    void SetUp() override { SetAnsiCodePageSource([] { return 1251; }); }
+    void TearDown() override { SetAnsiCodePageSource({}); }
+
+    static TTextDocument loaded(const std::string& bytes) {
+        TTextDocument doc;
+        doc.LoadFromBytes(bytes);
+        return doc;
+    }
+};
+
+std::string corpus(const std::string& name) { return test::ReadAll(std::string(PENWICK_TEST_DATA) + "/codec/" + name); }
+
+const std::string kTestUtf8 = "\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82";  // "Тест"
+
+}  // namespace
+
+TEST_F(CodecDocument, UnchangedFilesComeBackByteForByte) {
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        TEncoding Encoding;
+        TLineBreakStyle Style;
+    };
+    const std::string u8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // "Привет"
+    const Case cases[] = {
+        {"ANSI DOS, final break", "one\r\ntwo\r\n", TEncoding::Ansi, TLineBreakStyle::Dos},
+        {"ANSI Unix, no final break", "one\ntwo", TEncoding::Ansi, TLineBreakStyle::Unix},
+        {"ANSI Mac", "one\rtwo\r", TEncoding::Ansi, TLineBreakStyle::Mac},
+        {"ANSI mixed breaks", "a\r\nb\nc\rd", TEncoding::Ansi, TLineBreakStyle::Dos},
+        {"ANSI all 256 bytes", [] { std::string s; for (int b = 0; b < 256; ++b) s += char(b); return s; }(),
+         TEncoding::Ansi, TLineBreakStyle::Dos},
+        {"UTF-8 with mark, DOS", "\xEF\xBB\xBF" + u8 + "\r\n" + u8, TEncoding::Utf8, TLineBreakStyle::Dos},
+        {"UTF-8 without mark, Unix, final break", u8 + "\n" + u8 + "\n", TEncoding::Utf8, TLineBreakStyle::Unix},
+        {"UTF-8 malformed later on", u8 + "\n\xFF\xC0 tail\n", TEncoding::Utf8, TLineBreakStyle::Unix},
+        {"UTF-16 LE Unix", "\xFF\xFE" "a\0\n\0b\0\n\0"s, TEncoding::Utf16LE, TLineBreakStyle::Unix},
+        {"UTF-16 LE Mac, no final break", "\xFF\xFE" "a\0\r\0b\0"s, TEncoding::Utf16LE, TLineBreakStyle::Mac},
+        {"UTF-16 BE DOS", "\xFE\xFF" "\0a\0\r\0\n\x04\x16"s, TEncoding::Utf16BE, TLineBreakStyle::Dos},
+        {"UTF-16 odd length", "\xFF\xFE" "a\0b\0c"s, TEncoding::Utf16LE, TLineBreakStyle::Dos},
+        {"UTF-16 zero character", "\xFF\xFE" "a\0\0\0b\0"s, TEncoding::Utf16LE, TLineBreakStyle::Dos},
+        {"UTF-16 lone surrogate", "\xFF\xFE" "a\0\x00\xD8" "b\0"s, TEncoding::Utf16LE, TLineBreakStyle::Dos},
+    };
+    for (const auto& c : cases) {
+        TTextDocument doc = loaded(c.Bytes);
+        EXPECT_EQ(doc.Encoding(), c.Encoding) << c.Name;
+        EXPECT_EQ(doc.LineBreakStyle(), c.Style) << c.Name;
+        EXPECT_EQ(doc.SaveToBytes(), c.Bytes) << c.Name;
+        // the editor handing the same text back is no edit
+        doc.SetText(std::string(doc.Text()));
+        EXPECT_EQ(doc.SaveToBytes(), c.Bytes) << c.Name << " after SetText of the same text";
+    }
+}
+
+TEST_F(CodecDocument, LoadedTextIsUtf8) {
+    EXPECT_EQ(loaded("\xD2\xE5\xF1\xF2").Text(), kTestUtf8);  // cp1251
+    EXPECT_EQ(loaded("\xFF\xFE\x22\x04\x35\x04"s).Text(), "\xD0\xA2\xD0\xB5");
+    EXPECT_EQ(loaded("\xFE\xFF\x04\x22\x04\x35"s).Text(), "\xD0\xA2\xD0\xB5");
+    TTextDocument zero = loaded("\xFF\xFE" "a\0\0\0b\0"s);
+    EXPECT_EQ(zero.Text(), "a\0b"s);  // nothing after a zero character is lost
+}
+
+TEST_F(CodecDocument, EditsAndStyleChangesRewriteBreaks) {
+    // an edit writes every break in the page's style, keeping whether the text ends with one
+    TTextDocument doc = loaded("a\r\nb\nc");
+    doc.SetText("a\r\nb\nc\nd");
+    EXPECT_EQ(doc.SaveToBytes(), "a\r\nb\r\nc\r\nd");
+
+    doc = loaded("one\ntwo\n");
+    doc.SetLineBreakStyle(TLineBreakStyle::Mac);
+    EXPECT_EQ(doc.SaveToBytes(), "one\rtwo\r");
+    doc.SetLineBreakStyle(TLineBreakStyle::Dos);
+    EXPECT_EQ(doc.SaveToBytes(), "one\r\ntwo\r\n");
+
+    TTextDocument u16 = loaded("\xFF\xFE" "a\0\r\0\n\0b\0"s);
+    u16.SetLineBreakStyle(TLineBreakStyle::Unix);
+    EXPECT_EQ(u16.SaveToBytes(), "\xFF\xFE" "a\0\n\0b\0"s);
+}
+
+TEST_F(CodecDocument, NewPageIsAnsiDosAndUtf8GetsAMark) {
+    TTextDocument doc;
+    EXPECT_EQ(doc.Encoding(), TEncoding::Ansi);
+    EXPECT_EQ(doc.Charset(), 0);
+    EXPECT_EQ(doc.LineBreakStyle(), TLineBreakStyle::Dos);
+    doc.SetText("x\ny");
+    EXPECT_EQ(doc.SaveToBytes(), "x\r\ny");
+    doc.SetCharset(kCharsetUtf8);
+    EXPECT_EQ(doc.Encoding(), TEncoding::Utf8);
+    EXPECT_EQ(doc.SaveToBytes(), "\xEF\xBB\xBFx\r\ny");
+
+    // a UTF-8 file without a mark keeps its lack of one, until it leaves UTF-8 and comes back
+    TTextDocument plain = loaded(kTestUtf8 + "\n");
+    EXPECT_FALSE(plain.WritesMark());
+    plain.SetCharset(kCharsetUtf16);
+    plain.SetCharset(kCharsetUtf8);
+    EXPECT_EQ(plain.SaveToBytes(), kTestUtf8 + "\n");
+}
+
+TEST_F(CodecDocument, BigEndianStaysBigEndian) {
+    const std::string be = corpus("cyrillic_utf16be.txt");
+    TTextDocument doc = loaded(be);
+    EXPECT_EQ(doc.Encoding(), TEncoding::Utf16BE);
+    EXPECT_EQ(doc.Charset(), kCharsetUtf16);
+    doc.SetCharset(kCharsetUtf16);  // choosing UTF-16 again keeps the byte order
+    EXPECT_EQ(doc.Encoding(), TEncoding::Utf16BE);
+    EXPECT_EQ(doc.SaveToBytes(), be);
+    doc.SetText(doc.Text() + "!");
+    EXPECT_EQ(doc.SaveToBytes(), be + "\0!"s);
+    // through Windows and back: the bytes read in their own order again
+    doc = loaded(be);
+    doc.SetCharset(kCharsetWindows);
+    EXPECT_EQ(doc.Encoding(), TEncoding::Ansi);
+    doc.SetCharset(kCharsetUtf16);
+    EXPECT_EQ(doc.Encoding(), TEncoding::Utf16BE);
+    EXPECT_EQ(doc.SaveToBytes(), be);
+}
+
+TEST_F(CodecDocument, CharsetReinterpretsTheBytesAsLoaded) {
+    const std::string dos = corpus("test_cp866.txt");  // "Тест" CR LF in code page 866
+    TTextDocument doc = loaded(dos);
+    EXPECT_EQ(doc.Charset(), kCharsetWindows);
+    EXPECT_TRUE(doc.ApplyFirstOpenCharset());  // looks like DOS Cyrillic
+    EXPECT_EQ(doc.Charset(), kCharsetDos);
+    EXPECT_EQ(doc.Text(), kTestUtf8 + "\r\n");
+    EXPECT_EQ(doc.SaveToBytes(), dos);  // no edit: the file's own bytes
+
+    // trying charsets one after another never accumulates conversions
+    for (int cs : {2, 3, 4, 5, 6, 7, 8, 1, 2}) doc.SetCharset(cs);
+    doc.SetCharset(kCharsetWindows);
+    EXPECT_EQ(doc.Text(), "\xE2\x80\x99\xD2\x90\xD0\xB1\xD0\xB2\r\n");  // the bytes read as 1251: "’Ґбв"
+    doc.SetCharset(kCharsetDos);
+    EXPECT_EQ(doc.Text(), kTestUtf8 + "\r\n");
+
+    // after an edit the next change starts from the edited text
+    doc.SetText(kTestUtf8 + "!\r\n");
+    EXPECT_FALSE(doc.HasSnapshot());
+    doc.SetCharset(kCharsetWindows);
+    EXPECT_EQ(doc.SaveToBytes(), "\x92\xA5\xE1\xE2!\r\n");
+}
+
+TEST_F(CodecDocument, SavingInKoi8r) {
+    TTextDocument doc = loaded(corpus("test_koi8r.txt"));
+    EXPECT_FALSE(doc.ApplyFirstOpenCharset());  // KOI8-R is not DOS Cyrillic
+    doc.SetCharset(kCharsetKoi8r);
+    EXPECT_EQ(doc.Text(), kTestUtf8 + "\n");
+    EXPECT_EQ(doc.Encoding(), TEncoding::Ansi);
+    doc.SetText(kTestUtf8 + " \xD0\x90\xD0\x91\xD0\x92\xD0\x93\xD0\x94\xD0\x95\xD0\x96\xD0\x97\n");  // + " АБВГДЕЖЗ"
+    EXPECT_EQ(doc.SaveToBytes(), "\xF4\xC5\xD3\xD4 \xE1\xE2\xF7\xE7\xE4\xE5\xF6\xFA\n");
+    EXPECT_EQ(doc.Charset(), kCharsetKoi8r);
+}
+
+TEST_F(CodecDocument, UnicodeCharsetsOnAnsiBytes) {
+    // ANSI bytes that are really UTF-8: choosing UTF-8 reads them as such, Windows restores them
+    TTextDocument doc = loaded("\xC3\xA9t\xC3\xA9");  // too few sequences to be taken for UTF-8
+    EXPECT_EQ(doc.Encoding(), TEncoding::Ansi);
+    doc.SetCharset(kCharsetUtf8);
+    EXPECT_EQ(doc.Text(), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(doc.SaveToBytes(), "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9");
+    doc.SetCharset(kCharsetWindows);
+    EXPECT_EQ(doc.SaveToBytes(), "\xC3\xA9t\xC3\xA9");
+    // an odd byte count read as UTF-16 keeps the odd byte
+    doc = loaded("abc");
+    doc.SetCharset(kCharsetUtf16);
+    EXPECT_EQ(doc.Encoding(), TEncoding::Utf16LE);
+    EXPECT_EQ(doc.SaveToBytes(), "\xFF\xFE" "abc");
+    doc.SetCharset(kCharsetWindows);
+    EXPECT_EQ(doc.Text(), "abc");
+}
+
+TEST_F(CodecDocument, UndefinedBytesSurvive) {
+    struct Case {
+        int CodePage;
+        int Charset;  // read through this charset after loading
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {1252, kCharsetWindows, "a\x81\x8D\x8F\x90\x9D z"},
+        {1251, kCharsetWindows, "a\x98 z"},
+        {1251, 5, "\xA1\xA2\xC7\xFF"},  // ISO 8859-6 leaves A1, A2 and FF undefined
+    };
+    for (const auto& c : cases) {
+        SetAnsiCodePageSource([cp = c.CodePage] { return cp; });
+        TTextDocument doc = loaded(c.Bytes);
+        doc.SetCharset(c.Charset);
+        doc.SetText(doc.Text() + "!");  // an edit: the text is encoded afresh
+        EXPECT_EQ(doc.SaveToBytes(), c.Bytes + "!") << c.CodePage << "/" << c.Charset;
+    }
+}
+
+TEST_F(CodecDocument, UnmappableCharactersAreCounted) {
+    TTextDocument doc;
+    doc.SetText("a\xE4\xB8\xAD\xF0\x9F\x98\x80z");  // a CJK character and an emoji in a 1251 page
+    std::size_t lost = 0;
+    EXPECT_EQ(doc.SaveToBytes(&lost), "a??z");
+    EXPECT_EQ(lost, 2u);
+}
+
+TEST_F(CodecDocument, CorpusFiles) {
+    struct Case {
+        const char* File;
+        TEncoding Encoding;
+        int FirstOpenCharset;
+        std::string Text;
+    };
+    const Case cases[] = {
+        {"latin_utf8.txt", TEncoding::Utf8, kCharsetUtf8,
+         "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e for the na\xC3\xAFve caf\xC3\xA9 owner in \xC3\x85ngstr\xC3\xB6m\n"},
+        {"astral_utf8.txt", TEncoding::Utf8, kCharsetUtf8, corpus("astral_utf8.txt")},
+        {"test_cp866.txt", TEncoding::Ansi, kCharsetDos, kTestUtf8 + "\r\n"},
+        {"test_cp1251.txt", TEncoding::Ansi, kCharsetWindows, kTestUtf8 + "\r\n"},
+        {"test_koi8r.txt", TEncoding::Ansi, kCharsetWindows, "\xD1\x84\xD0\x95\xD0\xA3\xD0\xA4\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = corpus(c.File);
+        TTextDocument doc = loaded(bytes);
+        doc.ApplyFirstOpenCharset();
+        EXPECT_EQ(doc.Encoding(), c.Encoding) << c.File;
+        EXPECT_EQ(doc.Charset(), c.FirstOpenCharset) << c.File;
+        EXPECT_EQ(doc.Text(), c.Text) << c.File;
+        EXPECT_EQ(doc.SaveToBytes(), bytes) << c.File;
+    }
+}
+
+TEST(CodecCodePages, DosCyrillicLooksAtTheFirst5000Bytes) {
+    struct Case {
+        const char* Name;
+        std::string Text;
+        bool Expected;
+    };
+    const std::string dosLetters = "\x8F\xE0\xA8\xA2\xA5\xE2 ";  // "Привет " in 866
+    const std::string winLetters = "\xCF\xF0\xE8\xE2\xE5\xF2 ";  // "Привет " in 1251
+    const Case cases[] = {
+        {"ASCII", "hello", false},
+        {"empty", "", false},
+        {"866 letters", dosLetters, true},
+        {"1251 letters", winLetters, false},
+        {"866 beyond 5000 bytes", std::string(5000, 'a') + dosLetters, false},
+        {"866 within 5000 bytes", std::string(4990, 'a') + dosLetters + winLetters + winLetters, true},
+        {"box drawing of one kind", std::string(10, '\xC4') + "\xC0\xC1", true},
+        {"box drawing spread", "\xC0\xC1\xC2\xC3\xC4\xC5", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LooksDosCyrillic(c.Text), c.Expected) << c.Name;
+}
+
+TEST(CodecCodePages, ConvertCharsetOnBytes) {
+    SetAnsiCodePageSource([] { return 1251; });
+    EXPECT_EQ(ConvertCharset("\xD2\xE5\xF1\xF2 ok", 0, 1), "\x92\xA5\xE1\xE2 ok");
+    EXPECT_EQ(ConvertCharset("\x92\xA5\xE1\xE2", 1, 0), "\xD2\xE5\xF1\xF2");
+    EXPECT_EQ(ConvertCharset("\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7", 0, 2), "\xE1\xE2\xF7\xE7\xE4\xE5\xF6\xFA");
+    EXPECT_EQ(ConvertCharset("\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7", 0, 4), "\xB0\xB1\xB2\xB3\xB4\xB5\xB6\xB7");
+    EXPECT_EQ(ConvertCharset("\xD2\xE5\xF1\xF2", 0, 9), kTestUtf8);
+    EXPECT_EQ(ConvertCharset(kTestUtf8, 9, 0), "\xD2\xE5\xF1\xF2");
+    SetAnsiCodePageSource({});
+}
+
+TEST(CodecCodePages, AnsiCodePageFollowsTheLocale) {
+    EXPECT_EQ(DefaultAnsiCodePageForLocale("ru_RU.UTF-8"), 1251);
+    EXPECT_EQ(DefaultAnsiCodePageForLocale("uk_UA"), 1251);
+    EXPECT_EQ(DefaultAnsiCodePageForLocale("mk_MK.UTF-8"), 1251);
+    EXPECT_EQ(DefaultAnsiCodePageForLocale("en_US.UTF-8"), 1252);
+    EXPECT_EQ(DefaultAnsiCodePageForLocale("C"), 1252);
+    EXPECT_EQ(DefaultAnsiCodePageForLocale(""), 1252);
+
+    setenv("LC_ALL", "", 1);
+    setenv("LC_CTYPE", "bg_BG.UTF-8", 1);
+    setenv("LANG", "en_GB.UTF-8", 1);
+    EXPECT_EQ(UserAnsiCodePage(), 1251);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(UserAnsiCodePage(), 1252);
+    // a setting naming a multi-byte or unknown code page falls back to the locale's page
+    SetAnsiCodePageSource([] { return 932; });
+    EXPECT_EQ(TCodePage::ForCharset(0)->CharOf(0xE9), U'\u00E9');
+    SetAnsiCodePageSource({});
+}
+
+TEST(CodecCodePages, EveryCodePageRoundTripsEveryByte) {
+    for (int cs = 1; cs <= 8; ++cs) {
+        const auto page = TCodePage::ForCharset(cs);
+        std::string all;
+        for (int b = 0; b < 256; ++b) all += char(b);
+        const std::string text = page->Decode(all);
+        std::size_t lost = 0;
+        EXPECT_EQ(page->Encode(text, &lost), all) << CharsetCaption(cs);
+        EXPECT_EQ(lost, 0u) << CharsetCaption(cs);
+    }
+    EXPECT_EQ(CharsetCaption(5), "ISO-8859-6");
+    EXPECT_EQ(CharsetCaption(10), "UTF-16");
+    EXPECT_EQ(CharsetCaption(11), "");
+}

@@ -1,0 +1,124 @@
+// Checksums, text-or-bytes classification and `penwick --info`.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "TempProfile.h"
+#include "app/uUtils.h"
+#include "documents/uCRC32.h"
+#include "documents/uFileKind.h"
+#include "documents/SynUnicode.h"
+
+using namespace penwick;
+using namespace std::string_literals;
+
+TEST(FileCrc, ChecksumText) {
+    test::TempDir dir;
+    test::WriteAll(dir.File("empty"), "");
+    EXPECT_EQ(FileCrcOf(dir.File("empty")), "$00000000");
+    test::WriteAll(dir.File("check"), "123456789");
+    EXPECT_EQ(FileCrcOf(dir.File("check")), "$CBF43926");  // the published check value
+    EXPECT_EQ(CrcOf("123456789"), "$CBF43926");
+    // larger than one read block, and one byte more changes it
+    std::string big(700000, 'q');
+    big[123457] = 'Z';
+    test::WriteAll(dir.File("big"), big);
+    EXPECT_EQ(FileCrcOf(dir.File("big")), CrcOf(big));
+    EXPECT_NE(CrcOf(big + "x"), CrcOf(big));
+    EXPECT_EQ(CrcText(0xAB), "$000000AB");
+
+    EXPECT_EQ(FileCrcOf(dir.File("absent")), "");
+    EXPECT_THROW(FileCrcOf(dir.Path()), EFileError);  // a folder cannot be read as a file
+}
+
+TEST(FileKind, TextOrBytes) {
+    const std::string letters(100, 'x');
+    auto with = [](std::string s, char value, int count) {
+        for (int i = 0; i < count; ++i) s[3 + 4 * i] = value;
+        return s;
+    };
+    const std::string u16le = "W\0o\0r\0d\0s\0 \0\x3F\x04\x40\x04\x38\x04\r\0\n\0"s;
+    std::string u16be;
+    for (std::size_t i = 0; i < u16le.size(); i += 2) u16be += std::string{u16le[i + 1], u16le[i]};
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        bool Binary;
+    };
+    const Case cases[] = {
+        {"50 letters, three bytes of 1", with(std::string(50, 'a'), 1, 3), true},
+        {"50 letters, two bytes of 1", with(std::string(50, 'a'), 1, 2), false},
+        {"100 letters, eleven bytes of 2", with(letters, 2, 11), true},
+        {"100 letters, ten bytes of 2", with(letters, 2, 10), false},
+        {"UTF-8 mark with control bytes", "\xEF\xBB\xBF" + with(letters, 3, 24), false},
+        {"UTF-16 LE without mark", u16le + u16le + u16le, false},
+        {"UTF-16 BE without mark", u16be + u16be + u16be, false},
+        {"UTF-16 LE with mark", "\xFF\xFE" + u16le, false},
+        {"zeros", std::string(200, '\0'), true},
+        {"executable-like", "\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3E\0\x01\0\0\0"s + std::string(100, '\0'), true},
+        {"plain ASCII", "hello world\nsecond line\n", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsBinaryPrefix(c.Bytes), c.Binary) << c.Name;
+
+    // only UTF-16 passes the Unicode-text test; 8-bit and UTF-8 text do not
+    EXPECT_TRUE(LooksUnicodeText(u16le));
+    EXPECT_FALSE(LooksUnicodeText("plain ASCII text, quite long enough"));
+    EXPECT_FALSE(LooksUnicodeText("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80"));
+    EXPECT_FALSE(LooksUnicodeText("aaaaaaaaaaaa"));
+    EXPECT_FALSE(LooksUnicodeText(std::string(200, '\x01')));  // one unit over and over
+}
+
+namespace {
+
+struct RunResult {
+    int Status;
+    std::string Out, Err;
+};
+
+RunResult runPenwick(const std::string& args) {
+    test::TempDir dir;
+    const std::string cmd = std::string(PENWICK_EXE) + " " + args + " >" + dir.File("out") + " 2>" + dir.File("err");
+    const int status = std::system(cmd.c_str());
+    return {WEXITSTATUS(status), test::ReadAll(dir.File("out")), test::ReadAll(dir.File("err"))};
+}
+
+}  // namespace
+
+TEST(FileInfoCommand, OneLinePerFile) {
+    test::TempDir dir;
+    const std::string data = std::string(PENWICK_TEST_DATA) + "/codec/";
+    test::WriteAll(dir.File("empty.txt"), "");
+    test::WriteAll(dir.File("bin"), std::string(200, '\x01'));
+    test::WriteAll(dir.File("unix.txt"), "a\nb\n");
+    setenv("LC_ALL", "C", 1);
+    const auto r = runPenwick("--info " + data + "test_cp866.txt " + data + "cyrillic_utf16be.txt " + dir.File("empty.txt") +
+                              " " + dir.File("missing.txt") + " " + dir.File("bin") + " " + dir.File("unix.txt"));
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "penwick: cannot open " + dir.File("missing.txt") + ": No such file or directory\n");
+    const std::string expected =
+        "path=" + data + "test_cp866.txt\tkind=text\tencoding=3\tcharset=1\tlinebreak=0\tsize=6\tcrc=" +
+        CrcOf(test::ReadAll(data + "test_cp866.txt")) + "\n" +
+        "path=" + data + "cyrillic_utf16be.txt\tkind=text\tencoding=2\tcharset=10\tlinebreak=0\tsize=54\tcrc=" +
+        CrcOf(test::ReadAll(data + "cyrillic_utf16be.txt")) + "\n" +
+        "path=" + dir.File("empty.txt") + "\tkind=text\tencoding=3\tcharset=0\tlinebreak=0\tsize=0\tcrc=$00000000\n" +
+        "path=" + dir.File("bin") + "\tkind=hex\tencoding=3\tcharset=0\tlinebreak=0\tsize=200\tcrc=" +
+        CrcOf(std::string(200, '\x01')) + "\n" + "path=" + dir.File("unix.txt") +
+        "\tkind=text\tencoding=3\tcharset=0\tlinebreak=1\tsize=4\tcrc=" + CrcOf("a\nb\n") + "\n";
+    EXPECT_EQ(r.Out, expected);
+
+    const auto ok = runPenwick("--info " + data + "latin_utf8.txt");
+    EXPECT_EQ(ok.Status, 0);
+    EXPECT_NE(ok.Out.find("\tkind=text\tencoding=0\tcharset=9\tlinebreak=1\t"), std::string::npos) << ok.Out;
+
+    const auto none = runPenwick("--info");
+    EXPECT_EQ(none.Status, 2);
+    const auto folder = runPenwick("--info " + dir.Path());
+    EXPECT_EQ(folder.Status, 1);
+    EXPECT_EQ(folder.Err, "penwick: cannot open " + dir.Path() + ": Is a directory\n");
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "documents/uFoldRegions.h"
+#include "documents/uFoldScanner.h"
+#include "documents/uHighlighterTable.h"
+
+namespace penwick {
+void PrintTo(const TFoldRange& r, std::ostream* os) { *os << "(" << r.StartLine << "," << r.EndLine << ")"; }
+}  // namespace penwick
+
+using penwick::TFoldRange;
+using penwick::TFoldRegions;
+using penwick::TFoldResult;
+using penwick::TFoldScanner;
+using penwick::THighlighterTable;
+
+namespace {
+
+TFoldResult fold(const std::string& language, const std::string& text) {
+    TFoldRegions regions;
+    penwick::LoadFoldRegions(regions, language);
+    return TFoldScanner(regions).Scan(text);
+}
+
+std::string withBreaks(const std::string& text, const std::string& br) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += br;
+        else out += c;
+    }
+    return out;
+}
+
+using Ranges = std::vector<TFoldRange>;
+
+}  // namespace
+
+TEST(HighlighterFolding, Pascal) {
+    const std::string text =
+        "program P;\n"            // 0
+        "Begin\n"                 // 1
+        "  try\n"                 // 2
+        "    x := 'end'; { end }\n"  // 3
+        "  finally\n"             // 4
+        "    y; // end\n"         // 5
+        "  end;\n"                // 6
+        "  CASE a of\n"           // 7
+        "    1: ;\n"              // 8
+        "  end;\n"                // 9
+        "  repeat\n"              // 10
+        "    (* until\n"          // 11
+        "    *) blending;\n"      // 12
+        "  until done;\n"         // 13
+        "end.\n";                 // 14
+    const auto r = fold("Pascal File", text);
+    EXPECT_EQ(r.Ranges, (Ranges{{1, 14}, {2, 6}, {7, 9}, {10, 13}}));
+    EXPECT_EQ(r.LineCount, 16);
+    EXPECT_EQ(r.Levels, (std::vector<int>{0, 0, 1, 2, 2, 2, 1, 1, 2, 1, 1, 2, 2, 1, 0, 0}));
+    EXPECT_EQ(r.Headers[1], 1);
+    EXPECT_EQ(r.Headers[2], 1);
+    EXPECT_EQ(r.Headers[3], 0);
+}
+
+TEST(HighlighterFolding, CppInAllLineBreakStyles) {
+    const std::string text =
+        "#include <x>\n"                       // 0
+        "/* header\n"                          // 1
+        "   comment { */\n"                    // 2
+        "int f(int a) {\n"                     // 3
+        "  const char* s = \"{ \\\" {\";\n"    // 4
+        "  char c = '{';   // } not counted\n" // 5
+        "  switch (a) {\n"                     // 6
+        "    case 1:\n"                        // 7
+        "      g(breakfast, mycase);\n"        // 8
+        "      break;\n"                       // 9
+        "    default: {\n"                     // 10
+        "      h();\n"                         // 11
+        "    }\n"                              // 12
+        "  }\n"                                // 13
+        "  if (a) {\n"                         // 14
+        "  } else {\n"                         // 15
+        "  }\n"                                // 16
+        "  return 0; }";                       // 17
+    const Ranges expected{{1, 2}, {3, 17}, {6, 13}, {7, 9}, {10, 12}, {14, 15}, {15, 16}};
+    for (const char* br : {"\n", "\r\n", "\r"}) {
+        const auto r = fold("C++ File", withBreaks(text, br));
+        EXPECT_EQ(r.Ranges, expected) << "break " << (br[0] == '\r' ? (br[1] ? "CRLF" : "CR") : "LF");
+        EXPECT_EQ(r.LineCount, 18);
+        // "} else {" stays at the level of the function body and heads the else block
+        EXPECT_EQ(r.Levels[15], 1);
+        EXPECT_EQ(r.Headers[15], 1);
+        EXPECT_EQ(r.Levels[11], 3);
+    }
+    // the same regions serve Java; C# adds #region
+    EXPECT_EQ(fold("Java File", text).Ranges, expected);
+    EXPECT_EQ(fold("C# File", "#region A\nclass X {\n}\n#endregion\n").Ranges, (Ranges{{0, 3}, {1, 2}}));
+    EXPECT_EQ(fold("C++ File", "#region A\n#endregion\n").Ranges, Ranges{});
+}
+
+TEST(HighlighterFolding, UnbalancedBlocksAreDropped) {
+    // an unclosed "case" inside a block must not swallow the block's closing
+    EXPECT_EQ(fold("C++ File", "{\ncase 1:\nreturn;\n}\n").Ranges, (Ranges{{0, 3}}));
+    // stray closings and openings left at the end fold nothing
+    EXPECT_EQ(fold("C++ File", "}\n}\n{\n{\n").Ranges, Ranges{});
+    EXPECT_EQ(fold("C++ File", "/* never\nclosed\n").Ranges, Ranges{});
+    // a "break" inside the braces of a case cannot reach past them to close the case
+    const std::string block =
+        "switch (m) {\n"    // 0
+        "case 2: {\n"       // 1
+        "  f();\n"          // 2
+        "  break;\n"        // 3
+        "}\n"               // 4
+        "default:\n"        // 5
+        "  break;\n"        // 6
+        "}\n";              // 7
+    EXPECT_EQ(fold("C++ File", block).Ranges, (Ranges{{0, 7}, {1, 6}, {1, 4}}));
+}
+
+TEST(HighlighterFolding, Html) {
+    const std::string text =
+        "<html>\n"                                    // 0
+        "<head><title>t</title></head>\n"            // 1
+        "<body>\n"                                    // 2
+        "<!-- <div>\n"                                // 3
+        "-->\n"                                       // 4
+        "<DIV class=\"a\">\n"                         // 5
+        "<p>Don't fold <div> here\n"                  // 6
+        "</p>\n"                                      // 7
+        "<pre>x\n"                                    // 8
+        "</pre>\n"                                    // 9
+        "<script type=\"text/javascript\">\n"         // 10
+        "function f() {\n"                            // 11
+        "  var s = \"</div>\"; // }\n"                // 12
+        "}\n"                                         // 13
+        "</script>\n"                                 // 14
+        "</div>\n"                                    // 15
+        "</body>\n"                                   // 16
+        "</html>\n";                                  // 17
+    const auto r = fold("HTML Document", text);
+    EXPECT_EQ(r.Ranges, (Ranges{{0, 17}, {2, 16}, {5, 15}, {6, 7}, {8, 9}, {10, 14}, {11, 13}}));
+    // a script left without its closing brace ends with its tag; the brace is dropped
+    EXPECT_EQ(fold("HTML Document", "<script>\nif (a) {\n</script>\n").Ranges, (Ranges{{0, 2}}));
+    // "<p" is a whole word: "<param" and "<pre" are not paragraphs
+    EXPECT_EQ(fold("HTML Document", "<param>\n</p>\n").Ranges, Ranges{});
+}
+
+TEST(HighlighterFolding, PhpCodeInsideHtml) {
+    const std::string text =
+        "<div>\n"             // 0
+        "<?php\n"             // 1
+        "if ($a) {\n"         // 2
+        "  echo \"}\"; # }\n" // 3
+        "}\n"                 // 4
+        "?>\n"                // 5
+        "</div>\n";           // 6
+    EXPECT_EQ(fold("PHP File", text).Ranges, (Ranges{{0, 6}, {1, 5}, {2, 4}}));
+}
+
+TEST(HighlighterFolding, KeywordLanguages) {
+    // Visual Basic: two-word closings win over their first word; "rem" only as a word
+    const std::string vb =
+        "Sub Main()\n"          // 0
+        "  If premium Then\n"   // 1
+        "    x = 1\n"           // 2
+        "  End  If\n"           // 3
+        "  rem End Sub\n"       // 4
+        "End Sub\n";            // 5
+    EXPECT_EQ(fold("Visual Basic File", vb).Ranges, (Ranges{{0, 5}, {1, 3}}));
+    EXPECT_EQ(fold("Foxpro File", "DO CASE\nENDCASE\n").Ranges, (Ranges{{0, 1}}));
+    EXPECT_EQ(fold("TeX File", "\\begin{a}\n\\endinput\n\\end{a}\n").Ranges, (Ranges{{0, 2}}));
+    EXPECT_EQ(fold("AWK File", "BEGIN {\n}\nbegin\nend\n").Ranges, Ranges{});  // braces are no region here
+    EXPECT_EQ(fold("AWK File", "BEGIN\n\"END\"\nEND\n").Ranges, (Ranges{{0, 2}}));
+    EXPECT_EQ(fold("Text File", "(\n[\n]\n)\n").Ranges, (Ranges{{0, 3}, {1, 2}}));
+    EXPECT_EQ(fold("Python File", "{\n}\n").Ranges, Ranges{});  // no regions
+}
+
+TEST(HighlighterFolding, RegionsFollowThePositionName) {
+    THighlighterTable t;
+    t.StartUp("0-", {});  // positions shift; the regions go with the name
+    TFoldRegions regions;
+    t.LoadFoldRegions(regions, t.PositionByName("Pascal File"));
+    ASSERT_EQ(regions.Regions.size(), 4u);
+    EXPECT_EQ(regions.Regions[3].Open, "repeat");
+    t.LoadFoldRegions(regions, t.PositionByName("SQL File"));
+    EXPECT_TRUE(regions.Empty());
+    EXPECT_TRUE(regions.Skips.empty());
+}

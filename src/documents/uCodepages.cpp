@@ -125,7 +125,7 @@ std::shared_ptr<const TCodePage> TCodePage::ForCharset(int charset) {
         try {
             return ForNumber(UserAnsiCodePage());
         } catch (const std::runtime_error&) {
-            return ForNumber(DefaultAnsiCodePageForLocale(ctypeLocale()));
+            return ForNumber(LocaleAnsiCodePage());
         }
     }
     if (charset < 0 || charset >= kCharsetCount || !kCharsets[charset].IcuName)
@@ -217,8 +217,10 @@ int UserAnsiCodePage() {
             if (cp > 0) return cp;
         }
     }
-    return DefaultAnsiCodePageForLocale(ctypeLocale());
+    return LocaleAnsiCodePage();
 }
+
+int LocaleAnsiCodePage() { return DefaultAnsiCodePageForLocale(ctypeLocale()); }
 
 void SetAnsiCodePageSource(std::function<int()> source) {
     std::lock_guard lock(sourceMutex());

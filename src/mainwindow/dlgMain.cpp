@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "app/uPaths.h"
 #include "app/uVersion.h"
+#include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
 #include "config/uRegistryEx.h"
 
@@ -20,8 +20,11 @@ void TMainDialog::showEvent(QShowEvent* event) {
     if (firstShowDone_) return;
     firstShowDone_ = true;
     // The language is chosen once the window is up, so a dialog opened from it finds its texts.
+    // `Lang` is stored at once and kept in the general group too, so saving the group later
+    // writes the same path.
+    TGeneralOptions& general = ApplicationOptions().General();
     TRegistryEx registry;
-    ChooseStartupLanguage(registry, DefaultDataFolder());
+    general.SetLang(ChooseStartupLanguage(registry, general.DataFolder(), general.AnsiCodePage()));
 }
 
 }  // namespace penwick

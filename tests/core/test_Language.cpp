@@ -162,30 +162,36 @@ TEST(Language, EncodingsOfTranslations) {
     }
 }
 
-TEST(Language, Utf16WithMarkIsRead) {
-    const std::string utf8 = languageFile(401);
-    std::string le = "\xFF\xFE";
-    for (char ch : utf8) {
-        le += ch;
-        le += '\0';
-    }
+TEST(Language, AnsiFilesFollowTheDocumentsCodePage) {
+    std::string text = languageFile(401);
+    text.replace(text.find("msg 1\r\n"), 5, "\xC4\xE0");
     TempDir dir;
-    WriteAll(dir.File("u.lng"), le);
-    ASSERT_TRUE(LoadLanguageFile(dir.File("u.lng")));
-    EXPECT_EQ(LangText(400), "msg 400");
+    WriteAll(dir.File("a.lng"), text);
+    SetAnsiCodePageSource([] { return 1251; });
+    ASSERT_TRUE(LoadLanguageFile(dir.File("a.lng")));
+    EXPECT_EQ(LangText(1), "\xD0\x94\xD0\xB0");  // Да
+    SetAnsiCodePageSource([] { return 1252; });
+    ASSERT_TRUE(LoadLanguageFile(dir.File("a.lng")));
+    EXPECT_EQ(LangText(1), "\xC3\x84\xC3\xA0");  // Äà
+    SetAnsiCodePageSource({});
+    // A code page that cannot be read: the file is rejected, the table stays.
+    EXPECT_FALSE(LoadLanguageFile(dir.File("a.lng"), 99999));
+    EXPECT_EQ(LangText(1), "\xC3\x84\xC3\xA0");
 }
 
-TEST(Language, DefaultCodePageFollowsTheLocale) {
-    struct Case {
-        const char* lcAll;
-        int expected;
-    } cases[] = {{"ru_RU.UTF-8", 1251}, {"uk_UA", 1251}, {"de_DE.UTF-8", 1252},
-                 {"C.UTF-8", 1252},      {"sr_RS@latin", 1252}, {"bg_BG.CP1251", 1251}};
-    for (const auto& c : cases) {
-        setenv("LC_ALL", c.lcAll, 1);
-        EXPECT_EQ(DefaultAnsiCodePage(), c.expected) << c.lcAll;
+TEST(Language, Utf16WithMarkIsRead) {
+    const std::string ascii = languageFile(401);
+    for (bool bigEndian : {false, true}) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char ch : ascii) {
+            bytes += bigEndian ? '\0' : ch;
+            bytes += bigEndian ? ch : '\0';
+        }
+        TempDir dir;
+        WriteAll(dir.File("u.lng"), bytes);
+        ASSERT_TRUE(LoadLanguageFile(dir.File("u.lng"))) << bigEndian;
+        EXPECT_EQ(LangText(400), "msg 400") << bigEndian;
     }
-    unsetenv("LC_ALL");
 }
 
 TEST(Language, BuiltInTable) {

@@ -2,6 +2,7 @@
 
 #include "QtTestMain.h"
 #include "app/uPaths.h"
+#include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
 #include "config/uRegistryEx.h"
 #include "mainwindow/dlgMain.h"
@@ -11,10 +12,9 @@ using namespace penwick;
 class TestLanguageStartup : public QObject {
     Q_OBJECT
 private slots:
-    // The main window's first show picks the installer's language from the data folder and
-    // records the file in `Lang`.
+    // The main window's first show picks the installer's language from the (freshly seeded) data
+    // folder and records the file in `Lang`.
     void firstShowLoadsTheLanguage() {
-        SeedDataFolder(DefaultDataFolder());
         {
             TRegistryEx reg;
             QVERIFY(reg.OpenKey(kMainKey, true));
@@ -30,6 +30,7 @@ private slots:
         TRegistryEx check;
         QVERIFY(check.OpenKeyReadOnly(kMainKey));
         QCOMPARE(check.ReadString("Lang"), german);
+        QCOMPARE(ApplicationOptions().General().Lang(), german);
     }
 };
 

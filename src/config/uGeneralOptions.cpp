@@ -4,7 +4,7 @@
 #include <set>
 
 #include "app/uPaths.h"
-#include "config/uLanguage.h"
+#include "documents/uCodepages.h"
 
 namespace penwick {
 
@@ -50,6 +50,6 @@ std::string TGeneralOptions::DataFolder() const {
     return folder;
 }
 
-int TGeneralOptions::AnsiCodePage() const { return ansiCodePage_ != 0 ? ansiCodePage_ : DefaultAnsiCodePage(); }
+int TGeneralOptions::AnsiCodePage() const { return ansiCodePage_ != 0 ? ansiCodePage_ : LocaleAnsiCodePage(); }
 
 }  // namespace penwick

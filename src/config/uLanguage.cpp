@@ -1,7 +1,6 @@
 #include "config/uLanguage.h"
 
 #include <unicode/locid.h>
-#include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
@@ -16,6 +15,8 @@
 #include <sstream>
 
 #include "app/uPaths.h"
+#include "config/uRegistryEx.h"
+#include "documents/SynUnicode.h"
 
 namespace fs = std::filesystem;
 
@@ -74,37 +75,24 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
-// Decodes bytes through an ICU converter; false when the converter does not exist.
-bool decodeWith(const char* converterName, std::string_view bytes, std::string& utf8) {
-    UErrorCode err = U_ZERO_ERROR;
-    UConverter* conv = ucnv_open(converterName, &err);
-    if (U_FAILURE(err) || !conv) return false;
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> guard(conv, &ucnv_close);
-    icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), conv, err);
-    if (U_FAILURE(err)) return false;
-    utf8.clear();
-    text.toUTF8String(utf8);
-    return true;
-}
-
-bool decodeAnsi(std::string_view bytes, int codePage, std::string& utf8) {
-    const std::string cp = std::to_string(codePage);
-    for (const std::string& name : {"windows-" + cp, "cp" + cp, "ibm-" + cp})
-        if (decodeWith(name.c_str(), bytes, utf8)) return true;
-    return false;
-}
-
 // The whole file as UTF-8: UTF-16 with a byte-order mark, UTF-8 with or without one, else ANSI.
 bool decodeFile(std::string_view bytes, int ansiCodePage, std::string& utf8) {
     auto startsWith = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
-    if (startsWith("\xFF\xFE")) return decodeWith("UTF-16LE", bytes.substr(2), utf8);
-    if (startsWith("\xFE\xFF")) return decodeWith("UTF-16BE", bytes.substr(2), utf8);
+    if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF")) {
+        utf8 = Utf16BytesToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+        return true;
+    }
     std::string_view body = startsWith("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
     if (isValidUtf8(body)) {
         utf8.assign(body);
         return true;
     }
-    return decodeAnsi(bytes, ansiCodePage, utf8);
+    try {
+        utf8 = TCodePage::ForNumber(ansiCodePage)->Decode(bytes);
+        return true;
+    } catch (const std::exception&) {
+        return false;  // a code page we cannot read 8-bit text in
+    }
 }
 
 // Blanks and control characters at both ends go; then the first 120 characters (code points) stay.
@@ -141,9 +129,15 @@ std::string upperCase(const std::string& s) {
     return out;
 }
 
+// A language file is a few kilobytes. `Lang` may name any file, and a huge one must not stall the
+// start-up or exhaust memory, so anything this large is not taken for one.
+constexpr std::uintmax_t kMaxLanguageFileSize = 16u << 20;
+
 bool readWholeFile(const std::string& path, std::string& bytes) {
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) return false;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kMaxLanguageFileSize) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buf;
@@ -158,24 +152,6 @@ std::string languageFolder(const std::string& dataFolder) {
 }
 
 }  // namespace
-
-int DefaultAnsiCodePage() {
-    std::string locale;
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) {
-            locale = v;
-            break;
-        }
-    }
-    const std::string lang = locale.substr(0, locale.find_first_of("_.@"));
-    // Serbian written in Latin letters ("sr@latin", "sr_RS@latin") keeps the Western code page.
-    if (locale.find("@latin") != std::string::npos) return 1252;
-    static const char* const cyrillic[] = {"ru", "uk", "be", "bg", "sr", "mk", "kk", "ky", "tg", "mn", "tt", "ba", "cv"};
-    for (const char* c : cyrillic)
-        if (lang == c) return 1251;
-    return 1252;
-}
 
 bool ParseLanguageText(const std::string& bytes, int ansiCodePage, std::vector<std::string>& lines) {
     std::string utf8;
@@ -307,6 +283,17 @@ std::string ChooseStartupLanguage(const std::string& lang, const std::string& in
 
     LoadBuiltInLanguage();
     return {};
+}
+
+std::string ChooseStartupLanguage(TRegistryEx& registry, const std::string& dataFolder, int ansiCodePage) {
+    std::string lang, instLang = "1033";
+    if (registry.OpenKeyReadOnly(kMainKey)) {
+        lang = registry.ReadTextDef("Lang", "");
+        instLang = registry.ReadTextDef("InstLang", "1033");
+    }
+    const std::string loaded = ChooseStartupLanguage(lang, instLang, dataFolder, ansiCodePage);
+    if (registry.OpenKey(kMainKey, true)) registry.WriteText("Lang", loaded);
+    return loaded;
 }
 
 std::string ChangeLanguage(const std::string& dataFolder, const std::string& name, int ansiCodePage) {

@@ -5,8 +5,9 @@
 // A language file is a text file whose line N (counting from 0) is message N; line 0 is a header
 // comment the program never shows. Files of 400 lines or fewer are rejected. Each line is trimmed of
 // blanks and control characters at both ends and cut to its first 120 characters. A file that is
-// valid UTF-8 (with or without a byte-order mark) is read as UTF-8; anything else is read in the
-// ANSI code page. Texts in memory are UTF-8.
+// valid UTF-8 (with or without a byte-order mark) is read as UTF-8, one with a UTF-16 mark as
+// UTF-16; anything else is read in the ANSI code page (by default the one ANSI documents are read
+// in). Texts in memory are UTF-8.
 //
 // The table is guarded by a lock, so a worker thread may read texts while the main thread loads a
 // language; listeners are told after a successful load, on the loading thread.
@@ -16,7 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "documents/uCodepages.h"
+
 namespace penwick {
+
+class TRegistryEx;
 
 // Lines a language file must have at the least: the header and messages 1 to 400.
 inline constexpr int kLanguageLineCount = 401;
@@ -26,17 +31,13 @@ inline constexpr std::size_t kLanguageMaxChars = 120;
 // The English table compiled into the program, entries 0 to 400 as a file holds them (untrimmed).
 const std::array<std::string_view, kLanguageLineCount>& BuiltInLanguageLines();
 
-// The ANSI code page language files without UTF-8 are read in: 1251 under a Cyrillic locale
-// (LC_ALL, LC_CTYPE or LANG naming a language written in Cyrillic), 1252 otherwise.
-int DefaultAnsiCodePage();
-
 // Splits and normalises the bytes of a language file. Returns false (and leaves `lines` alone) when
 // the text has 400 lines or fewer or cannot be decoded.
 bool ParseLanguageText(const std::string& bytes, int ansiCodePage, std::vector<std::string>& lines);
 
 // Replaces the table with the file's lines and records the path as the loaded one. False when the
 // file does not exist, cannot be read or is too short; the table then stays as it was.
-bool LoadLanguageFile(const std::string& path, int ansiCodePage = DefaultAnsiCodePage());
+bool LoadLanguageFile(const std::string& path, int ansiCodePage = UserAnsiCodePage());
 // Replaces the table with the built-in English table and clears the loaded path.
 bool LoadBuiltInLanguage();
 
@@ -68,12 +69,17 @@ std::string LanguageNameOfPath(const std::string& path);
 // `instLang` (a decimal language identifier; anything else counts as 1033), then "english.lng" in
 // the data folder, then the built-in table.
 std::string ChooseStartupLanguage(const std::string& lang, const std::string& instLang,
-                                  const std::string& dataFolder, int ansiCodePage = DefaultAnsiCodePage());
+                                  const std::string& dataFolder, int ansiCodePage = UserAnsiCodePage());
+
+// The same choice with the values of the settings store: `Lang` and `InstLang` are read from the
+// main key and the result is written back to `Lang`.
+std::string ChooseStartupLanguage(TRegistryEx& registry, const std::string& dataFolder,
+                                  int ansiCodePage = UserAnsiCodePage());
 
 // Loads the language `name` picked from the list of the data folder's language files; returns the
 // loaded path, or empty when the file could not be loaded (the table is then unchanged).
 std::string ChangeLanguage(const std::string& dataFolder, const std::string& name,
-                           int ansiCodePage = DefaultAnsiCodePage());
+                           int ansiCodePage = UserAnsiCodePage());
 
 // Called after every successful load, with the table already replaced. Returns an id for removal.
 int AddLanguageListener(std::function<void()> listener);

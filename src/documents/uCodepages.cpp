@@ -130,7 +130,7 @@ std::shared_ptr<const TCodePage> TCodePage::ForCharset(int charset) {
         try {
             return ForNumber(UserAnsiCodePage());
         } catch (const std::runtime_error&) {
-            return ForNumber(DefaultAnsiCodePage());
+            return ForNumber(LocaleAnsiCodePage());
         }
     }
     if (charset < 0 || charset >= kCharsetCount || !kCharsets[charset].IcuName)
@@ -209,8 +209,10 @@ int UserAnsiCodePage() {
         const int cp = reg.ReadIntegerDef("AnsiCodePage", 0);
         if (cp > 0) return cp;
     }
-    return DefaultAnsiCodePage();
+    return LocaleAnsiCodePage();
 }
+
+int LocaleAnsiCodePage() { return DefaultAnsiCodePageForLocale(ctypeLocale()); }
 
 void SetAnsiCodePageSource(std::function<int()> source) {
     std::lock_guard lock(sourceMutex());

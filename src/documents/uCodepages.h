@@ -69,6 +69,10 @@ private:
 int UserAnsiCodePage();
 // Replaces how UserAnsiCodePage() finds its answer; an empty function restores the default.
 void SetAnsiCodePageSource(std::function<int()> source);
+// The default for a locale name such as "ru_RU.UTF-8": 1251 for ru, uk, be, bg, sr, mk; else 1252.
+int DefaultAnsiCodePageForLocale(std::string_view locale);
+// The default for the user's locale (LC_ALL, else LC_CTYPE, else LANG).
+int LocaleAnsiCodePage();
 
 // Reads bytes in a charset: 0 to 8 through their code page, 9 as UTF-8 (kept as they are), 10 as
 // UTF-16 in the given byte order. For UTF-16 an odd last byte is not text: it goes to *oddTail

@@ -426,11 +426,10 @@ void TMainDialog::showEvent(QShowEvent* event) {
 
 void TMainDialog::FormShow() {
     // Language: the stored choice, then the installer's, then english.lng, then the built-in table.
+    // `Lang` is stored at once and kept in the general group, so a later save writes the same path.
     {
-        TRegistryEx reg;
-        std::string instLang = "1033";
-        if (reg.OpenKeyReadOnly(kMainKey)) instLang = reg.ReadTextDef("InstLang", "1033");
-        general().SetLang(ChooseStartupLanguage(general().Lang(), instLang, dataFolder(), general().AnsiCodePage()));
+        TRegistryEx registry;
+        general().SetLang(ChooseStartupLanguage(registry, dataFolder(), general().AnsiCodePage()));
     }
     ApplyTexts();
 

@@ -8,6 +8,7 @@
 #include "TempProfile.h"
 #include "app/uPaths.h"
 #include "config/uLanguage.h"
+#include "config/uRegistryEx.h"
 
 using namespace penwick;
 using penwick::test::ReadAll;
@@ -100,6 +101,10 @@ TEST(Language, MissingUnreadableOrFolderPathIsRejected) {
     EXPECT_FALSE(LoadLanguageFile(dir.File("none.lng")));
     EXPECT_FALSE(LoadLanguageFile(dir.Path()));
     EXPECT_FALSE(LoadLanguageFile(""));
+    // A file far too large for a language file is not read at all (sparse here, so it costs nothing).
+    WriteAll(dir.File("huge.lng"), languageFile(401));
+    std::filesystem::resize_file(dir.File("huge.lng"), 64u << 20);
+    EXPECT_FALSE(LoadLanguageFile(dir.File("huge.lng")));
     EXPECT_TRUE(LanguageTableEmpty());
     EXPECT_EQ(LangText(1), "");
 }
@@ -157,30 +162,36 @@ TEST(Language, EncodingsOfTranslations) {
     }
 }
 
-TEST(Language, Utf16WithMarkIsRead) {
-    const std::string utf8 = languageFile(401);
-    std::string le = "\xFF\xFE";
-    for (char ch : utf8) {
-        le += ch;
-        le += '\0';
-    }
+TEST(Language, AnsiFilesFollowTheDocumentsCodePage) {
+    std::string text = languageFile(401);
+    text.replace(text.find("msg 1\r\n"), 5, "\xC4\xE0");
     TempDir dir;
-    WriteAll(dir.File("u.lng"), le);
-    ASSERT_TRUE(LoadLanguageFile(dir.File("u.lng")));
-    EXPECT_EQ(LangText(400), "msg 400");
+    WriteAll(dir.File("a.lng"), text);
+    SetAnsiCodePageSource([] { return 1251; });
+    ASSERT_TRUE(LoadLanguageFile(dir.File("a.lng")));
+    EXPECT_EQ(LangText(1), "\xD0\x94\xD0\xB0");  // Да
+    SetAnsiCodePageSource([] { return 1252; });
+    ASSERT_TRUE(LoadLanguageFile(dir.File("a.lng")));
+    EXPECT_EQ(LangText(1), "\xC3\x84\xC3\xA0");  // Äà
+    SetAnsiCodePageSource({});
+    // A code page that cannot be read: the file is rejected, the table stays.
+    EXPECT_FALSE(LoadLanguageFile(dir.File("a.lng"), 99999));
+    EXPECT_EQ(LangText(1), "\xC3\x84\xC3\xA0");
 }
 
-TEST(Language, DefaultCodePageFollowsTheLocale) {
-    struct Case {
-        const char* lcAll;
-        int expected;
-    } cases[] = {{"ru_RU.UTF-8", 1251}, {"uk_UA", 1251}, {"de_DE.UTF-8", 1252},
-                 {"C.UTF-8", 1252},      {"sr_RS@latin", 1252}, {"bg_BG.CP1251", 1251}};
-    for (const auto& c : cases) {
-        setenv("LC_ALL", c.lcAll, 1);
-        EXPECT_EQ(DefaultAnsiCodePage(), c.expected) << c.lcAll;
+TEST(Language, Utf16WithMarkIsRead) {
+    const std::string ascii = languageFile(401);
+    for (bool bigEndian : {false, true}) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char ch : ascii) {
+            bytes += bigEndian ? '\0' : ch;
+            bytes += bigEndian ? ch : '\0';
+        }
+        TempDir dir;
+        WriteAll(dir.File("u.lng"), bytes);
+        ASSERT_TRUE(LoadLanguageFile(dir.File("u.lng"))) << bigEndian;
+        EXPECT_EQ(LangText(400), "msg 400") << bigEndian;
     }
-    unsetenv("LC_ALL");
 }
 
 TEST(Language, BuiltInTable) {
@@ -348,4 +359,36 @@ TEST(Language, ListenersHearSuccessfulLoadsOnly) {
     RemoveLanguageListener(id);
     EXPECT_TRUE(LoadBuiltInLanguage());
     EXPECT_EQ(calls, 2);
+}
+
+TEST(Language, StartupChoiceReadsAndWritesTheSettings) {
+    LanguageFolder data;
+    const std::string german = data.Add("German.lng", languageFile(401));
+    {
+        TRegistryEx reg;
+        ASSERT_TRUE(reg.OpenKey(kMainKey, true));
+        reg.WriteText("InstLang", "1031");
+        reg.WriteText("Lang", data.dir.File("moved-away.lng"));
+    }
+    TRegistryEx reg;
+    EXPECT_EQ(ChooseStartupLanguage(reg, data.Data()), german);
+    TRegistryEx check;
+    ASSERT_TRUE(check.OpenKeyReadOnly(kMainKey));
+    EXPECT_EQ(check.ReadString("Lang"), german);
+
+    // Nothing usable: the built-in table, and `Lang` is cleared.
+    std::filesystem::remove(german);
+    EXPECT_EQ(ChooseStartupLanguage(reg, data.Data()), "");
+    EXPECT_EQ(check.ReadString("Lang"), "");
+    EXPECT_EQ(LangText(1), "&File");
+}
+
+TEST(Language, StartupChoiceWithoutAnySettings) {
+    LanguageFolder data;
+    const std::string english = data.Add("english.lng", languageFile(401));
+    TRegistryEx reg;
+    EXPECT_EQ(ChooseStartupLanguage(reg, data.Data()), english);
+    TRegistryEx check;
+    ASSERT_TRUE(check.OpenKeyReadOnly(kMainKey));
+    EXPECT_EQ(check.ReadString("Lang"), english);
 }

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,27 @@ private slots:
             box->setFocus();
             QTest::keyClicks(box, "half a wor");
             QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(result, int(mrCancel));
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void escapeClosesAnOpenDropDownFirst() {
+        TDialogOkCancel dialog;
+        auto* combo = new QComboBox(dialog.MainPanel());
+        combo->addItems({"one", "two"});
+        combo->setGeometry(16, 16, 200, 24);
+        QSignalSpy clicked(dialog.findChild<QPushButton*>("btnCancel"), &QPushButton::clicked);
+        const int result = execWith(dialog, [&] {
+            combo->setFocus();
+            combo->showPopup();
+            QWidget* popup = combo->view()->window();
+            QTRY_VERIFY(popup->isVisible());
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!popup->isVisible());
+            QCOMPARE(clicked.count(), 0);
+            QVERIFY(dialog.isVisible());
+            QTest::keyClick(combo, Qt::Key_Escape);
         });
         QCOMPARE(result, int(mrCancel));
         QCOMPARE(clicked.count(), 1);

@@ -58,24 +58,6 @@ public:
     virtual IHighlighterAttribute* Attribute(int index) = 0;
 };
 
-// The masks of a file filter "Description (masks)|masks": the part after its first "|"; empty
-// without one.
-inline std::string FilterMasksOf(const std::string& filter) {
-    const std::size_t bar = filter.find('|');
-    return bar == std::string::npos ? std::string() : filter.substr(bar + 1);
-}
-
-// The filter with other masks: "<description> (<masks>)|<masks>", the description being the text
-// before the first "(" (before the "|" when there is none) without trailing blanks, so repeating it
-// changes nothing.
-inline std::string FilterWithMasks(const std::string& filter, const std::string& masks) {
-    std::size_t end = filter.find('(');
-    if (end == std::string::npos) end = filter.find('|');
-    std::string description = filter.substr(0, end);
-    while (!description.empty() && (description.back() == ' ' || description.back() == '\t')) description.pop_back();
-    return description + " (" + masks + ")|" + masks;
-}
-
 class IHighlighterList {
 public:
     virtual ~IHighlighterList() = default;

@@ -68,6 +68,16 @@ void TFormCustom::closeEvent(QCloseEvent* event) {
     QMdiSubWindow::closeEvent(event);
 }
 
+void TFormCustom::SetCaption(const QString& caption) {
+    caption_ = caption;
+    setWindowTitle(isMaximized() ? QString() : caption_);
+}
+
+void TFormCustom::changeEvent(QEvent* event) {
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) setWindowTitle(isMaximized() ? QString() : caption_);
+}
+
 void TFormCustom::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
 
 }  // namespace penwick

@@ -27,6 +27,10 @@ public:
     void RemoveTab();
     void SelectTab();
 
+    // The caption shown in the view's own title bar when it is not maximised. A maximised view shows
+    // none: the main window's title and the tab carry it instead.
+    void SetCaption(const QString& caption);
+
     // Closes without asking about unsaved changes (the caller has asked or does not need to).
     void CloseWithoutPrompt();
 
@@ -36,11 +40,13 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::unique_ptr<TPageCustom> page_;
     bool skipPrompt_ = false;
     bool closing_ = false;
+    QString caption_;
 };
 
 }  // namespace penwick

@@ -62,6 +62,15 @@ std::function<int()>& ansiSource() {
     return source;
 }
 
+// The locale that decides text classification, as POSIX orders the variables.
+std::string_view ctypeLocale() {
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return v;
+    }
+    return {};
+}
+
 // Runs of ASCII are the same in UTF-8 and every code page here: copies 8 of them at once when
 // the next 8 bytes are all ASCII.
 inline bool copyAscii8(const std::uint8_t* in, std::size_t& pos, std::size_t n, unsigned char*& out) {
@@ -194,6 +203,12 @@ std::string TCodePage::Encode(std::string_view utf8, std::size_t* unmappable) co
     out.resize(static_cast<std::size_t>(o - reinterpret_cast<unsigned char*>(out.data())));
     if (unmappable) *unmappable += bad;
     return out;
+}
+
+int DefaultAnsiCodePageForLocale(std::string_view locale) {
+    for (const char* lang : {"ru", "uk", "be", "bg", "sr", "mk"})
+        if (locale.substr(0, 2) == lang) return 1251;
+    return 1252;
 }
 
 int UserAnsiCodePage() {

@@ -17,7 +17,7 @@ void TPageEditor::UpdateCaption() {
     if (name.isEmpty()) name = "Untitled";
     Caption = (IsModified() ? "*" : "") + name;
     if (View()) {
-        View()->setWindowTitle(Caption);
+        View()->SetCaption(Caption);
         emit View()->captionChanged(View());
     }
 }

@@ -25,4 +25,5 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/frmHex.cpp
   src/documents/uPageCollector.cpp
   src/documents/dmHL.cpp
+  src/documents/uMDI.cpp
 )

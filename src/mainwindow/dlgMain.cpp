@@ -6,6 +6,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -38,6 +42,7 @@
 #include "documents/dmHL.h"
 #include "documents/frmSource.h"
 #include "documents/uCodepages.h"
+#include "documents/uMDI.h"
 #include "documents/uPageCollector.h"
 #include "documents/uPageHex.h"
 #include "documents/uPageSource.h"
@@ -735,13 +740,15 @@ void TMainDialog::HandleCopyData(quint32 kind, const QByteArray& data) {
     }
     if (kind != CopyDataArguments) return;
     ++handOverDepth_;
+    bool valid = true;
     try {
         const auto args = ParseArgumentBlock(data.toStdString());
         for (size_t i = 1; i < args.size(); ++i) pendingArgs_ << QString::fromLocal8Bit(args[i].c_str());
     } catch (const std::exception&) {
-        // a malformed block carries nothing to open
+        valid = false;  // a malformed block carries nothing to open
     }
-    if (handOverDepth_ == 1 && !pendingArgs_.isEmpty()) {
+    // A copy started without arguments asks for a new page, so an empty list goes on too.
+    if (handOverDepth_ == 1 && valid) {
         std::vector<std::string> args;
         for (const QString& a : pendingArgs_) args.push_back(a.toStdString());
         const QString name = QString::fromStdString(HandOverFileName(args));
@@ -765,6 +772,27 @@ void TMainDialog::HandleCopyData(quint32 kind, const QByteArray& data) {
         }
     }
     if (--handOverDepth_ == 0) pendingArgs_.clear();
+}
+
+// ---- files dropped on the window ------------------------------------------------------------------
+
+void TMainDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainDialog::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QString file = url.toLocalFile();
+        if (!file.isEmpty() && QFileInfo::exists(file)) OpenFileCommand(file);
+    }
+    event->acceptProposedAction();
+}
+
+void TMainDialog::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Coming back to the window puts the keyboard in the active page.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        if (QWidget* control = TMDI::Instance().ActiveControl()) control->setFocus();
 }
 
 // ---- mouse on the tab bar, the background and the status panels -------------------------------

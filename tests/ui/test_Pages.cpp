@@ -233,6 +233,28 @@ private slots:
         w.close();
     }
 
+    void aHandOverOpensItsFileOrANewPage() {
+        TMainDialog w;
+        writeFile(path("h/handed.txt"), "0123456789\n0123456789\n");
+        QDir::setCurrent(QDir::rootPath());
+        w.HandleCopyData(CopyDataCurrentDir, QFile::encodeName(path("h")));
+        const std::string block = BuildArgumentBlock({"penwick", "/y:2", "handed.txt", "/x:4"});
+        w.HandleCopyData(CopyDataArguments, QByteArray::fromStdString(block));
+        TPageSource* page = c.ActiveTextPage();
+        QVERIFY(page);
+        QCOMPARE(QFileInfo(page->FileName).fileName(), QString("handed.txt"));
+        QCOMPARE(page->CaretLine(), 2);
+        QCOMPARE(page->CaretColumn(), 4);
+
+        const int before = c.PageCount();
+        w.HandleCopyData(CopyDataArguments, QByteArray::fromStdString(BuildArgumentBlock({"penwick"})));
+        QCOMPARE(c.PageCount(), before + 1);
+        QVERIFY(c.ActiveTextPage()->IsUntitled());
+        QCOMPARE(c.ActiveTextPage()->LineBreakStyle(), 0);
+        w.HandleCopyData(4242, "ignored");  // another kind of message changes nothing
+        QCOMPARE(c.PageCount(), before + 1);
+    }
+
     void lineBreakAndCharsetMenusActOnThePage() {
         TMainDialog w;
         auto* page = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path("lb.txt"), "a\r\nb\r\n")));

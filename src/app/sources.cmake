@@ -12,4 +12,5 @@ list(APPEND PENWICK_UI_SOURCES
   src/app/uSingleInstance.cpp
   src/app/uAppMessageBox.cpp
   src/app/uClipboard.cpp
+  src/app/app.qrc
 )

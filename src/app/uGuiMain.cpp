@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 
 #include "app/uSingleInstance.h"
 #include "app/uVersion.h"
 #include "mainwindow/dlgMain.h"
+
+static void initAppResources() { Q_INIT_RESOURCE(app); }
 
 namespace penwick {
 
@@ -47,6 +50,8 @@ int RunGui(int argc, char* argv[]) {
     const QString title = QString::fromStdString(Version().ProductTitle);
     QApplication::setApplicationName(title);
     QApplication::setApplicationVersion(QString::fromStdString(Version().FileVersion));
+    initAppResources();
+    QApplication::setWindowIcon(QIcon(":/app/penwick.svg"));
 
     // A second copy hands its directory and arguments to the running one and ends here.
     TSingleInstance& instance = TSingleInstance::Instance();

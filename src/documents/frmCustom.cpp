@@ -2,16 +2,23 @@
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QIcon>
 #include <QTabBar>
 
 #include "documents/uPageCollector.h"
 #include "documents/uPageEditor.h"
+
+// The program's own pictures live in a resource of this static library: make sure they are linked.
+static void initAppResources() { Q_INIT_RESOURCE(app); }
 
 namespace penwick {
 
 TFormCustom::TFormCustom(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
+    // The view's system menu (shown in the menu bar while maximised) carries the program's icon.
+    initAppResources();
+    setWindowIcon(QIcon(":/app/penwick.svg"));
 }
 
 TFormCustom::~TFormCustom() {

@@ -57,7 +57,15 @@ std::string TPageSource::EditorBytes() const {
 void TPageSource::SetEditorBytes(const std::string& utf8) {
     const bool wasLoading = loading_;
     loading_ = true;
-    Editor()->SendScintilla(QsciScintillaBase::SCI_SETTEXT, uintptr_t(0), utf8.c_str());
+    // By length, not as a C string: a zero byte in a text file must not cut the text off. Replacing
+    // the whole text is not an edit to undo, and keeping no undo copy of a large file saves memory.
+    QsciScintilla* ed = Editor();
+    ed->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
+    ed->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    ed->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+    ed->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
+    ed->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
     loading_ = wasLoading;
 }
 
@@ -183,7 +191,12 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     if (ok && !keepPosition) {
         // A file seen for the first time: DOS-encoded Cyrillic is shown as such, and the language
         // follows the extension (or the first line of a script).
-        if (doc_.ApplyFirstOpenCharset()) SetEditorBytes(doc_.Text());
+        if (doc_.ApplyFirstOpenCharset()) {
+            // Part of reading the file, not an edit: nothing to undo, nothing to save.
+            SetEditorBytes(doc_.Text());
+            Editor()->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+            Editor()->setModified(false);
+        }
         SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), fileName.toStdString()));
     }
     if (Form()) emit Form()->statusChanged(Form());

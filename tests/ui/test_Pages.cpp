@@ -169,6 +169,18 @@ private slots:
         QCOMPARE(page->Caption, QString("u.txt"));
     }
 
+    void aZeroByteInATextFileSurvivesLoadAndSave() {
+        TMainDialog w;
+        const QByteArray bytes("ab\0cd\r\nline two\r\n", 17);
+        auto* page = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path("nul.txt"), bytes)));
+        QVERIFY(page);
+        QCOMPARE(page->EditorBytes().size(), size_t(17));
+        QVERIFY(!page->IsModified());
+        page->Editor()->append("!");
+        QVERIFY(page->Save());
+        QCOMPARE(readFile(page->FileName), QByteArray("ab\0cd\r\nline two\r\n!", 18));
+    }
+
     void caretSwitchesAtStartStayPendingForTheNextOpen() {
         const QString a = writeFile(path("s1.txt"), "0123456789\n0123456789\n");
         const QString b = writeFile(path("s2.txt"), "0123456789\n");

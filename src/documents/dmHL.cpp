@@ -1,37 +1,141 @@
 #include "documents/dmHL.h"
 
+#include <Qsci/qsciscintilla.h>
+
+#include <QActionGroup>
+#include <QEvent>
+#include <QMenu>
+#include <QPointer>
+
 #include "config/uApplicationOptions.h"
+#include "config/uSystemColors.h"
+#include "documents/uHighlighterLexer.h"
+#include "documents/uLanguageStyles.h"
 
 namespace penwick {
 
 namespace {
 
-// A position as the colour options see it. The filter is the table's; the colour attributes belong
-// to the editor's highlighters and are none until a page uses the language.
-class PositionScheme : public IHighlighterScheme {
-public:
-    PositionScheme(THighlighterTable& table, int position, std::string name)
-        : table_(table), position_(position), name_(std::move(name)) {}
-    std::string Name() const override { return name_; }
-    bool IsComposite() const override { return !inner_.empty(); }
-    int SubSchemeCount() const override { return static_cast<int>(inner_.size()); }
-    IHighlighterScheme* SubScheme(int index) override {
-        return index >= 0 && index < SubSchemeCount() ? inner_[static_cast<size_t>(index)].get() : nullptr;
-    }
-    std::string Filter() const override { return position_ >= 0 ? table_.Filter(position_) : std::string(); }
-    void SetFilter(const std::string& filter) override {
-        if (position_ >= 0) table_.SetFilter(position_, filter);
-    }
-    int AttributeCount() const override { return 0; }
-    IHighlighterAttribute* Attribute(int) override { return nullptr; }
+QColor toQColor(TColor color) {
+    const TColor rgb = ColorToRGB(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
 
-    std::vector<std::unique_ptr<PositionScheme>> inner_;
+class TSchemeAttribute : public IHighlighterAttribute {
+public:
+    explicit TSchemeAttribute(const TAttrDef& def)
+        : def_(def), fg_(def.Foreground), bg_(def.Background), bits_(def.StyleBits) {}
+    std::string Name() const override { return def_.Name; }
+    TColor Background() const override { return bg_; }
+    void SetBackground(TColor color) override { bg_ = color; }
+    TColor Foreground() const override { return fg_; }
+    void SetForeground(TColor color) override { fg_ = color; }
+    int StyleBits() const override { return bits_; }
+    void SetStyleBits(int bits) override { bits_ = bits & 0x0F; }
+    const TAttrDef& Def() const { return def_; }
 
 private:
-    THighlighterTable& table_;
-    int position_;  // -1: an inner language without a position of its own
-    std::string name_;
+    const TAttrDef& def_;
+    TColor fg_, bg_;
+    int bits_;
 };
+
+// Where the editor picks the language of a page up again when highlighting is switched back on.
+constexpr const char* kPositionProperty = "penwickHighlighter";
+constexpr const char* kPlainProperty = "penwickHighlightingOff";
+
+// Keeps the lexer's styles in the editor's font when the font changes.
+class TFontFollower : public QObject {
+public:
+    explicit TFontFollower(QsciScintilla* editor) : QObject(editor), editor_(editor) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == editor_ && event->type() == QEvent::FontChange && !busy_ && editor_->lexer()) {
+            busy_ = true;
+            TdmHighlighters::Instance().Reapply(editor_);
+            busy_ = false;
+        }
+        return false;
+    }
+
+private:
+    QsciScintilla* editor_;
+    bool busy_ = false;
+};
+
+}  // namespace
+
+// A built-in language as the colour options see it: its name, its position's filter and its colour
+// attributes.
+class TLanguageScheme : public IHighlighterScheme {
+public:
+    TLanguageScheme(THighlighterTable& table, int tableIndex)
+        : table_(table), tableIndex_(tableIndex), style_(LanguageStyle(tableIndex)) {
+        for (const TAttrDef& def : style_.Attributes) attributes_.push_back(std::make_unique<TSchemeAttribute>(def));
+        for (int i = 0; i < table_.Count(); ++i)
+            if (table_.At(i).TableIndex == tableIndex_) ownFilter_ = table_.Filter(i);
+    }
+    std::string Name() const override { return style_.Name; }
+    bool IsComposite() const override { return false; }
+    int SubSchemeCount() const override { return 0; }
+    IHighlighterScheme* SubScheme(int) override { return nullptr; }
+    std::string Filter() const override {
+        const int position = positionOf();
+        return position >= 0 ? table_.Filter(position) : ownFilter_;
+    }
+    void SetFilter(const std::string& filter) override {
+        const int position = positionOf();
+        if (position >= 0) table_.SetFilter(position, filter);
+        else ownFilter_ = filter;
+    }
+    int AttributeCount() const override { return static_cast<int>(attributes_.size()); }
+    IHighlighterAttribute* Attribute(int index) override {
+        return index >= 0 && index < AttributeCount() ? attributes_[static_cast<size_t>(index)].get() : nullptr;
+    }
+    const TLanguageStyle& Style() const { return style_; }
+    const std::vector<std::unique_ptr<TSchemeAttribute>>& Attributes() const { return attributes_; }
+
+private:
+    int positionOf() const {
+        for (int i = 0; i < table_.Count(); ++i)
+            if (table_.At(i).TableIndex == tableIndex_) return i;
+        return -1;
+    }
+    THighlighterTable& table_;
+    int tableIndex_;
+    const TLanguageStyle& style_;
+    std::vector<std::unique_ptr<TSchemeAttribute>> attributes_;
+    std::string ownFilter_;  // for a language whose position is hidden
+};
+
+namespace {
+
+// A position mixing languages (HTML with its scripts and styles): its own language first, then the
+// languages inside it; name, filter and stored colours are those of the first.
+class TCompositeView : public IHighlighterScheme {
+public:
+    TCompositeView(std::string name, std::vector<TLanguageScheme*> inner) : name_(std::move(name)), inner_(std::move(inner)) {}
+    std::string Name() const override { return name_; }
+    bool IsComposite() const override { return true; }
+    int SubSchemeCount() const override { return static_cast<int>(inner_.size()); }
+    IHighlighterScheme* SubScheme(int index) override {
+        return index >= 0 && index < SubSchemeCount() ? inner_[static_cast<size_t>(index)] : nullptr;
+    }
+    std::string Filter() const override { return inner_.front()->Filter(); }
+    void SetFilter(const std::string& filter) override { inner_.front()->SetFilter(filter); }
+    int AttributeCount() const override { return 0; }
+    IHighlighterAttribute* Attribute(int) override { return nullptr; }
+    const std::vector<TLanguageScheme*>& Inner() const { return inner_; }
+
+private:
+    std::string name_;
+    std::vector<TLanguageScheme*> inner_;
+};
+
+int tableIndexOfName(const std::string& name) {
+    for (int i = 0; i < THighlighterTable::BuiltInCount(); ++i)
+        if (LanguageStyle(i).Name == name) return i;
+    return -1;
+}
 
 }  // namespace
 
@@ -40,27 +144,44 @@ TdmHighlighters& TdmHighlighters::Instance() {
     return module;
 }
 
-TdmHighlighters::TdmHighlighters() { rebuildSchemes(); }
+TdmHighlighters::TdmHighlighters() {
+    for (int i = 0; i < THighlighterTable::BuiltInCount(); ++i)
+        languages_.push_back(std::make_unique<TLanguageScheme>(table_, i));
+    rebuildSchemes();
+    ApplicationOptions().Colors().SetHighlighterList(this);
+}
 
 TdmHighlighters::~TdmHighlighters() = default;
 
+TLanguageScheme* TdmHighlighters::language(int tableIndex) {
+    return tableIndex >= 0 && tableIndex < static_cast<int>(languages_.size()) ? languages_[static_cast<size_t>(tableIndex)].get()
+                                                                               : nullptr;
+}
+
 void TdmHighlighters::rebuildSchemes() {
-    schemes_.clear();
+    composites_.clear();
     for (int i = 0; i < table_.Count(); ++i) {
-        const std::string name = table_.PositionName(i);
-        auto scheme = std::make_unique<PositionScheme>(table_, i, name);
-        if (const TCompositeScheme* composite = table_.Composite(i)) {
-            // The first inner scheme carries the position's own name, filter and colours.
-            scheme->inner_.push_back(std::make_unique<PositionScheme>(table_, i, name));
-            for (const auto& embedded : composite->Embedded)
-                scheme->inner_.push_back(std::make_unique<PositionScheme>(table_, -1, embedded.Language));
+        const TCompositeScheme* composite = table_.Composite(i);
+        if (!composite) {
+            composites_.push_back(nullptr);
+            continue;
         }
-        schemes_.push_back(std::move(scheme));
+        const int own = table_.At(i).TableIndex;
+        std::vector<TLanguageScheme*> inner{language(own)};
+        auto add = [&](const std::string& name) {
+            TLanguageScheme* scheme = language(tableIndexOfName(name));
+            if (scheme && std::find(inner.begin(), inner.end(), scheme) == inner.end()) inner.push_back(scheme);
+        };
+        for (const auto& embedded : composite->Embedded) add(embedded.Language);
+        add(composite->Base);
+        composites_.push_back(std::make_unique<TCompositeView>(table_.PositionName(i), std::move(inner)));
     }
 }
 
 IHighlighterScheme* TdmHighlighters::Scheme(int index) {
-    return index >= 0 && index < static_cast<int>(schemes_.size()) ? schemes_[static_cast<size_t>(index)].get() : nullptr;
+    if (index < 0 || index >= table_.Count()) return nullptr;
+    if (IHighlighterScheme* composite = composites_[static_cast<size_t>(index)].get()) return composite;
+    return language(table_.At(index).TableIndex);
 }
 
 void TdmHighlighters::StartUp(const std::string& notUsedHL) {
@@ -72,6 +193,106 @@ void TdmHighlighters::StartUp(const std::string& notUsedHL) {
     TColorOptions& colors = ApplicationOptions().Colors();
     colors.SetHighlighterList(this);
     colors.LoadDefaultFilters();
+}
+
+void TdmHighlighters::Apply(QsciScintilla* editor, int position) {
+    if (!editor) return;
+    if (!table_.IsValid(position)) position = 0;
+    TColorOptions& colors = ApplicationOptions().Colors();
+    colors.SetHighlighterList(this);
+    colors.LoadScheme(position);
+    editor->setProperty(kPositionProperty, position);
+    editor->setProperty(kPlainProperty, false);
+    Reapply(editor);
+}
+
+void TdmHighlighters::Reapply(QsciScintilla* editor) {
+    if (!editor || editor->property(kPlainProperty).toBool()) return;
+    int position = editor->property(kPositionProperty).isValid() ? editor->property(kPositionProperty).toInt() : 0;
+    if (!table_.IsValid(position)) position = 0;
+    const int tableIndex = table_.At(position).TableIndex;
+    const TLanguageStyle& style = LanguageStyle(tableIndex);
+
+    // The plain look: the editor's font, the editor options' text and background colours.
+    TEditorOptions& options = ApplicationOptions().Editor();
+    const QFont font = editor->font();
+    const QColor text = toQColor(options.Font().Color);
+    const QColor paper = toQColor(options.Background());
+    TLexerLooks looks;
+    looks.Default = {text, paper, font};
+
+    auto paint = [&](const TLanguageScheme& scheme, bool embedded) {
+        for (const auto& attr : scheme.Attributes()) {
+            TStyleLook look = looks.Default;
+            if (attr->Foreground() != clNone) look.Color = toQColor(attr->Foreground());
+            if (attr->Background() != clNone) look.Paper = toQColor(attr->Background());
+            const int bits = attr->StyleBits();
+            look.Font.setBold(bits & fsBoldBit);
+            look.Font.setItalic(bits & fsItalicBit);
+            look.Font.setUnderline(bits & fsUnderlineBit);
+            for (int s : embedded ? attr->Def().HtmlStyles : attr->Def().Styles) looks.Styles[s] = look;
+        }
+    };
+    if (const auto* composite = dynamic_cast<TCompositeView*>(composites_[static_cast<size_t>(position)].get())) {
+        // The document around the scripts first, then the scripts, the position's own language last.
+        const auto& inner = composite->Inner();
+        for (std::size_t i = inner.size(); i-- > 1;)
+            paint(*inner[i], inner[i]->Style().Lexer != "hypertext");
+        paint(*inner.front(), false);
+    } else {
+        paint(*language(tableIndex), false);
+    }
+
+    QsciLexer* old = editor->lexer();
+    QsciLexer* lexer = style.Custom() ? static_cast<QsciLexer*>(new TTableLexer(style, looks, editor))
+                                      : static_cast<QsciLexer*>(new TNamedLexer(style, looks, editor));
+    lexer->setDefaultFont(font);
+    lexer->setDefaultColor(text);
+    lexer->setDefaultPaper(paper);
+    editor->setLexer(lexer);
+    if (old && old->parent() == editor) old->deleteLater();
+    for (const auto& [name, value] : style.Properties)
+        editor->SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, name.c_str(), value.c_str());
+    editor->SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "0");
+    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1L);
+    if (!editor->findChild<TFontFollower*>()) editor->installEventFilter(new TFontFollower(editor));
+}
+
+void TdmHighlighters::ApplyHighlighting(QsciScintilla* editor, bool on) {
+    if (!editor) return;
+    editor->setProperty(kPlainProperty, !on);
+    if (on) {
+        Reapply(editor);
+        return;
+    }
+    QsciLexer* old = editor->lexer();
+    editor->setLexer(nullptr);
+    if (old && old->parent() == editor) old->deleteLater();
+    TEditorOptions& options = ApplicationOptions().Editor();
+    editor->setColor(toQColor(options.Font().Color));
+    editor->setPaper(toQColor(options.Background()));
+    editor->setFont(editor->font());
+}
+
+void TdmHighlighters::BuildSchemeMenu(QMenu* menu, QObject* context, const std::function<void(int)>& choose) {
+    if (!menu) return;
+    menu->clear();
+    for (QActionGroup* g : menu->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly)) delete g;
+    auto* group = new QActionGroup(menu);
+    for (int i = 0; i < table_.Count(); ++i) {
+        QAction* a = menu->addAction(QString::fromStdString(table_.PositionName(i)));
+        a->setCheckable(true);
+        a->setData(i);
+        group->addAction(a);
+        QObject::connect(a, &QAction::triggered, context ? context : menu, [choose, i] {
+            if (choose) choose(i);
+        });
+    }
+}
+
+void TdmHighlighters::CheckSchemeEntry(QMenu* menu, int position) {
+    if (!menu) return;
+    for (QAction* a : menu->actions()) a->setChecked(a->data().toInt() == position);
 }
 
 }  // namespace penwick

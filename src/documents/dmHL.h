@@ -1,14 +1,22 @@
 #pragma once
 // The highlighter module: the process-wide list of languages (positions) the text pages choose
 // from, created before the main window. It presents the list to the colour options, which keep each
-// language's stored filter and colours.
+// language's stored filter and colours, and gives a text view's editor the lexer, keywords and
+// colours of a position.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "config/uHighlighterList.h"
 #include "documents/uHighlighterTable.h"
 
+class QMenu;
+class QObject;
+class QsciScintilla;
+
 namespace penwick {
+
+class TLanguageScheme;
 
 class TdmHighlighters : public IHighlighterList {
 public:
@@ -22,11 +30,30 @@ public:
     int Count() const override { return table_.Count(); }
     IHighlighterScheme* Scheme(int index) override;
 
+    // Gives the editor the language at that position (an invalid one counts as 0): its lexer, keyword
+    // lists and the colours stored for it (read now), in the editor's font. The lexer's own folding
+    // stays off; fold levels come from the fold applier.
+    void Apply(QsciScintilla* editor, int position);
+    // Off: the editor shows plain text in its font and colours. On: the language last applied.
+    void ApplyHighlighting(QsciScintilla* editor, bool on);
+    // Builds the editor's look again from the schemes' current colours (after they were edited).
+    void Reapply(QsciScintilla* editor);
+
+    // Fills menu with one checkable entry per position (caption its name, data its position); choose
+    // is called with the position of the entry picked. Returns nothing: the entries are menu->actions().
+    void BuildSchemeMenu(QMenu* menu, QObject* context, const std::function<void(int position)>& choose);
+    // Checks only the entry of that position.
+    static void CheckSchemeEntry(QMenu* menu, int position);
+
 private:
     TdmHighlighters();
     void rebuildSchemes();
+    TLanguageScheme* language(int tableIndex);
     THighlighterTable table_;
-    std::vector<std::unique_ptr<IHighlighterScheme>> schemes_;
+    // One scheme per built-in language, whatever is hidden: an HTML page still colours its scripts
+    // after the script language was hidden.
+    std::vector<std::unique_ptr<TLanguageScheme>> languages_;
+    std::vector<std::unique_ptr<IHighlighterScheme>> composites_;  // by position; null for a plain one
     bool started_ = false;
 };
 

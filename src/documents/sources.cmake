@@ -14,6 +14,8 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uCompletionLists.cpp
   src/documents/uHistory.cpp
   src/documents/uScanKeywordThread.cpp
+  src/documents/uLanguageStyles.cpp
+  src/documents/uCustomTokenizer.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
   src/documents/uPageCustom.cpp
@@ -25,5 +27,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/frmHex.cpp
   src/documents/uPageCollector.cpp
   src/documents/dmHL.cpp
+  src/documents/uHighlighterLexer.cpp
+  src/documents/uFoldApplier.cpp
   src/documents/uMDI.cpp
 )

@@ -13,6 +13,7 @@
 #include "config/uLanguageUi.h"
 #include "documents/dmHL.h"
 #include "documents/frmSource.h"
+#include "documents/uFoldApplier.h"
 #include "documents/uHighlighterChoice.h"
 #include "documents/uCRC32.h"
 #include "documents/uCodepages.h"
@@ -88,6 +89,8 @@ void TPageSource::SetHighlighter(int index) {
     if (index < 0 || !TdmHighlighters::Instance().Table().IsValid(index)) index = 0;
     Editor()->markerDeleteAll();
     HighlighterIndex = index;
+    TdmHighlighters::Instance().Apply(Editor(), index);
+    TFoldApplier::Instance().Rescan(Editor(), index);
     if (Form()) emit Form()->statusChanged(Form());
 }
 

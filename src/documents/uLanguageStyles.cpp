@@ -1,0 +1,826 @@
+#include "documents/uLanguageStyles.h"
+
+#include <array>
+
+namespace penwick {
+
+namespace {
+
+// Colours as 0x00BBGGRR.
+constexpr TColor kGreen = 0x008000, kTeal = 0x808000, kOlive = 0x008080, kPurple = 0x800080, kGray = 0x808080,
+                 kBlue = 0xFF0000, kLime = 0x00FF00, kNavy = 0x800000, kMaroon = 0x000080, kRed = 0x0000FF;
+// What a language gets where nothing else is said: readable on a light background.
+constexpr TColor kComment = 0x008000, kString = 0x1515A3, kNumber = 0x808000, kKeyword = 0x800000,
+                 kKeyword2 = 0x800080, kDirective = 0x0060A0, kVariable = 0x13458B, kTag = 0x800000;
+constexpr int B = fsBoldBit, I = fsItalicBit, U = fsUnderlineBit;
+
+TAttrDef A(std::string name, std::vector<int> styles, TColor fg, int bits = 0, TColor bg = clNone,
+           std::vector<int> html = {}) {
+    return TAttrDef{std::move(name), std::move(styles), std::move(html), fg, bg, bits};
+}
+
+// The attributes of our own tokenizer, each colour given (clNone keeps the editor's).
+std::vector<TAttrDef> customAttrs(TColor comment = kComment, int commentBits = I, TColor string = kString,
+                                  int stringBits = 0, TColor number = kNumber, int numberBits = 0,
+                                  TColor keyword = kKeyword, int keywordBits = B, TColor keyword2 = kKeyword2,
+                                  int keyword2Bits = 0) {
+    return {A("Comment", {csComment}, comment, commentBits),
+            A("String", {csString}, string, stringBits),
+            A("Number", {csNumber}, number, numberBits),
+            A("Keyword", {csKeyword}, keyword, keywordBits),
+            A("Keyword 2", {csKeyword2}, keyword2, keyword2Bits),
+            A("Symbol", {csSymbol}, clNone),
+            A("Directive", {csDirective}, kDirective),
+            A("Variable", {csVariable}, kVariable),
+            A("Link", {csLink}, kBlue, U)};
+}
+
+TLanguageStyle custom(std::string name, TCustomSyntax syntax, std::vector<TAttrDef> attrs = customAttrs()) {
+    TLanguageStyle s;
+    s.Name = std::move(name);
+    s.Syntax = std::move(syntax);
+    s.Attributes = std::move(attrs);
+    return s;
+}
+
+TLanguageStyle lexer(std::string name, std::string lexerName, std::vector<std::string> keywords,
+                     std::vector<TAttrDef> attrs, std::vector<std::pair<std::string, std::string>> props = {}) {
+    TLanguageStyle s;
+    s.Name = std::move(name);
+    s.Lexer = std::move(lexerName);
+    s.Keywords = std::move(keywords);
+    s.Attributes = std::move(attrs);
+    s.Properties = std::move(props);
+    return s;
+}
+
+// ---- keyword lists ------------------------------------------------------------------------------
+const char* const kCppWords =
+    "alignas alignof and asm auto bool break case catch char char16_t char32_t char8_t class concept const "
+    "consteval constexpr constinit const_cast continue co_await co_return co_yield decltype default delete do "
+    "double dynamic_cast else enum explicit export extern false float for friend goto if inline int long mutable "
+    "namespace new noexcept not nullptr operator or private protected public register reinterpret_cast requires "
+    "return short signed sizeof static static_assert static_cast struct switch template this thread_local throw "
+    "true try typedef typeid typename union unsigned using virtual void volatile wchar_t while";
+const char* const kCppTypes = "size_t ptrdiff_t int8_t int16_t int32_t int64_t uint8_t uint16_t uint32_t uint64_t "
+                              "string vector map set std";
+const char* const kJavaWords =
+    "abstract assert boolean break byte case catch char class const continue default do double else enum extends "
+    "final finally float for goto if implements import instanceof int interface long native new null package "
+    "private protected public return short static strictfp super switch synchronized this throw throws transient "
+    "true false try var void volatile while record yield";
+const char* const kJsWords =
+    "abstract async await boolean break byte case catch char class const continue debugger default delete do "
+    "double else enum export extends false final finally float for function goto if implements import in "
+    "instanceof int interface let long native new null of package private protected public return short static "
+    "super switch synchronized this throw throws transient true try typeof undefined var void volatile while with "
+    "yield";
+const char* const kJsObjects = "Array Boolean Date Math Number Object RegExp String JSON Promise console document "
+                               "window alert";
+const char* const kCsWords =
+    "abstract as base bool break byte case catch char checked class const continue decimal default delegate do "
+    "double else enum event explicit extern false finally fixed float for foreach goto if implicit in int "
+    "interface internal is lock long namespace new null object operator out override params private protected "
+    "public readonly ref return sbyte sealed short sizeof stackalloc static string struct switch this throw true "
+    "try typeof uint ulong unchecked unsafe ushort using var virtual void volatile while async await get set "
+    "value yield partial where";
+const char* const kIdlWords =
+    "abstract any attribute boolean case char const context custom default double enum exception factory false "
+    "fixed float in inout interface local long module native Object octet oneway out private public raises "
+    "readonly sequence short string struct supports switch true truncatable typedef union unsigned ValueBase "
+    "valuetype void wchar wstring";
+const char* const kAsWords =
+    "as break case catch class const continue default delete do dynamic each else extends false final finally for "
+    "function get if implements import in include instanceof interface internal is namespace native new null "
+    "override package private protected public return set static super switch this throw true try typeof use var "
+    "void while with";
+const char* const kAsTypes = "Array Boolean Date Function int Math Number Object String uint Vector XML trace";
+const char* const kDotWords = "digraph graph subgraph node edge strict label shape color style rankdir";
+const char* const kRcWords =
+    "ACCELERATORS BITMAP BEGIN CAPTION CHARACTERISTICS CHECKBOX CLASS COMBOBOX CONTROL CTEXT CURSOR DEFPUSHBUTTON "
+    "DIALOG DIALOGEX DISCARDABLE EDITTEXT END EXSTYLE FONT GROUPBOX ICON LANGUAGE LISTBOX LTEXT MENU MENUEX "
+    "MENUITEM MESSAGETABLE MOVEABLE POPUP PRELOAD PURE PUSHBUTTON RADIOBUTTON RCDATA RTEXT SCROLLBAR SEPARATOR "
+    "STRINGTABLE STYLE VERSION VERSIONINFO VIRTKEY FILEVERSION PRODUCTVERSION FILEFLAGSMASK FILEFLAGS FILEOS "
+    "FILETYPE FILESUBTYPE BLOCK VALUE";
+const char* const kModelicaWords =
+    "algorithm and annotation assert block break class connect connector constant constrainedby der discrete "
+    "each else elseif elsewhen encapsulated end enumeration equation expandable extends external false final flow "
+    "for function if import impure in initial inner input loop model not operator or outer output package "
+    "parameter partial protected public pure record redeclare replaceable return stream then true type when "
+    "while within Real Integer Boolean String";
+
+// The C-family lexer: comments, directives, keywords, numbers and strings.
+std::vector<TAttrDef> cppAttrs(TColor comment, int commentBits, TColor directive, TColor keyword, int keywordBits,
+                               TColor number, int numberBits, TColor string, int stringBits = 0) {
+    return {A("Comment", {1, 2, 3, 15, 17, 18, 23, 24}, comment, commentBits),
+            A("Directive", {9}, directive),
+            A("Keyword", {5}, keyword, keywordBits),
+            A("Keyword 2", {16, 19}, kKeyword2),
+            A("Number", {4}, number, numberBits),
+            A("String", {6, 7, 12, 13, 20, 21, 22, 27}, string, stringBits),
+            A("Regular Expression", {14}, kOlive),
+            A("Identifier", {11}, clNone),
+            A("Symbol", {10}, clNone),
+            A("Space", {0}, clNone)};
+}
+const std::vector<std::pair<std::string, std::string>> kCppProps = {{"lexer.cpp.track.preprocessor", "0"},
+                                                                   {"styling.within.preprocessor", "0"}};
+
+TLanguageStyle cppLike(std::string name, std::string words, std::string words2, std::vector<TAttrDef> attrs) {
+    return lexer(std::move(name), "cpp", {std::move(words), std::move(words2)}, std::move(attrs), kCppProps);
+}
+
+// JavaScript: stand-alone it uses the C-family lexer; inside HTML the document lexer's script styles.
+std::vector<TAttrDef> jsAttrs() {
+    return {A("Comment", {1, 2, 3, 15, 17, 18}, kGreen, 0, clNone, {42, 43, 44}),
+            A("Identifier", {11}, kOlive, 0, clNone, {46}),
+            A("Keyword", {5}, kPurple, 0, clNone, {47}),
+            A("Event", {16, 19}, kMaroon),
+            A("Number", {4}, kTeal, B, clNone, {45}),
+            A("String", {6, 7, 12, 13, 20, 21, 27}, kNavy, B, clNone, {48, 49, 51}),
+            A("Regular Expression", {14}, kOlive, 0, clNone, {52}),
+            A("Symbol", {10}, clNone, 0, clNone, {50}),
+            A("Directive", {9}, kRed),
+            A("Space", {0}, clNone, 0, clNone, {41})};
+}
+
+std::vector<TAttrDef> vbAttrs(TColor comment, int commentBits, TColor ident, TColor string, bool html) {
+    auto h = [html](std::vector<int> v) { return html ? v : std::vector<int>{}; };
+    return {A("Comment", {1, 19, 20, 21}, comment, commentBits, clNone, h({72})),
+            A("Identifier", {7}, ident, 0, clNone, h({76})),
+            A("String", {4, 9}, string, 0, clNone, h({75, 77})),
+            A("Number", {2, 8, 17, 18}, kNumber, 0, clNone, h({73})),
+            A("Keyword", {3}, kKeyword, B, clNone, h({74})),
+            A("Keyword 2", {10, 11, 12, 13}, kKeyword2),
+            A("Directive", {5}, kDirective),
+            A("Symbol", {6}, clNone),
+            A("Label", {15}, kOlive)};
+}
+const char* const kVbWords =
+    "addressof alias and as boolean byref byte byval call case class const currency date debug declare dim do "
+    "double each else elseif empty end enum eqv erase error event exit explicit false for friend function get "
+    "global gosub goto if imp implements in integer is let lib like long loop lset me mod new next not nothing "
+    "null object on option optional or paramarray preserve private property public raiseevent redim rem resume "
+    "return rset select set single static step stop string sub then to true type typeof until variant wend while "
+    "with withevents xor msgbox";
+
+// The HTML document lexer's own styles (tags, attributes, entities, comments) and boundary markers.
+std::vector<TAttrDef> htmlAttrs() {
+    return {A("Comment", {9, 20, 29}, kGray),
+            A("Keyword", {1, 11}, 0x9D0063),
+            A("Unknown Keyword", {2, 4}, 0x0F0FFF),
+            A("Attribute", {3}, kRed),
+            A("Image Tag", {}, 0x91C191),
+            A("Identifier", {19}, clNone),
+            A("Symbol", {8}, clNone),
+            A("Escape Ampersand", {10, 28}, clNone),
+            A("String", {6, 7, 24, 25}, kBlue),
+            A("Number", {5}, kTeal),
+            A("Declaration", {12, 13, 21, 22, 23, 26, 27, 30, 31, 17}, kPurple),
+            A("Boundary Marker", {14, 40, 70, 90}, kRed),
+            A("Space", {0}, clNone)};
+}
+const char* const kHtmlWords =
+    "a abbr acronym address applet area article aside audio b base basefont bdo big blockquote body br button "
+    "canvas caption center cite code col colgroup dd del dfn dir div dl dt em embed fieldset figure footer font "
+    "form frame frameset h1 h2 h3 h4 h5 h6 head header hr html i iframe img input ins kbd label legend li link "
+    "main map menu meta nav noframes noscript object ol optgroup option p param pre q s samp script section "
+    "select small span strike strong style sub sup table tbody td textarea tfoot th thead title tr tt u ul var "
+    "video action align alink alt bgcolor border cellpadding cellspacing charset checked class classid clear "
+    "color cols colspan content coords data defer disabled enctype face for frameborder height href hspace "
+    "http-equiv id lang language link marginheight marginwidth maxlength media method multiple name nohref "
+    "noresize noshade nowrap onblur onchange onclick ondblclick onfocus onkeydown onkeypress onkeyup onload "
+    "onmousedown onmousemove onmouseout onmouseover onmouseup onreset onselect onsubmit onunload readonly rel "
+    "rev rows rowspan rules scheme scope scrolling selected shape size span src start style summary tabindex "
+    "target text title type usemap valign value version vlink vspace width xmlns !doctype";
+const char* const kPhpWords =
+    "and array as break case class const continue declare default die do echo else elseif empty enddeclare endfor "
+    "endforeach endif endswitch endwhile eval exit extends false for foreach function global if include "
+    "include_once isset list new null or print private protected public require require_once return static "
+    "switch this true unset use var while xor namespace try catch throw finally interface implements abstract "
+    "final trait yield fn match";
+
+std::vector<TLanguageStyle> build() {
+    std::vector<TLanguageStyle> v;
+    v.reserve(58);
+
+    // 0 Text File: links.
+    {
+        TCustomSyntax s;
+        s.Quotes = "";
+        s.Links = true;
+        v.push_back(custom("Text File", s));
+    }
+    // 1 MS-DOS Batch File
+    {
+        TCustomSyntax s;
+        s.WordComments = {"rem"};
+        s.LineStartComments = {"::"};
+        s.Quotes = "\"";
+        s.Keywords = "assoc break call cd chdir cls color copy date del dir echo else endlocal erase exist exit for "
+                     "ftype goto if in md mkdir move not off on path pause popd prompt pushd rd ren rename rmdir "
+                     "set setlocal shift start time title type ver verify vol do errorlevel defined equ neq lss leq "
+                     "gtr geq nul";
+        s.VarPrefixes = "%";
+        s.IdentChars = "%";
+        s.Directive = ':';
+        v.push_back(custom("MS-DOS Batch File", s));
+    }
+    // 2 HTML Document
+    v.push_back(lexer("HTML Document", "hypertext", {kHtmlWords, kJsWords, kVbWords, "", kPhpWords}, htmlAttrs(),
+                      {{"asp.default.language", "2"}}));
+    // 3 ASP File: the script parts; the HTML around them keeps the HTML colours.
+    v.push_back(lexer("ASP File", "hypertext", {kHtmlWords, kJsWords, kVbWords, "", kPhpWords},
+                      {A("Comment", {57, 58, 59, 82}, kGreen),
+                       A("Event", {61, 86}, kOlive),
+                       A("Keyword", {62, 84}, kKeyword, B),
+                       A("String", {63, 64, 66, 85, 87}, kNavy),
+                       A("Number", {60, 83}, kTeal, B),
+                       A("Symbol", {65}, clNone),
+                       A("Space", {56, 81}, clNone),
+                       A("Boundary Marker", {15, 16, 55, 80}, kRed)},
+                      {{"asp.default.language", "2"}}));
+    // 4 Msg file: grammar files of highlighter generators.
+    {
+        TCustomSyntax s;
+        s.BlockComments = {{"{", "}"}};
+        s.Quotes = "'";
+        s.Keywords = "tokentypes enclosedby samplesource keys chars endchars endtokentypes endkeys endsamplesource "
+                     "identifier comment string number space symbol unknown";
+        v.push_back(custom("Msg file", s));
+    }
+    // 5 Baan 4GL File
+    v.push_back(lexer("Baan 4GL File", "baan",
+                      {"and as break case continue declaration default do domain else end endcase endfor endfunctionusage "
+                       "endif endselect endwhile extern false for from function functions if import in long not on or "
+                       "repeat return select selectdo selectempty selecteos selecterror string table then to true "
+                       "until where while void double boolean",
+                       "abs chr$ isspace len pos rpos sprintf$ str$ strip$ val message mess"},
+                      {A("Comment", {1, 2}, kComment, I), A("Number", {3}, kNumber), A("Keyword", {4}, kKeyword, B),
+                       A("String", {5, 9}, kString), A("Directive", {6}, kDirective), A("Symbol", {7}, clNone),
+                       A("Identifier", {8}, clNone), A("Keyword 2", {10, 11, 12, 13, 14, 15, 16, 17, 18}, kKeyword2)}));
+    // 6 CA-Clipper File
+    v.push_back(lexer("CA-Clipper File", "flagship",
+                      {"announce begin case clear close declare do else elseif end endcase enddo endif exit field for "
+                       "function if init local loop memvar next otherwise parameters private procedure public "
+                       "request return sequence static use while with",
+                       "alltrim at chr ctod date dtoc empty eof len left lower ltrim qout right rtrim space str "
+                       "substr time trim upper val valtype"},
+                      {A("Comment", {1, 2, 3, 4, 5, 6}, kComment, I), A("Keyword", {7, 19}, kKeyword, B),
+                       A("Keyword 2", {8, 9, 10}, kKeyword2), A("Number", {11}, kNumber),
+                       A("String", {12, 17}, kString), A("Directive", {13}, kDirective), A("Symbol", {14}, clNone),
+                       A("Identifier", {15}, clNone), A("Constant", {16, 18}, kTeal)}));
+    // 7 Cache File
+    {
+        TCustomSyntax s;
+        s.LineComments = {"//", ";"};
+        s.BlockComments = {{"/*", "*/"}};
+        s.Quotes = "\"";
+        s.Keywords = "break catch close continue do else elseif for goto halt hang if job kill lock merge new open "
+                     "quit read return set tcommit throw trollback try tstart use view while write xecute class "
+                     "method property parameter classmethod";
+        s.Keywords2 = "$extract $find $get $justify $length $list $listbuild $order $piece $select $translate "
+                      "$horolog $zdate $data";
+        s.IdentChars = "$%";
+        s.VarPrefixes = "^";
+        s.Directive = '#';
+        v.push_back(custom("Cache File", s));
+    }
+    // 8 CPM report
+    {
+        TCustomSyntax s;
+        s.LineComments = {"//"};
+        s.BlockComments = {{"/*", "*/"}, {"{", "}"}};
+        s.Quotes = "\"'";
+        s.Keywords = "begin end if then else while do for to report section header footer detail field fields "
+                     "page print select from where order by group and or not var procedure function";
+        v.push_back(custom("CPM report", s));
+    }
+    // 9 C++ File
+    v.push_back(cppLike("C++ File", kCppWords, kCppTypes,
+                        cppAttrs(kGreen, 0, kRed, kBlue, 0, kTeal, B, kMaroon)));
+    // 10 Cascading Stylesheet
+    v.push_back(lexer("Cascading Stylesheet", "css",
+                      {"background background-color background-image border border-bottom border-color border-left "
+                       "border-right border-style border-top border-width clear color display float font font-family "
+                       "font-size font-style font-weight height letter-spacing line-height list-style margin "
+                       "margin-bottom margin-left margin-right margin-top padding padding-bottom padding-left "
+                       "padding-right padding-top text-align text-decoration text-indent text-transform "
+                       "vertical-align white-space width word-spacing",
+                       "active after before first-child first-letter first-line focus hover lang left link right "
+                       "visited",
+                       "bottom clip content cursor direction left max-height max-width min-height min-width overflow "
+                       "position right top visibility z-index",
+                       "border-radius box-shadow opacity transition transform flex flex-direction justify-content "
+                       "align-items grid gap"},
+                      {A("Comment", {9}, kComment, I), A("Selector", {1, 2, 10}, kTag, B),
+                       A("Pseudo Class", {3, 4, 18, 20, 21}, kPurple), A("Keyword", {6, 15, 17}, kBlue),
+                       A("Unknown Property", {7, 19}, kRed), A("Value", {8}, kMaroon),
+                       A("String", {13, 14}, kString), A("Important", {11}, kRed, B),
+                       A("Directive", {12, 22}, kDirective), A("Symbol", {5}, clNone),
+                       A("Attribute", {16}, kOlive), A("Variable", {23}, kVariable)}));
+    // 11 Fortran File (fixed form)
+    v.push_back(lexer("Fortran File", "f77",
+                      {"allocatable allocate assign backspace block call case character close common complex "
+                       "contains continue cycle data deallocate dimension do double else elseif end enddo endif "
+                       "entry equivalence exit external format function go goto if implicit include inquire integer "
+                       "intent interface intrinsic logical module none open parameter pause precision print "
+                       "private program public read real return rewind save select stop subroutine then type use "
+                       "while write",
+                       "abs acos asin atan cos exp int log max min mod nint real sin sqrt tan",
+                       ""},
+                      {A("Comment", {1}, kComment, I), A("Number", {2}, kNumber), A("String", {3, 4, 5}, kString),
+                       A("Symbol", {6, 12}, clNone), A("Identifier", {7}, clNone), A("Keyword", {8}, kKeyword, B),
+                       A("Keyword 2", {9, 10}, kKeyword2), A("Directive", {11}, kDirective),
+                       A("Label", {13, 14}, kOlive)}));
+    // 12 Borland Form File
+    {
+        TCustomSyntax s;
+        s.LineComments = {"//"};
+        s.BlockComments = {{"{", "}"}};
+        s.Quotes = "'";
+        s.Keywords = "object end inherited inline item true false";
+        s.DollarHex = true;
+        v.push_back(custom("Borland Form File", s));
+    }
+    // 13 Foxpro File
+    {
+        TCustomSyntax s;
+        s.LineComments = {"&&"};
+        s.LineStartComments = {"*"};
+        s.WordComments = {"note"};
+        s.Quotes = "\"'";
+        s.Keywords = "accept append browse case clear close continue create define delete dimension do else "
+                     "endcase enddo endfor endfunc endif endproc endscan endtext endwith exit for function go goto "
+                     "if index insert local locate loop next otherwise parameters private procedure public "
+                     "release replace return scan seek select set skip store text to use wait while with";
+        s.Keywords2 = "alltrim at chr ctod date dtoc empty eof found iif len lower ltrim messagebox recno rtrim str "
+                      "substr trim upper val";
+        s.Directive = '#';
+        v.push_back(custom("Foxpro File", s,
+                           customAttrs(kGreen, 0, kNavy, B, kTeal, B, kBlue, B)));
+    }
+    // 14 CORBA IDL file
+    v.push_back(cppLike("CORBA IDL file", kIdlWords, "",
+                        cppAttrs(kComment, I, kDirective, kKeyword, B, kNumber, 0, kString)));
+    // 15 INI File
+    v.push_back(lexer("INI File", "props", {},
+                      {A("Comment", {1}, kComment, I), A("Section", {2}, kKeyword, B), A("Symbol", {3}, clNone),
+                       A("Value", {4}, kMaroon), A("Key", {5}, kTeal), A("Space", {0}, clNone)}));
+    // 16 Java File
+    {
+        auto attrs = cppAttrs(kGreen, 0, kRed, kBlue, 0, kTeal, B, kMaroon);
+        attrs[0].Styles = {1, 2, 23, 24};
+        attrs.insert(attrs.begin() + 1, A("Documentation", {3, 15, 17, 18}, kGray));
+        v.push_back(cppLike("Java File", kJavaWords, "String Integer Object System", std::move(attrs)));
+    }
+    // 17 Javascript File
+    v.push_back(lexer("Javascript File", "cpp", {kJsWords, kJsObjects}, jsAttrs(), kCppProps));
+    // 18 Pascal File
+    v.push_back(lexer("Pascal File", "pascal",
+                      {"absolute abstract and array as asm assembler begin case cdecl class const constructor "
+                       "destructor dispinterface div do downto dynamic else end except export exports external far "
+                       "file finalization finally for forward function goto if implementation in inherited "
+                       "initialization inline interface is label library message mod near nil not object of or out "
+                       "overload override packed pascal private procedure program property protected public "
+                       "published raise read record register reintroduce repeat resourcestring safecall set shl shr "
+                       "stdcall string then threadvar to try type unit until uses var virtual while with write xor"},
+                      {A("Comment", {2, 3, 4}, kNavy, I), A("Directive", {5, 6}, kRed), A("Number", {7, 8}, kNumber),
+                       A("Keyword", {9}, clNone, B), A("String", {10, 11, 12}, kNavy), A("Symbol", {13}, clNone),
+                       A("Assembler", {14}, kLime), A("Identifier", {1}, clNone), A("Space", {0}, clNone)}));
+    // 19 Modula-3 File
+    v.push_back(lexer("Modula-3 File", "modula",
+                      {"AND ANY ARRAY AS BEGIN BITS BRANDED BY CASE CONST DIV DO ELSE ELSIF END EVAL EXCEPT EXCEPTION "
+                       "EXIT EXPORTS FINALLY FOR FROM GENERIC IF IMPORT IN INTERFACE LOCK LOOP METHODS MOD MODULE NOT "
+                       "OBJECT OF OR OVERRIDES PROCEDURE RAISE RAISES READONLY RECORD REF REPEAT RETURN REVEAL SET "
+                       "THEN TO TRY TYPE TYPECASE UNSAFE UNTIL UNTRACED VALUE VAR WHILE WITH",
+                       "ABS ADDRESS ADR BOOLEAN CARDINAL CHAR DEC FALSE FIRST FLOAT INC INTEGER LAST LONGREAL MAX MIN "
+                       "NEW NIL NULL NUMBER ORD REAL REFANY TEXT TRUE VAL"},
+                      {A("Comment", {1, 2, 3}, kComment, I), A("Keyword", {4}, kKeyword, B),
+                       A("Keyword 2", {5}, kKeyword2), A("Number", {6, 7, 8}, kNumber),
+                       A("String", {9, 10, 11, 12, 17}, kString), A("Procedure", {13}, kOlive),
+                       A("Directive", {14, 15}, kDirective), A("Symbol", {16}, clNone)}));
+    // 20 Perl File
+    v.push_back(lexer("Perl File", "perl",
+                      {"__DATA__ __END__ __FILE__ __LINE__ __PACKAGE__ and cmp do else elsif eq for foreach ge gt if "
+                       "last le local lt my ne next no not or our package redo require return sub unless until use "
+                       "while xor chomp chop chr close defined delete die each eval exists exit grep join keys lc "
+                       "length map open pop print printf push ref reverse scalar shift sort splice split sprintf "
+                       "substr uc undef unshift values wantarray warn"},
+                      {A("Unknown", {1}, kRed), A("Comment", {2, 3, 31}, kGray), A("Number", {4}, kTeal),
+                       A("Keyword", {5}, clNone, B),
+                       A("String", {6, 7, 19, 20, 23, 26, 28, 29, 30}, kGreen),
+                       A("Variable", {12, 13, 14, 15, 16}, kMaroon),
+                       A("Variable In Quotes", {24, 25, 27, 43, 54, 55, 57, 61, 62, 64, 65, 66}, kGreen, B),
+                       A("Regular Expression", {17, 18, 44}, kOlive), A("Symbol", {8, 10}, clNone),
+                       A("Directive", {9, 21, 22}, kNavy), A("Identifier", {11}, clNone)}));
+    // 21 PHP File: the PHP parts; the HTML around them keeps the HTML colours.
+    v.push_back(lexer("PHP File", "hypertext", {kHtmlWords, kJsWords, kVbWords, "", kPhpWords},
+                      {A("Comment", {124, 125}, 0x0080FF), A("Number", {122}, kTeal, B),
+                       A("String", {119, 120}, kGreen), A("Variable", {123}, 0x000058),
+                       A("Variable In Quotes", {126}, 0x008053, B), A("Keyword", {121}, kKeyword, B),
+                       A("Symbol", {127}, clNone), A("Space", {118}, clNone), A("Boundary Marker", {18}, kRed)}));
+    // 22 Python File
+    v.push_back(lexer("Python File", "python",
+                      {"False None True and as assert async await break class continue def del elif else except "
+                       "finally for from global if import in is lambda nonlocal not or pass raise return try while "
+                       "with yield",
+                       "abs all any bool dict enumerate filter float int isinstance len list map max min object open "
+                       "print range repr self set sorted str sum super tuple type zip"},
+                      {A("Comment", {1, 12}, kComment, I), A("Number", {2}, kNumber),
+                       A("String", {3, 4, 6, 7, 13, 16, 17, 18, 19}, kString), A("Keyword", {5}, kKeyword, B),
+                       A("Keyword 2", {14}, kKeyword2), A("Class Name", {8}, 0x8B8B00, B),
+                       A("Function Name", {9}, 0x8B0000, B), A("Decorator", {15}, kOlive),
+                       A("Symbol", {10}, clNone), A("Identifier", {11}, clNone)},
+                      {{"tab.timmy.whinge.level", "0"}}));
+    // 23 SQL File
+    v.push_back(lexer("SQL File", "sql",
+                      {"add all alter and any as asc begin between by case check column commit constraint create "
+                       "cross database declare default delete desc distinct drop else end exec execute exists "
+                       "foreign from full go group having if in index inner insert into is join key left like not "
+                       "null on or order outer primary procedure references right rollback select set table then "
+                       "top transaction trigger truncate union unique update values view when where while with",
+                       "avg count max min sum int integer varchar char nvarchar datetime decimal float bit text "
+                       "getdate isnull convert cast"},
+                      {A("Comment", {1, 2, 3, 13, 15, 17, 18}, kComment, I), A("Number", {4}, kNumber),
+                       A("Keyword", {5}, kNavy, B), A("String", {6, 7}, kGreen), A("Keyword 2", {16}, kKeyword2),
+                       A("Symbol", {10}, clNone), A("Identifier", {11, 23}, clNone),
+                       A("Directive", {8, 9}, kDirective)}));
+    // 24 Visual Basic File
+    v.push_back(lexer("Visual Basic File", "vb", {kVbWords}, vbAttrs(kGreen, B | I, kTeal, kNavy, false)));
+    // 25 VBScript File (also inside HTML)
+    v.push_back(lexer("VBScript File", "vbscript", {kVbWords}, vbAttrs(kComment, I, clNone, kString, true)));
+    // 26 x86 Assembly File
+    v.push_back(lexer("x86 Assembly File", "asm",
+                      {"aaa aad aam aas adc add and call cbw clc cld cli cmc cmp cmpsb cmpsw cwd daa das dec div "
+                       "hlt idiv imul in inc int into iret ja jae jb jbe jc jcxz je jg jge jl jle jmp jna jnae jnb "
+                       "jnbe jnc jne jng jnge jnl jnle jno jnp jns jnz jo jp jpe jpo js jz lahf lds lea les lodsb "
+                       "lodsw loop loope loopne mov movsb movsw mul neg nop not or out pop popf push pushf rcl rcr "
+                       "ret retf rol ror sahf sal sar sbb scasb scasw shl shr stc std sti stosb stosw sub test xchg "
+                       "xlat xor movzx movsx leave enter",
+                       "fadd fsub fmul fdiv fld fst fstp fild fist fistp fcom fcomp fxch fabs fchs fsqrt finit",
+                       "ah al ax bh bl bp bx ch cl cs cx dh di dl ds dx eax ebp ebx ecx edi edx es esi esp fs gs si "
+                       "sp ss rax rbx rcx rdx rsi rdi rbp rsp",
+                       "db dw dd dq dt equ org segment ends proc endp end assume include macro endm public extern "
+                       "section global bits times resb resw resd",
+                       "byte word dword qword ptr near far offset short"},
+                      {A("Comment", {1, 11, 15}, kComment, I), A("Number", {2}, kNumber),
+                       A("String", {3, 12, 13}, kString), A("Symbol", {4}, clNone), A("Identifier", {5}, clNone),
+                       A("Keyword", {6, 14}, kKeyword, B), A("FPU Instruction", {7}, kKeyword2),
+                       A("Register", {8}, kPurple), A("Directive", {9, 10}, kDirective)}));
+    // 27 XML Document
+    v.push_back(lexer("XML Document", "xml", {},
+                      {A("Comment", {9, 29}, kGray, I), A("Element Name", {1, 2, 11}, kTag),
+                       A("Attribute Name", {3, 4}, kRed), A("String", {6, 7}, kBlue),
+                       A("Number", {5}, kTeal), A("Entity Reference", {10, 28}, kPurple),
+                       A("Processing Instruction", {12, 13}, kDirective), A("CDATA", {17}, kOlive),
+                       A("DOCTYPE", {21, 22, 23, 24, 25, 26, 27, 30, 31}, kPurple), A("Symbol", {8}, clNone),
+                       A("Text", {0, 19}, clNone)},
+                      {{"lexer.xml.allow.scripts", "0"}}));
+    // 28 UNIX Shell Scripts
+    v.push_back(lexer("UNIX Shell Scripts", "bash",
+                      {"alias bg bind break builtin case cd command continue declare do done echo elif else enable "
+                       "esac eval exec exit export false fc fg fi for function getopts hash help history if in jobs "
+                       "kill let local logout popd printf pushd pwd read readonly return select set shift source "
+                       "suspend test then time times trap true type typeset ulimit umask unalias unset until wait "
+                       "while cat chmod cp grep ls mkdir mv rm sed awk find"},
+                      {A("Error", {1}, kRed), A("Comment", {2}, kComment, I), A("Number", {3}, kNumber),
+                       A("Keyword", {4}, kKeyword, B), A("String", {5, 6, 12, 13}, kString),
+                       A("Symbol", {7}, clNone), A("Identifier", {8}, clNone),
+                       A("Variable", {9, 10}, kVariable), A("Backticks", {11}, kOlive)}));
+    // 29 Progress Files
+    v.push_back(lexer("Progress Files", "abl",
+                      {"assign available buffer by case create define delete display do else end find first for "
+                       "form frame function if input last like no-error no-lock not or output parameter procedure "
+                       "repeat return run then to transaction update variable where while with as character "
+                       "integer decimal logical date each end message view-as skip label format initial",
+                       "", "", ""},
+                      {A("Number", {1}, kNumber), A("Keyword", {2}, kKeyword, B), A("String", {3, 4}, kString),
+                       A("Directive", {5}, kDirective), A("Symbol", {6}, clNone), A("Identifier", {7}, clNone),
+                       A("Block", {8, 9}, kKeyword, B), A("Comment", {10, 11, 12}, kComment, I)}));
+    // 30 Standard ML Files
+    v.push_back(lexer("Standard ML Files", "SML",
+                      {"abstype and andalso as case datatype do else end eqtype exception fn fun functor handle if "
+                       "in include infix infixr let local nonfix of op open orelse raise rec sharing sig signature "
+                       "struct structure then type val where while with withtype",
+                       "int real string char bool list option unit ref true false nil",
+                       ""},
+                      {A("Identifier", {1, 2}, clNone), A("Keyword", {3}, kKeyword, B),
+                       A("Keyword 2", {4, 5}, kKeyword2), A("Symbol", {7}, clNone), A("Number", {8}, kNumber),
+                       A("String", {9, 11}, kString), A("Comment", {12, 13, 14, 15}, kComment, I)}));
+    // 31 Modelica Files
+    v.push_back(cppLike("Modelica Files", kModelicaWords, "",
+                        cppAttrs(kComment, I, kDirective, kKeyword, B, kNumber, 0, kString)));
+    // 32 Gembase Files
+    {
+        TCustomSyntax s;
+        s.LineComments = {"*"};
+        s.Quotes = "\"'";
+        s.Keywords = "begin_block end_block procedure_form end_form if then else else_if end_if while end_while "
+                     "repeat until perform return exit let move to from and or not form_entry query_file "
+                     "read write delete_record commit rollback select from where";
+        s.IdentChars = "#$";
+        s.VarPrefixes = "#";
+        v.push_back(custom("Gembase Files", s));
+    }
+    // 33 Semanta DD Files
+    {
+        TCustomSyntax s;
+        s.LineComments = {"//"};
+        s.BlockComments = {{"/*", "*/"}};
+        s.Quotes = "\"'";
+        s.Keywords = "database owner type table field key index domain description end as of unique primary "
+                     "foreign references not null default character integer decimal date time logical";
+        v.push_back(custom("Semanta DD Files", s));
+    }
+    // 34 Tcl/Tk Files
+    v.push_back(lexer("Tcl/Tk Files", "tcl",
+                      {"after append array break case catch cd close concat continue else elseif eof error eval "
+                       "exec exit expr file for foreach format gets glob global if incr info join lappend lindex "
+                       "linsert list llength lrange lreplace lsearch lsort namespace open proc puts pwd read regexp "
+                       "regsub rename return scan set source split string switch then unset uplevel upvar variable "
+                       "while",
+                       "bind button canvas destroy entry frame grid label listbox menu pack place scrollbar text "
+                       "toplevel wm winfo"},
+                      {A("Comment", {1, 2, 20, 21}, kComment, I), A("Number", {3}, kNumber),
+                       A("String", {4, 5}, kString), A("Symbol", {6}, clNone), A("Identifier", {7}, clNone),
+                       A("Variable", {8, 9}, kVariable), A("Modifier", {10, 11}, kOlive),
+                       A("Keyword", {12}, kKeyword, B), A("Keyword 2", {13, 14, 15, 16, 17, 18, 19}, kKeyword2)}));
+    // 35 DSP Files
+    {
+        TCustomSyntax s;
+        s.LineComments = {"!", "//"};
+        s.BlockComments = {{"{", "}"}, {"/*", "*/"}};
+        s.Quotes = "\"'";
+        s.Keywords = "if else do until call jump rts rti nop idle modify pass enable disable dm pm ax0 ax1 ay0 "
+                     "ay1 ar mx0 mx1 my0 my1 mr0 mr1 mr2 sr0 sr1 si se i0 i1 i2 i3 i4 i5 i6 i7 m0 m1 m2 m3 l0 l1 "
+                     "cntr astat mstat";
+        s.Keywords2 = ".module .endmod .var .const .init .global .external .entry .port";
+        s.IdentChars = ".";
+        s.Directive = '#';
+        v.push_back(custom("DSP Files", s));
+    }
+    // 36 Kix Scripts
+    v.push_back(lexer("Kix Scripts", "kix",
+                      {"break call case cd cls color cookie1 copy del dim display do else endfunction endif "
+                       "endselect exit flushkb for function get gets global go gosub goto if include md move next "
+                       "password play quit rd redim return run select set setl setm settime shell sleep small until "
+                       "use while each in loop step to",
+                       "abs addkey asc at chr cint dir exist expandenvironmentvars fix getdiskspace inigetsection "
+                       "instr int len lcase left ltrim mid readprofilestring readvalue right rnd rtrim split str "
+                       "substr trim ucase val"},
+                      {A("Comment", {1, 10}, kComment, I), A("String", {2, 3}, kString), A("Number", {4}, kNumber),
+                       A("Variable", {5}, kVariable), A("Macro", {6}, kPurple), A("Keyword", {7}, kKeyword, B),
+                       A("Function", {8}, kKeyword2), A("Symbol", {9}, clNone)}));
+    // 37 GW-TEL Script Files
+    {
+        TCustomSyntax s;
+        s.LineComments = {"//", ";"};
+        s.Quotes = "\"";
+        s.Keywords = "begin end if then else endif while do wend for to next goto gosub return call proc endproc "
+                     "var const and or not send wait waitfor connect disconnect dial hangup delay print input exit";
+        s.VarPrefixes = "$";
+        v.push_back(custom("GW-TEL Script Files", s));
+    }
+    // 38 C# File
+    v.push_back(cppLike("C# File", kCsWords, "Console String List Dictionary Task Exception",
+                        cppAttrs(kGreen, 0, kRed, kBlue, 0, kTeal, B, kMaroon)));
+    // 39 TeX File
+    v.push_back(lexer("TeX File", "latex", {},
+                      {A("Command", {1, 9}, kKeyword, B), A("Environment", {2, 5}, kPurple),
+                       A("Math", {3, 6}, kTeal), A("Comment", {4, 7}, kComment, I),
+                       A("Verbatim", {8}, kString), A("Special", {10}, kRed), A("Option", {11}, kOlive),
+                       A("Error", {12}, kRed, B)}));
+    // 40 Ruby File
+    v.push_back(lexer("Ruby File", "ruby",
+                      {"BEGIN END __FILE__ __LINE__ alias and begin break case class def defined? do else elsif end "
+                       "ensure false for if in module next nil not or redo rescue retry return self super then true "
+                       "undef unless until when while yield require attr_accessor attr_reader puts include"},
+                      {A("Error", {1}, kRed), A("Comment", {2, 3}, kComment, I), A("Number", {4}, kNumber),
+                       A("Keyword", {5, 29}, kKeyword, B), A("String", {6, 7, 18, 21, 22, 23, 24, 25, 26, 28}, kString),
+                       A("Class Name", {8, 15}, 0x8B8B00, B), A("Function Name", {9}, 0x8B0000, B),
+                       A("Symbol", {10}, clNone), A("Identifier", {11}, clNone),
+                       A("Regular Expression", {12, 27}, kOlive), A("Variable", {13, 16, 17}, kVariable),
+                       A("Symbol Literal", {14}, kPurple), A("Directive", {19, 20}, kDirective)}));
+    // 41 AWK File
+    {
+        TCustomSyntax s;
+        s.LineComments = {"#"};
+        s.Quotes = "\"";
+        s.Escape = '\\';
+        s.CaseSensitive = true;
+        s.Keywords = "BEGIN END function func if else while for do break continue next nextfile exit return "
+                     "delete in getline print printf";
+        s.Keywords2 = "length substr index split sub gsub match sprintf sin cos atan2 exp log sqrt int rand srand "
+                      "tolower toupper system close fflush NR NF FS OFS ORS RS FILENAME FNR";
+        s.VarPrefixes = "$";
+        v.push_back(custom("AWK File", s));
+    }
+    // 42 Cobol File
+    v.push_back(lexer("Cobol File", "COBOL",
+                      {"accept access add advancing after all alphabetic also alter alternate and are area areas "
+                       "ascending assign at author before blank block bottom by call cancel cd cf ch character "
+                       "characters clock-units close cobol code code-set collating column comma communication comp "
+                       "computational compute configuration contains control controls copy corr corresponding count "
+                       "currency data date date-compiled date-written day de debug-contents debugging decimal-point "
+                       "declaratives delete delimited delimiter depending descending destination detail disable "
+                       "display divide division down duplicates dynamic egi else emi enable end end-if end-perform "
+                       "end-read enter environment eop equal error esi evaluate every exception exit extend fd file "
+                       "file-control filler final first footing for from generate giving go greater group heading "
+                       "high-value high-values i-o i-o-control identification if in index indexed indicate initial "
+                       "initiate input input-output inspect installation into invalid is just justified key label "
+                       "last leading left length less limit limits linage line lines linkage lock low-value "
+                       "low-values memory merge message mode modules move multiple multiply native negative next no "
+                       "not number numeric object-computer occurs of off omitted on open optional or organization "
+                       "output overflow page perform pic picture plus pointer position positive printing procedure "
+                       "procedures proceed program program-id queue quote quotes random rd read receive record "
+                       "records redefines reel references relative release remainder removal renames replacing "
+                       "report reporting reports rerun reserve reset return reversed rewind rewrite rf rh right "
+                       "rounded run same sd search section security segment select send sentence separate sequence "
+                       "sequential set sign size sort source space spaces special-names standard start status stop "
+                       "string sub-queue-1 subtract sum suppress symbolic sync synchronized table tallying tape "
+                       "terminal terminate text than then through thru time times to top trailing type unit unstring "
+                       "until up upon usage use using value values varying when with words working-storage write "
+                       "zero zeroes zeros",
+                       "", ""},
+                      cppAttrs(kComment, I, kDirective, kKeyword, B, kNumber, 0, kString)));
+    // 43 Haskell C++ (Haskell)
+    v.push_back(lexer("Haskell C++", "haskell",
+                      {"case class data default deriving do else foreign if import in infix infixl infixr instance "
+                       "let module newtype of then type where forall qualified as hiding"},
+                      {A("Identifier", {1}, clNone), A("Keyword", {2}, kKeyword, B), A("Number", {3}, kNumber),
+                       A("String", {4, 5}, kString), A("Class", {6, 8, 9, 12}, kKeyword2),
+                       A("Module", {7, 10}, kOlive), A("Symbol", {11}, clNone),
+                       A("Comment", {13, 14, 15, 16}, kComment, I), A("Directive", {17, 18}, kDirective)}));
+    // 44 68HC11 Assembler
+    {
+        TCustomSyntax s;
+        s.LineComments = {";"};
+        s.LineStartComments = {"*"};
+        s.Quotes = "\"'";
+        s.Keywords = "aba abx aby adca adcb adda addb addd anda andb asl asla aslb asld asr asra asrb bcc bclr "
+                     "bcs beq bge bgt bhi bhs bita bitb ble blo bls blt bmi bne bpl bra brclr brn brset bset bsr "
+                     "bvc bvs cba clc cli clr clra clrb clv cmpa cmpb com coma comb cpd cpx cpy daa dec deca decb "
+                     "des dex dey eora eorb fdiv idiv inc inca incb ins inx iny jmp jsr ldaa ldab ldd lds ldx ldy "
+                     "lsl lsla lslb lsld lsr lsra lsrb lsrd mul neg nega negb nop oraa orab psha pshb pshx pshy "
+                     "pula pulb pulx puly rol rola rolb ror rora rorb rti rts sba sbca sbcb sec sei sev staa stab "
+                     "std stop sts stx sty suba subb subd swi tab tap tba test tpa tst tsta tstb tsx tsy txs tys "
+                     "wai xgdx xgdy";
+        s.Keywords2 = "org equ fcb fcc fdb rmb end section include";
+        s.DollarHex = true;
+        v.push_back(custom("68HC11 Assembler", s, customAttrs(kGray, 0, kNavy, 0, kTeal, B)));
+    }
+    // 45 HP48
+    {
+        TCustomSyntax s;
+        s.LineComments = {"@"};
+        s.Quotes = "\"";
+        s.CaseSensitive = true;
+        s.Keywords = "IF THEN ELSE END CASE WHILE REPEAT DO UNTIL FOR NEXT STEP START IFERR HALT KILL DROP DUP "
+                     "SWAP OVER ROT PICK EVAL STO RCL PURGE";
+        s.Keywords2 = "SIN COS TAN SQ ABS EXP LN LOG MAX MIN NEG INV IP FP SIZE SUB HEAD TAIL";
+        s.IdentChars = "->";
+        v.push_back(custom("HP48", s));
+    }
+    // 46 Vrml97/X3D World
+    {
+        TCustomSyntax s;
+        s.LineComments = {"#"};
+        s.BlockComments = {{"<!--", "-->"}};
+        s.Quotes = "\"";
+        s.Escape = '\\';
+        s.CaseSensitive = true;
+        s.Keywords = "DEF USE PROTO EXTERNPROTO ROUTE TO IS field eventIn eventOut exposedField TRUE FALSE NULL "
+                     "Transform Shape Appearance Material Box Sphere Cone Cylinder Group Viewpoint "
+                     "DirectionalLight PointLight IndexedFaceSet Coordinate Text FontStyle Background";
+        s.Keywords2 = "translation rotation scale children geometry appearance material diffuseColor "
+                      "emissiveColor size radius height string point coordIndex";
+        v.push_back(custom("Vrml97/X3D World", s));
+    }
+    // 47 DOT Graph Drawing Description
+    v.push_back(cppLike("DOT Graph Drawing Description", kDotWords, "",
+                        cppAttrs(kComment, I, kDirective, kKeyword, B, kNumber, 0, kString)));
+    // 48 Eiffel
+    v.push_back(lexer("Eiffel", "eiffel",
+                      {"alias all and as check class create creation debug deferred do else elseif end ensure "
+                       "expanded export external false feature from frozen if implies inherit inspect invariant "
+                       "is like local loop not obsolete old once or precursor redefine rename require rescue "
+                       "result retry select separate then true undefine until variant when xor current void"},
+                      {A("Comment", {1}, kComment, I), A("Number", {2}, kNumber), A("Keyword", {3}, kKeyword, B),
+                       A("String", {4, 5, 8}, kString), A("Symbol", {6}, clNone), A("Identifier", {7}, clNone)}));
+    // 49 Scilab Files
+    {
+        TCustomSyntax s;
+        s.LineComments = {"//"};
+        s.Quotes = "\"'";
+        s.CaseSensitive = true;
+        s.Keywords = "if then else elseif end for while do select case function endfunction return break "
+                     "continue try catch global %t %f %pi %e %i %eps";
+        s.Keywords2 = "disp printf mprintf size zeros ones eye rand sum max min abs sqrt exp log sin cos plot "
+                      "length string";
+        s.IdentChars = "%";
+        v.push_back(custom("Scilab Files", s));
+    }
+    // 50 NSIS Script
+    v.push_back(lexer("NSIS Script", "nsis",
+                      {"Function FunctionEnd Section SectionEnd SubSection SubSectionEnd Name OutFile InstallDir "
+                       "SetOutPath File WriteRegStr WriteUninstaller Delete RMDir MessageBox Exec ExecWait Goto "
+                       "IfFileExists StrCmp Call Return Quit Abort DetailPrint CreateShortCut RequestExecutionLevel "
+                       "Page UninstPage ShowInstDetails Var StrCpy IntOp",
+                       "$INSTDIR $OUTDIR $CMDLINE $LANGUAGE $PROGRAMFILES $DESKTOP $SMPROGRAMS $TEMP $WINDIR $SYSDIR "
+                       "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $R0 $R1",
+                       "", ""},
+                      {A("Comment", {1, 18}, kComment, I), A("String", {2, 3, 4}, kString),
+                       A("Keyword", {5}, kKeyword, B), A("Variable", {6, 13}, kVariable), A("Label", {7}, kOlive),
+                       A("User Defined", {8}, kKeyword2), A("Section", {9, 10, 15, 17}, kKeyword, B),
+                       A("Directive", {11, 12, 16}, kDirective), A("Number", {14}, kNumber)},
+                      {{"nsis.ignorecase", "1"}, {"nsis.uservars", "1"}}));
+    // 51 Inno Setup Scripts
+    v.push_back(lexer("Inno Setup Scripts", "inno",
+                      {"code components custommessages dirs files icons ini installdelete langoptions languages "
+                       "messages registry run setup tasks types uninstalldelete uninstallrun",
+                       "allowcancelduringinstall allownoicons appid appname appversion apppublisher appverName "
+                       "compression defaultdirname defaultgroupname outputbasefilename outputdir solidcompression "
+                       "privilegesrequired wizardstyle licensefile setupiconfile",
+                       "source destdir destname flags name filename parameters description components tasks "
+                       "workingdir iconfilename root subkey valuetype valuename valuedata languages",
+                       "#define #include #if #ifdef #ifndef #else #endif #emit #expr",
+                       "begin break case const do downto else end except finally for function if not of or "
+                       "procedure repeat then to try until uses var while with result true false",
+                       ""},
+                      {A("Comment", {1, 7}, kComment, I), A("Keyword", {2, 8}, kKeyword, B),
+                       A("Parameter", {3}, kTeal), A("Section", {4}, kMaroon, B), A("Directive", {5, 6}, kDirective),
+                       A("Keyword 2", {9}, kKeyword2), A("String", {10, 11}, kString),
+                       A("Identifier", {12}, clNone)}));
+    // 52 Galaxy File
+    {
+        TCustomSyntax s;
+        s.LineComments = {";"};
+        s.Quotes = "\"";
+        s.Keywords = "#END #GALAXY A ANONYMOUS AUTOUNLOAD B BATTLEPROTOCOL C CAP CARGO COL COMPRESS D DRIVE E EMP "
+                     "F FLEET FLEETTABLES G GALAXYTV GPLUS GROUPFORECAST H I J L M MACHINEREPORT MAT N NAMECASE NO "
+                     "O OPTIONS P PLANETFORECAST PRODTABLE PRODUCE Q R ROUTESFORECAST S SEND SHIELDS "
+                     "SHIPTYPEFORECAST SORTGROUPS T TWOCOL U UNDERSCORES V W WAR WEAPONS X Y Z";
+        s.IdentChars = "#";
+        s.Directive = '@';
+        v.push_back(custom("Galaxy File", s));
+    }
+    // 53 Resource File
+    v.push_back(cppLike("Resource File", kRcWords, "",
+                        cppAttrs(kGray, 0, kDirective, kKeyword, B, kTeal, B, kNavy, B)));
+    // 54 LEGO LDraw File
+    {
+        TCustomSyntax s;
+        s.LineStartComments = {"0 //", "0 Name:", "0 Author:", "0 !"};
+        s.Quotes = "\"";
+        s.Keywords = "0 1 2 3 4 5";
+        s.Keywords2 = "STEP WRITE PRINT CLEAR PAUSE SAVE BFC CERTIFY NOCERTIFY CLIP NOCLIP INVERTNEXT LICENSE "
+                      "LDRAW_ORG HISTORY CATEGORY KEYWORDS";
+        s.CaseSensitive = true;
+        v.push_back(custom("LEGO LDraw File", s));
+    }
+    // 55 R files
+    v.push_back(lexer("R files", "r",
+                      {"if else repeat while function for in next break TRUE FALSE NULL Inf NaN NA NA_integer_ "
+                       "NA_real_ NA_character_ return",
+                       "c cat data.frame factor is.na length library list matrix mean names nrow ncol paste print "
+                       "rep require seq sum summary vector apply lapply sapply",
+                       ""},
+                      {A("Comment", {1}, kComment, I), A("Keyword", {2}, kKeyword, B),
+                       A("Keyword 2", {3, 4}, kKeyword2), A("Number", {5}, kNumber), A("String", {6, 7}, kString),
+                       A("Symbol", {8, 10, 11}, clNone), A("Identifier", {9}, clNone)}));
+    // 56 ActionScript File
+    {
+        auto attrs = cppAttrs(kComment, I, kDirective, kMaroon, 0, kNumber, 0, kString);
+        attrs[3].Name = "Function";
+        attrs[3].Foreground = kNavy;
+        v.push_back(cppLike("ActionScript File", kAsWords, kAsTypes, std::move(attrs)));
+    }
+    // 57 RSL File
+    {
+        TCustomSyntax s;
+        s.LineComments = {"//"};
+        s.BlockComments = {{"/*", "*/"}};
+        s.Quotes = "\"";
+        s.Keywords = "macro end if elif else while for return var const record file array class private local "
+                     "import and or not onerror break continue true false null";
+        s.Keywords2 = "integer string double money date time bool variant memaddr procref methodref specval";
+        v.push_back(custom("RSL File", s,
+                           {A("Comment", {csComment}, kComment, I), A("String", {csString}, kString),
+                            A("Number", {csNumber}, kNumber), A("Keyword", {csKeyword}, kOlive, B),
+                            A("Types", {csKeyword2}, clNone, B), A("Symbol", {csSymbol}, clNone),
+                            A("Directive", {csDirective}, kDirective), A("Variable", {csVariable}, kVariable),
+                            A("Functions", {}, kMaroon), A("Link", {csLink}, kBlue, U)}));
+    }
+    return v;
+}
+
+}  // namespace
+
+const TLanguageStyle& LanguageStyle(int tableIndex) {
+    static const std::vector<TLanguageStyle> styles = build();
+    if (tableIndex < 0 || tableIndex >= static_cast<int>(styles.size())) return styles.front();
+    return styles[static_cast<size_t>(tableIndex)];
+}
+
+}  // namespace penwick

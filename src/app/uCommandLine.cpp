@@ -6,7 +6,10 @@
 #include "app/uUtils.h"
 #include "app/uVersion.h"
 #include "config/uRegistryFile.h"
+#include "config/uRegistryEx.h"
 #include "documents/uFileKind.h"
+#include "documents/uHighlighterChoice.h"
+#include "documents/uHighlighterTable.h"
 
 namespace penwick {
 
@@ -32,14 +35,34 @@ int printHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&)
 
 // One line per file: how a first open would show it, its size and checksum. A file that cannot
 // be read is reported on the error stream and the others go on.
+// The language list as the program starts with it: the user's hidden languages removed and the
+// stored filters applied.
+THighlighterTable startupHighlighterTable() {
+    THighlighterTable table;
+    TRegistryEx reg;
+    std::string hidden;
+    if (reg.OpenKeyReadOnly(kMainKey)) {
+        hidden = reg.ReadTextDef("notUsedHL", "");
+        reg.CloseKey();
+    }
+    table.StartUp(hidden, [](const std::string& name) -> std::optional<std::string> {
+        TRegistryEx colors;
+        if (!colors.OpenKeyReadOnly(std::string(kMainKey) + "Color\\" + name + "\\")) return std::nullopt;
+        return colors.ReadTextDef("DefaultFilter", "");
+    });
+    return table;
+}
+
 int printFileInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
     int status = 0;
+    const THighlighterTable table = startupHighlighterTable();
     for (const auto& file : files) {
         try {
             const TFileInfo info = InspectFile(file);
             out << "path=" << file << "\tkind=" << (info.Binary ? "hex" : "text")
                 << "\tencoding=" << int(info.Encoding) << "\tcharset=" << info.Charset
-                << "\tlinebreak=" << int(info.LineBreak) << "\tsize=" << info.Size << "\tcrc=" << info.Crc
+                << "\tlinebreak=" << int(info.LineBreak) << "\thighlighter="
+                << table.PositionName(ChooseHighlighterPositionForFile(table, file)) << "\tsize=" << info.Size << "\tcrc=" << info.Crc
                 << '\n';
         } catch (const EFileError& e) {
             err << "penwick: cannot open " << file << ": " << e.Reason() << '\n';
@@ -66,7 +89,7 @@ const std::vector<CliCommand>& commands() {
          [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
              return ImportSettingsCommand(a[0], out, err);
          }},
-        {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset, line breaks, size, checksum)", 1,
+        {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset, line breaks, highlighter, size, checksum)", 1,
          printFileInfo},
     };
     return table;

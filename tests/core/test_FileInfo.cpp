@@ -1,4 +1,5 @@
 // Checksums, text-or-bytes classification and `penwick --info`.
+#include "config/uRegistryEx.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -102,14 +103,14 @@ TEST(FileInfoCommand, OneLinePerFile) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "penwick: cannot open " + dir.File("missing.txt") + ": No such file or directory\n");
     const std::string expected =
-        "path=" + data + "test_cp866.txt\tkind=text\tencoding=3\tcharset=1\tlinebreak=0\tsize=6\tcrc=" +
+        "path=" + data + "test_cp866.txt\tkind=text\tencoding=3\tcharset=1\tlinebreak=0\thighlighter=Text File\tsize=6\tcrc=" +
         CrcOf(test::ReadAll(data + "test_cp866.txt")) + "\n" +
-        "path=" + data + "cyrillic_utf16be.txt\tkind=text\tencoding=2\tcharset=10\tlinebreak=0\tsize=54\tcrc=" +
+        "path=" + data + "cyrillic_utf16be.txt\tkind=text\tencoding=2\tcharset=10\tlinebreak=0\thighlighter=Text File\tsize=54\tcrc=" +
         CrcOf(test::ReadAll(data + "cyrillic_utf16be.txt")) + "\n" +
-        "path=" + dir.File("empty.txt") + "\tkind=text\tencoding=3\tcharset=0\tlinebreak=0\tsize=0\tcrc=$00000000\n" +
-        "path=" + dir.File("bin") + "\tkind=hex\tencoding=3\tcharset=0\tlinebreak=0\tsize=200\tcrc=" +
+        "path=" + dir.File("empty.txt") + "\tkind=text\tencoding=3\tcharset=0\tlinebreak=0\thighlighter=Text File\tsize=0\tcrc=$00000000\n" +
+        "path=" + dir.File("bin") + "\tkind=hex\tencoding=3\tcharset=0\tlinebreak=0\thighlighter=HTML Document\tsize=200\tcrc=" +
         CrcOf(std::string(200, '\x01')) + "\n" + "path=" + dir.File("unix.txt") +
-        "\tkind=text\tencoding=3\tcharset=0\tlinebreak=1\tsize=4\tcrc=" + CrcOf("a\nb\n") + "\n";
+        "\tkind=text\tencoding=3\tcharset=0\tlinebreak=1\thighlighter=Text File\tsize=4\tcrc=" + CrcOf("a\nb\n") + "\n";
     EXPECT_EQ(r.Out, expected);
 
     const auto ok = runPenwick("--info " + data + "latin_utf8.txt");
@@ -121,4 +122,33 @@ TEST(FileInfoCommand, OneLinePerFile) {
     const auto folder = runPenwick("--info " + dir.Path());
     EXPECT_EQ(folder.Status, 1);
     EXPECT_EQ(folder.Err, "penwick: cannot open " + dir.Path() + ": Is a directory\n");
+}
+
+// The language is the one a first open would choose, from the list as the user left it: hidden
+// languages are skipped and a stored filter override counts.
+TEST(FileInfoCommand, HighlighterFollowsHiddenLanguagesAndStoredFilters) {
+    test::TempDir dir;
+    for (const char* name : {"x.bat", "x.inc", "x.pas", "x.log", "run"}) test::WriteAll(dir.File(name), "text\n");
+    test::WriteAll(dir.File("script"), "#!/usr/bin/env python3\nprint(1)\n");
+    auto highlighters = [&] {
+        std::string all;
+        for (const char* name : {"x.bat", "x.inc", "x.pas", "x.log", "run", "script"}) {
+            const auto r = runPenwick("--info " + dir.File(name));
+            const auto at = r.Out.find("\thighlighter=");
+            all += at == std::string::npos ? std::string("?") : r.Out.substr(at + 13, r.Out.find('\t', at + 1) - at - 13);
+            all += ";";
+        }
+        return all;
+    };
+    EXPECT_EQ(highlighters(), "MS-DOS Batch File;CA-Clipper File;Pascal File;Text File;HTML Document;Python File;");
+    {
+        TRegistryEx reg;
+        ASSERT_TRUE(reg.OpenKey(kMainKey, true));
+        reg.WriteText("notUsedHL", "0-5-");  // the batch and the Clipper languages
+        reg.CloseKey();
+        ASSERT_TRUE(reg.OpenKey(std::string(kMainKey) + "Color\\Python File\\", true));
+        reg.WriteText("DefaultFilter", "Python Files (*.py;*.log)|*.py;*.log");
+        reg.CloseKey();
+    }
+    EXPECT_EQ(highlighters(), "Text File;Cache File;Pascal File;Python File;ASP File;Python File;");
 }

@@ -221,8 +221,8 @@ void TdmHighlighters::Reapply(QsciScintilla* editor) {
     TLexerLooks looks;
     looks.Default = {text, paper, font};
 
-    auto paint = [&](const TLanguageScheme& scheme, bool embedded) {
-        for (const auto& attr : scheme.Attributes()) {
+    forEachAttribute(position, [&](const IHighlighterAttribute& a, const std::vector<int>& styles) {
+            const auto* attr = &a;
             TStyleLook look = looks.Default;
             if (attr->Foreground() != clNone) look.Color = toQColor(attr->Foreground());
             if (attr->Background() != clNone) look.Paper = toQColor(attr->Background());
@@ -230,18 +230,8 @@ void TdmHighlighters::Reapply(QsciScintilla* editor) {
             look.Font.setBold(bits & fsBoldBit);
             look.Font.setItalic(bits & fsItalicBit);
             look.Font.setUnderline(bits & fsUnderlineBit);
-            for (int s : embedded ? attr->Def().HtmlStyles : attr->Def().Styles) looks.Styles[s] = look;
-        }
-    };
-    if (const auto* composite = dynamic_cast<TCompositeView*>(composites_[static_cast<size_t>(position)].get())) {
-        // The document around the scripts first, then the scripts, the position's own language last.
-        const auto& inner = composite->Inner();
-        for (std::size_t i = inner.size(); i-- > 1;)
-            paint(*inner[i], inner[i]->Style().Lexer != "hypertext");
-        paint(*inner.front(), false);
-    } else {
-        paint(*language(tableIndex), false);
-    }
+            for (int s : styles) looks.Styles[s] = look;
+    });
 
     QsciLexer* old = editor->lexer();
     QsciLexer* lexer = style.Custom() ? static_cast<QsciLexer*>(new TTableLexer(style, looks, editor))
@@ -256,6 +246,30 @@ void TdmHighlighters::Reapply(QsciScintilla* editor) {
     editor->SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "0");
     editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1L);
     if (!editor->findChild<TFontFollower*>()) editor->installEventFilter(new TFontFollower(editor));
+}
+
+void TdmHighlighters::forEachAttribute(
+    int position, const std::function<void(const IHighlighterAttribute&, const std::vector<int>& styles)>& fn) {
+    if (!table_.IsValid(position)) position = 0;
+    auto paint = [&](const TLanguageScheme& scheme, bool embedded) {
+        for (const auto& attr : scheme.Attributes()) fn(*attr, embedded ? attr->Def().HtmlStyles : attr->Def().Styles);
+    };
+    if (const auto* composite = dynamic_cast<TCompositeView*>(composites_[static_cast<size_t>(position)].get())) {
+        // The document around the scripts first, then the scripts, the position's own language last.
+        const auto& inner = composite->Inner();
+        for (std::size_t i = inner.size(); i-- > 1;) paint(*inner[i], inner[i]->Style().Lexer != "hypertext");
+        paint(*inner.front(), false);
+    } else {
+        paint(*language(table_.At(position).TableIndex), false);
+    }
+}
+
+std::string TdmHighlighters::StyleAttributeName(int position, int style) {
+    std::string name;
+    forEachAttribute(position, [&](const IHighlighterAttribute& attr, const std::vector<int>& styles) {
+        if (std::find(styles.begin(), styles.end(), style) != styles.end()) name = attr.Name();
+    });
+    return name;
 }
 
 void TdmHighlighters::ApplyHighlighting(QsciScintilla* editor, bool on) {

@@ -39,6 +39,9 @@ public:
     // Builds the editor's look again from the schemes' current colours (after they were edited).
     void Reapply(QsciScintilla* editor);
 
+    // The name of the attribute that paints a lexer style of that position's editor; empty for none.
+    std::string StyleAttributeName(int position, int style);
+
     // Fills menu with one checkable entry per position (caption its name, data its position); choose
     // is called with the position of the entry picked. Returns nothing: the entries are menu->actions().
     void BuildSchemeMenu(QMenu* menu, QObject* context, const std::function<void(int position)>& choose);
@@ -48,6 +51,8 @@ public:
 private:
     TdmHighlighters();
     void rebuildSchemes();
+    void forEachAttribute(int position,
+                          const std::function<void(const IHighlighterAttribute&, const std::vector<int>& styles)>& fn);
     TLanguageScheme* language(int tableIndex);
     THighlighterTable table_;
     // One scheme per built-in language, whatever is hidden: an HTML page still colours its scripts

@@ -1,0 +1,5 @@
+// greet
+function greet(name:String):void {
+  var n:int = 42;
+  trace("hi");
+}

@@ -1,0 +1,4 @@
+; entry
+start:
+    mov ax, 42
+    db "hi", 0

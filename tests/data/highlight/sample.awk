@@ -1,0 +1,3 @@
+# sum
+BEGIN { n = 42 }
+{ print "hi", $1 }

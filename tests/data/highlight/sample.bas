@@ -1,0 +1,4 @@
+' greet
+Dim n As Integer
+n = 42
+MsgBox "hi"

@@ -1,0 +1,5 @@
+      * hello program
+       IDENTIFICATION DIVISION.
+       PROCEDURE DIVISION.
+           DISPLAY "hi".
+           MOVE 42 TO N.

@@ -1,0 +1,5 @@
+#include <cstdio>
+// entry point
+int main() {
+    return printf("hi %d", 42);
+}

@@ -1,0 +1,6 @@
+-- greet
+class HELLO
+feature
+  n: INTEGER = 42
+  s: STRING = "hi"
+end

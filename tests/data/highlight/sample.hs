@@ -1,0 +1,4 @@
+-- greet
+module Main where
+main = putStrLn "hi"
+n = 42

@@ -1,0 +1,3 @@
+; setup
+[Setup]
+AppName="hi"

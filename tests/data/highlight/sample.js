@@ -1,0 +1,5 @@
+// greet
+function greet(name) {
+  var n = 42;
+  return "hi " + name;
+}

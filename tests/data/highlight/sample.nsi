@@ -1,0 +1,5 @@
+; installer
+Name "hi"
+Section "Main"
+  StrCpy $0 42
+SectionEnd

@@ -1,0 +1,4 @@
+/* greet */
+DEFINE VARIABLE n AS INTEGER NO-UNDO.
+n = 42.
+DISPLAY "hi".

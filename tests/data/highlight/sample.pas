@@ -1,0 +1,7 @@
+program Hello;
+{ greet }
+var n: Integer;
+begin
+  n := 42;
+  WriteLn('hi');
+end.

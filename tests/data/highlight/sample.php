@@ -1,0 +1,7 @@
+<html>
+<?php
+// greet
+$n = 42;
+echo "hi";
+?>
+</html>

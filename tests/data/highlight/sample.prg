@@ -1,0 +1,5 @@
+// show a value
+FUNCTION Main()
+   LOCAL n := 10
+   QOut( "hello" )
+RETURN NIL

@@ -1,0 +1,4 @@
+# greet
+def greet(name):
+    n = 42
+    return "hi " + name

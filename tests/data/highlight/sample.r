@@ -1,0 +1,3 @@
+# greet
+n <- 42
+if (n > 1) print("hi")

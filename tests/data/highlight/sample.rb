@@ -1,0 +1,5 @@
+# greet
+def greet(name)
+  n = 42
+  "hi #{name}"
+end

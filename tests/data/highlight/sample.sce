@@ -1,0 +1,3 @@
+// sum
+n = 42;
+if n > 1 then disp("hi"); end

@@ -1,0 +1,4 @@
+# greet
+if [ -f out ]; then
+  echo "hi" 42
+fi

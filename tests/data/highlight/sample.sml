@@ -1,0 +1,3 @@
+(* greet *)
+val n = 42
+fun greet name = "hi " ^ name

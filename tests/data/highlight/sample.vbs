@@ -1,0 +1,4 @@
+' greet
+Dim n
+n = 42
+MsgBox "hi"

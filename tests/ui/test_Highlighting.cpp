@@ -1,0 +1,227 @@
+// The editor's colouring and folding per language: every language colours the kinds of token of a
+// real sample differently, fold levels follow the region table, colours go to the store and come
+// back in a new editor.
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QtTest>
+#include <set>
+
+#include "QtTestMain.h"
+#include "TempProfile.h"
+#include "config/uApplicationOptions.h"
+#include "config/uRegistryEx.h"
+#include "documents/dmHL.h"
+#include "documents/uFoldApplier.h"
+
+using namespace penwick;
+
+namespace {
+
+std::string sample(const char* name) { return test::ReadAll(std::string(PENWICK_TEST_DATA) + "/highlight/" + name); }
+
+void load(QsciScintilla& ed, const std::string& text) {
+    ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    ed.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(text.size()), text.data());
+}
+
+int styleAt(QsciScintilla& ed, long pos) {
+    return static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+}
+
+struct Token {
+    const char* Text;       // first occurrence in the sample (its first byte is looked at)
+    const char* Attribute;  // the attribute that must paint it
+};
+
+struct Sample {
+    const char* File;
+    const char* Language;
+    std::vector<Token> Tokens;
+};
+
+const std::vector<Sample>& samples() {
+    static const std::vector<Sample> all = {
+        {"sample.txt", "Text File", {{"http://", "Link"}}},
+        {"sample.bat", "MS-DOS Batch File", {{"rem ", "Comment"}, {"\"out", "String"}, {"10", "Number"}, {"echo", "Keyword"}}},
+        {"sample.html", "HTML Document", {{"<!--", "Comment"}, {"body", "Keyword"}, {"\"white\"", "String"},
+                                          {"var", "Keyword"}, {"42", "Number"}, {"// note", "Comment"}, {"\"hello\"", "String"}}},
+        {"sample.asp", "ASP File", {{"' greet", "Comment"}, {"Dim", "Keyword"}, {"5", "Number"}, {"\"hello\"", "String"}}},
+        {"sample.msg", "Msg file", {{"{ token", "Comment"}, {"TOKENTYPES", "Keyword"}, {"'sample'", "String"}}},
+        {"sample.cln", "Baan 4GL File", {{"| print", "Comment"}, {"function", "Keyword"}, {"100", "Number"}, {"\"done\"", "String"}}},
+        {"sample.prg", "CA-Clipper File", {{"// show", "Comment"}, {"FUNCTION", "Keyword"}, {"10", "Number"}, {"\"hello\"", "String"}}},
+        {"sample.mac", "Cache File", {{"; routine", "Comment"}, {"set", "Keyword"}, {"42", "Number"}, {"\"hello\"", "String"}}},
+        {"sample.rdf", "CPM report", {{"// report", "Comment"}, {"report Sales", "Keyword"}, {"100", "Number"}, {"\"done\"", "String"}}},
+        {"sample.cpp", "C++ File", {{"// entry", "Comment"}, {"int main", "Keyword"}, {"42", "Number"}, {"\"hi", "String"}, {"#include", "Directive"}}},
+        {"sample.css", "Cascading Stylesheet", {{"/* page", "Comment"}, {"color", "Keyword"}, {"12px", "Value"}, {"\"Arial\"", "String"}}},
+        {"sample.for", "Fortran File", {{"C     compute", "Comment"}, {"PROGRAM", "Keyword"}, {"42", "Number"}, {"'done'", "String"}}},
+        {"sample.dfm", "Borland Form File", {{"{ designer", "Comment"}, {"object", "Keyword"}, {"320", "Number"}, {"'Hello'", "String"}}},
+        {"sample.fxp", "Foxpro File", {{"* main", "Comment"}, {"LOCAL", "Keyword"}, {"10", "Number"}, {"\"big\"", "String"}}},
+        {"sample.idl", "CORBA IDL file", {{"// interface", "Comment"}, {"interface Account", "Keyword"}, {"100", "Number"}}},
+        {"sample.ini", "INI File", {{"; settings", "Comment"}, {"[General]", "Section"}, {"Name", "Key"}}},
+        {"sample.java", "Java File", {{"// entry", "Comment"}, {"public", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.js", "Javascript File", {{"// greet", "Comment"}, {"function", "Keyword"}, {"42", "Number"}, {"\"hi", "String"}}},
+        {"sample.pas", "Pascal File", {{"{ greet", "Comment"}, {"begin", "Keyword"}, {"42", "Number"}, {"'hi'", "String"}}},
+        {"sample.m3", "Modula-3 File", {{"(* hello", "Comment"}, {"MODULE", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.pl", "Perl File", {{"# greet", "Comment"}, {"my", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}, {"$n", "Variable"}}},
+        {"sample.php", "PHP File", {{"// greet", "Comment"}, {"echo", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}, {"$n", "Variable"}}},
+        {"sample.py", "Python File", {{"# greet", "Comment"}, {"def", "Keyword"}, {"42", "Number"}, {"\"hi", "String"}}},
+        {"sample.sql", "SQL File", {{"-- all", "Comment"}, {"SELECT", "Keyword"}, {"42", "Number"}, {"'bob'", "String"}}},
+        {"sample.bas", "Visual Basic File", {{"' greet", "Comment"}, {"Dim", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.vbs", "VBScript File", {{"' greet", "Comment"}, {"Dim", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.asm", "x86 Assembly File", {{"; entry", "Comment"}, {"mov", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.xml", "XML Document", {{"<!-- config", "Comment"}, {"root", "Element Name"}, {"\"main\"", "String"}}},
+        {"sample.sh", "UNIX Shell Scripts", {{"# greet", "Comment"}, {"if", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.p", "Progress Files", {{"/* greet", "Comment"}, {"DEFINE", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.sml", "Standard ML Files", {{"(* greet", "Comment"}, {"val", "Keyword"}, {"42", "Number"}, {"\"hi", "String"}}},
+        {"sample.mo", "Modelica Files", {{"// model", "Comment"}, {"model Ball", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.dml", "Gembase Files", {{"* procedure", "Comment"}, {"procedure_form", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.sdd", "Semanta DD Files", {{"// dictionary", "Comment"}, {"table", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.tcl", "Tcl/Tk Files", {{"# greet", "Comment"}, {"set", "Keyword"}, {"42", "Number"}, {"\"hi", "String"}}},
+        {"sample.dsp", "DSP Files", {{"{ filter", "Comment"}, {"ax0", "Keyword"}, {"42", "Number"}}},
+        {"sample.kix", "Kix Scripts", {{"; greet", "Comment"}, {"IF", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.gws", "GW-TEL Script Files", {{"// dial", "Comment"}, {"var", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.cs", "C# File", {{"// entry", "Comment"}, {"class", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.tex", "TeX File", {{"% preamble", "Comment"}, {"\\documentclass", "Command"}, {"x^2", "Math"}}},
+        {"sample.rb", "Ruby File", {{"# greet", "Comment"}, {"def", "Keyword"}, {"42", "Number"}, {"\"hi", "String"}}},
+        {"sample.awk", "AWK File", {{"# sum", "Comment"}, {"BEGIN", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.cbl", "Cobol File", {{"* hello", "Comment"}, {"DISPLAY", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.hs", "Haskell C++", {{"-- greet", "Comment"}, {"module", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.hc11", "68HC11 Assembler", {{"* entry", "Comment"}, {"ldaa", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.s", "HP48", {{"@ double", "Comment"}, {"DUP", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.wrl", "Vrml97/X3D World", {{"# scene", "Comment"}, {"Shape", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.dot", "DOT Graph Drawing Description", {{"// graph", "Comment"}, {"digraph", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.e", "Eiffel", {{"-- greet", "Comment"}, {"class", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.sce", "Scilab Files", {{"// sum", "Comment"}, {"if", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.nsi", "NSIS Script", {{"; installer", "Comment"}, {"Section \"Main", "Section"}, {"\"hi\"", "String"}}},
+        {"sample.iss", "Inno Setup Scripts", {{"; setup", "Comment"}, {"[Setup]", "Section"}, {"AppName", "Keyword"}}},
+        {"sample.gtv", "Galaxy File", {{"; orders", "Comment"}, {"#GALAXY", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.rc", "Resource File", {{"// resources", "Comment"}, {"DIALOG", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.ldr", "LEGO LDraw File", {{"0 // brick", "Comment"}, {"STEP", "Keyword 2"}, {"42", "Number"}, {"\"3001", "String"}}},
+        {"sample.r", "R files", {{"# greet", "Comment"}, {"if", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.as", "ActionScript File", {{"// greet", "Comment"}, {"var", "Keyword"}, {"trace", "Function"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"sample.rsl", "RSL File", {{"// greet", "Comment"}, {"macro", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+    };
+    return all;
+}
+
+}  // namespace
+
+class TestHighlighting : public QObject {
+    Q_OBJECT
+private slots:
+    void everyLanguageColoursItsTokens() {
+        TdmHighlighters& hl = TdmHighlighters::Instance();
+        QCOMPARE(static_cast<int>(samples().size()), THighlighterTable::BuiltInCount());
+        QStringList failures;
+        for (const Sample& s : samples()) {
+            const int position = hl.Table().PositionByName(s.Language);
+            QVERIFY2(position >= 0, s.Language);
+            QsciScintilla ed;
+            ed.setUtf8(true);
+            const std::string text = sample(s.File);
+            QVERIFY2(!text.empty(), s.File);
+            load(ed, text);
+            hl.Apply(&ed, position);
+            ed.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1L);
+            std::set<int> kinds;
+            for (const Token& t : s.Tokens) {
+                const auto at = text.find(t.Text);
+                if (at == std::string::npos) {
+                    failures << QString("%1: no \"%2\" in the sample").arg(s.File, t.Text);
+                    continue;
+                }
+                // Skip leading blanks of the token text ("      * hello").
+                auto pos = at + (std::string(t.Text).find_first_not_of(' ') == std::string::npos ? 0 : std::string(t.Text).find_first_not_of(' '));
+                const int style = styleAt(ed, static_cast<long>(pos));
+                const std::string attr = hl.StyleAttributeName(position, style);
+                if (attr != t.Attribute)
+                    failures << QString("%1: \"%2\" has style %3 (%4), expected %5")
+                                    .arg(s.File, t.Text)
+                                    .arg(style)
+                                    .arg(QString::fromStdString(attr), t.Attribute);
+                kinds.insert(style);
+            }
+            if (kinds.size() != s.Tokens.size() && s.Tokens.size() > 1 && std::string(s.File) != "sample.html")
+                failures << QString("%1: only %2 distinct styles").arg(s.File).arg(kinds.size());
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
+    }
+
+    // Levels as the editor holds them: 0x400 + depth, 0x2000 on a header line.
+    void foldLevelsFollowTheRegionTable_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QList<int>>("levels");
+        const int H = QsciScintillaBase::SC_FOLDLEVELHEADERFLAG, L = QsciScintillaBase::SC_FOLDLEVELBASE;
+        QTest::newRow("pascal") << "Pascal File" << QByteArray("begin\n  x := '{';\n  repeat\n    y;\n  until z;\nend.\n")
+                                << QList<int>{L | H, L + 1, (L + 1) | H, L + 2, L + 1, L, L};
+        QTest::newRow("cpp") << "C++ File" << QByteArray("int f() {\n  // }\n  if (x) {\n    g(\"{\");\n  }\n}\n")
+                             << QList<int>{L | H, L + 1, (L + 1) | H, L + 2, L + 1, L, L};
+        QTest::newRow("html") << "HTML Document"
+                              << QByteArray("<html>\n<body>\n<script>\nif (a) {\n  b();\n}\n</script>\n</body>\n</html>\n")
+                              << QList<int>{L | H, (L + 1) | H, (L + 2) | H, (L + 3) | H, L + 4, L + 3, L + 2, L + 1, L, L};
+    }
+    void foldLevelsFollowTheRegionTable() {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, text);
+        QFETCH(QList<int>, levels);
+        TdmHighlighters& hl = TdmHighlighters::Instance();
+        const int position = hl.Table().PositionByName(language.toStdString());
+        QsciScintilla ed;
+        ed.setUtf8(true);
+        load(ed, text.toStdString());
+        hl.Apply(&ed, position);
+        TFoldApplier::Instance().Rescan(&ed, position);
+        ed.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1L);  // the lexer's folder must not overwrite them
+        QList<int> got;
+        for (int line = 0; line < levels.size(); ++line)
+            got << static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)));
+        QCOMPARE(got, levels);
+
+        // A change is rescanned in the background and lands on the main thread.
+        ed.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, 0L);
+        ed.SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, 1UL)), levels[0], 5000);
+    }
+
+    void coloursAreStoredAndComeBackInANewEditor() {
+        TdmHighlighters& hl = TdmHighlighters::Instance();
+        TColorOptions& colors = ApplicationOptions().Colors();
+        const int position = hl.Table().PositionByName("C++ File");
+        IHighlighterScheme* scheme = colors.ResolveScheme(position);
+        QVERIFY(scheme && scheme->AttributeCount() > 0);
+        IHighlighterAttribute* comment = nullptr;
+        for (int i = 0; i < scheme->AttributeCount(); ++i)
+            if (scheme->Attribute(i)->Name() == "Comment") comment = scheme->Attribute(i);
+        QVERIFY(comment);
+        comment->SetForeground(0x0000FF);
+        comment->SetStyleBits(fsBoldBit);
+        colors.SaveScheme(position);
+        {
+            TRegistryEx reg;
+            QVERIFY(reg.OpenKey(std::string(kMainKey) + "Color\\C++ File\\Comment", false));
+            QCOMPARE(reg.ReadIntegerDef("Foreground", 0), 0x0000FF);
+        }
+        // Something else in memory; the new editor gets what the store holds.
+        comment->SetForeground(0x00FF00);
+        comment->SetStyleBits(0);
+        QsciScintilla ed;
+        ed.setUtf8(true);
+        load(ed, "// note\nint x;\n");
+        hl.Apply(&ed, position);
+        ed.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1L);
+        const int style = styleAt(ed, 0);
+        QCOMPARE(static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style))), 0x0000FF);
+        QVERIFY(ed.lexer()->font(style).bold());
+
+        // Switched off the editor shows plain text; back on, the colours return.
+        hl.ApplyHighlighting(&ed, false);
+        QVERIFY(!ed.lexer());
+        hl.ApplyHighlighting(&ed, true);
+        QVERIFY(ed.lexer());
+    }
+};
+
+PENWICK_QTEST_MAIN(TestHighlighting)
+#include "test_Highlighting.moc"

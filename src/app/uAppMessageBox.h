@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes captioned with the application title. Tests (and scripts) can answer them through a
 // hook instead of a person, so flows that ask questions can be driven headless.
+#include "app/uModalResult.h"
 #include <QString>
 #include <functional>
 
@@ -11,7 +12,7 @@ namespace penwick {
 enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum class TMsgIcon { None, Information, Question, Warning, Error };
 // The answers, numbered as the classic dialog results.
-enum TMsgResult { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum TMsgResult { mrOK = 1, mrYes = 6, mrNo = 7 };  // mrNone and mrCancel: uModalResult.h
 
 // Shows the box modally over the active window; `caption` empty means the application title.
 int AppMessageBox(const QString& text, TMsgButtons buttons, TMsgIcon icon, const QString& caption = {});

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -41,6 +42,7 @@
 #include "config/uApplicationOptions.h"
 #include "documents/dmHL.h"
 #include "documents/frmSource.h"
+#include "mainwindow/dlgHighlighters.h"
 #include "documents/uCodepages.h"
 #include "documents/uMDI.h"
 #include "documents/uPageCollector.h"
@@ -255,7 +257,7 @@ void TMainDialog::buildMenus() {
                   {"actFileClose", 220},   {"actFileCloseAll", 362},   {"actFileCloseAllButThis", 399},
                   {"actFileExit", 29},     {"actEditUndo", 30},        {"actEditRedo", 32},
                   {"actEditCut", 34},      {"actEditCopy", 36},        {"actEditPaste", 38},
-                  {"actEditDelete", 40},   {"actEditSelectAll", 42}};
+                  {"actEditDelete", 40},   {"actEditSelectAll", 42},   {"actFormatHL", 112}};
 
     QMenuBar* bar = menuBar();
     bar->setObjectName("TBMenu");
@@ -305,18 +307,27 @@ void TMainDialog::buildMenus() {
     }
     schemeMenu_ = formatMenu_->addMenu(QString());
     schemeMenu_->setObjectName("mnuColorScheme");
-    schemeGroup_ = new QActionGroup(this);
-    const THighlighterTable& table = TdmHighlighters::Instance().Table();
-    for (int i = 0; i < table.Count(); ++i) {
-        QAction* a = schemeMenu_->addAction(QString::fromStdString(table.PositionName(i)));
-        a->setCheckable(true);
-        a->setData(i);
-        schemeGroup_->addAction(a);
-        connect(a, &QAction::triggered, this, [this, i] {
-            if (TPageSource* p = TPageCollector::Instance().ActiveTextPage()) p->SetHighlighter(i);
-            updateStatus();
-        });
-    }
+    TdmHighlighters::Instance().BuildSchemeMenu(schemeMenu_, this, [this](int position) {
+        if (TPageSource* p = TPageCollector::Instance().ActiveTextPage()) p->SetHighlighter(position);
+        updateStatus();
+    });
+    formatMenu_->addAction(makeAction("actFormatHL", {}, [this] {
+        TDialogHighlighters dialog(this);
+        dialog.exec();
+    }));
+    // F8 in the editor: the same entries at the caret.
+    auto* schemePopup = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    schemePopup->setObjectName("scSchemePopup");
+    connect(schemePopup, &QShortcut::activated, this, [this] {
+        TPageSource* p = TPageCollector::Instance().ActiveTextPage();
+        if (!p || !p->Editor()) return;
+        QsciScintilla* ed = p->Editor();
+        const long caret = ed->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const QPoint at(static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, caret)),
+                        static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, caret)) +
+                            static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL)));
+        schemeMenu_->popup(ed->viewport()->mapToGlobal(at));
+    });
     lineBreakMenu_ = formatMenu_->addMenu(QString());
     lineBreakMenu_->setObjectName("mnuLineBreak");
     lineBreakGroup_ = new QActionGroup(this);
@@ -380,7 +391,7 @@ void TMainDialog::ApplyTexts() {
         {"actFileClose", "Close"}, {"actFileCloseAll", "Close All"}, {"actFileCloseAllButThis", "Close All But This"},
         {"actFileExit", "E&xit"}, {"actEditUndo", "&Undo"}, {"actEditRedo", "&Redo"}, {"actEditCut", "Cu&t"},
         {"actEditCopy", "&Copy"}, {"actEditPaste", "&Paste"}, {"actEditDelete", "&Delete"},
-        {"actEditSelectAll", "Select &All"}, {"actViewAsHexText", "Text <-> Hex"}};
+        {"actEditSelectAll", "Select &All"}, {"actViewAsHexText", "Text <-> Hex"}, {"actFormatHL", "Used Color Schemes..."}};
     for (const auto& f : fallbacks)
         if (QAction* a = actions_.value(f.name); a && a->text().isEmpty()) a->setText(f.text);
     fileMenu_->setTitle(tx(1, "&File"));
@@ -610,6 +621,9 @@ void TMainDialog::FormClose() {
 void TMainDialog::FormDestroy() {
     if (idle_) idle_->stop();
     closingDown_ = true;
+    // Children are destroyed after this window's members; a view activated or closed on the way
+    // (the area picks the next one) must not reach the status bar that is already gone.
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
     // Views still open are destroyed with this window, after its members: they must not call back.
     for (QMdiSubWindow* w : area_->subWindowList())
         if (auto* view = qobject_cast<TFormCustom*>(w); view && view->Page()) view->Page()->OnViewClosed = nullptr;
@@ -664,7 +678,7 @@ void TMainDialog::updateStatus() {
         panels_[0]->setText(QString("%1 : %2").arg(text->CaretLine()).arg(text->CaretColumn()));
         panels_[3]->setText(text->Editor()->overwriteMode() ? "Overwrite" : "Insert");
         panels_[5]->setText(text->HighlighterName());
-        if (QAction* a = schemeGroup_->actions().value(text->HighlighterIndex)) a->setChecked(true);
+        TdmHighlighters::CheckSchemeEntry(schemeMenu_, text->HighlighterIndex);
         panels_[6]->setText(QString::fromStdString(CharsetCaption(text->Charset())));
         panels_[7]->setText(kLineBreakNames[std::clamp(text->LineBreakStyle(), 0, 2)]);
         panels_[8]->setText(QLocale().toString(text->SizeInBytes()).prepend("  ") + " bytes");

@@ -110,7 +110,6 @@ private:
     QActionGroup* charsetGroup_ = nullptr;
     QActionGroup* lineBreakGroup_ = nullptr;
     QMenu* schemeMenu_ = nullptr;
-    QActionGroup* schemeGroup_ = nullptr;
     QTimer* idle_ = nullptr;
     TMRUList mru_;
     int handOverDepth_ = 0;

@@ -3,6 +3,8 @@
 // description, the client area `pMain` for the dialog's own controls, and a footer whose buttons sit
 // at its right end. Sizes are logical pixels, so the frame scales with the screen.
 #include <QDialog>
+
+#include "app/uModalResult.h"
 #include <QIcon>
 
 class QFrame;
@@ -14,8 +16,6 @@ namespace penwick {
 
 class TPanelHeader;
 
-// Modal results as callers compare them: OK is 1 (QDialog::Accepted), Cancel and Close are 2.
-enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 // Where a dialog's title text comes from: a command's title ("Sort Selection...") loses its dots,
 // a menu caption ("&Window") loses its accelerator marks.

@@ -8,5 +8,6 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/dlgSimple.cpp
   src/mainwindow/dlgOkCancel.cpp
   src/mainwindow/dlgClose.cpp
+  src/mainwindow/dlgHighlighters.cpp
   src/mainwindow/dialogs.qrc
 )

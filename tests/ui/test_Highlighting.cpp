@@ -13,6 +13,10 @@
 #include "config/uRegistryEx.h"
 #include "documents/dmHL.h"
 #include "documents/uFoldApplier.h"
+#include "mainwindow/dlgHighlighters.h"
+#include "app/uAppMessageBox.h"
+#include "app/uVersion.h"
+#include <QListWidget>
 
 using namespace penwick;
 
@@ -220,6 +224,48 @@ private slots:
         QVERIFY(!ed.lexer());
         hl.ApplyHighlighting(&ed, true);
         QVERIFY(ed.lexer());
+    }
+
+    // Unchecking "MS-DOS Batch File" (position 1) stores "0-"; from the next start every later
+    // language moves up by one.
+    void hidingALanguageStoresItForTheNextStart() {
+        QStringList messages;
+        SetMessageBoxHook([&](const QString& text, const QString& caption, TMsgButtons) {
+            messages << caption + ": " + text;
+            return int(mrOK);
+        });
+        {
+            TDialogHighlighters dialog;
+            QCOMPARE(dialog.windowTitle(), QString::fromStdString(Version().ProductTitle) + " - Color Scheme");
+            QListWidget* list = dialog.List();
+            QCOMPARE(list->count(), THighlighterTable::BuiltInCount() - 1);
+            QCOMPARE(list->item(0)->text(), QString("MS-DOS Batch File"));
+            for (int i = 0; i < list->count(); ++i) QCOMPARE(list->item(i)->checkState(), Qt::Checked);
+            list->item(0)->setCheckState(Qt::Unchecked);
+            dialog.accept();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(messages, QStringList{"Information: Restart for apply changes."});
+        TRegistryEx reg;
+        QVERIFY(reg.OpenKey(kMainKey, false));
+        QCOMPARE(reg.ReadTextDef("notUsedHL", ""), std::string("0-"));
+        QCOMPARE(ApplicationOptions().General().NotUsedHL(), std::string("0-"));
+
+        THighlighterTable next;
+        next.StartUp(reg.ReadTextDef("notUsedHL", ""), [](const std::string&) { return std::optional<std::string>(); });
+        QCOMPARE(next.PositionName(1), std::string("HTML Document"));
+        QCOMPARE(next.PositionName(8), std::string("C++ File"));
+
+        // Opened again in this run it shows the choice made; OK without a change asks for nothing.
+        messages.clear();
+        {
+            TDialogHighlighters dialog;
+            QCOMPARE(dialog.List()->item(0)->checkState(), Qt::Unchecked);
+            QCOMPARE(dialog.List()->item(1)->checkState(), Qt::Checked);
+            dialog.accept();
+        }
+        QVERIFY(messages.isEmpty());
+        SetMessageBoxHook(nullptr);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "config/uApplicationOptions.h"
 #include "documents/dmHL.h"
 #include "documents/uFoldRegions.h"
 #include "documents/uScanKeywordThread.h"
@@ -79,6 +80,7 @@ void TFoldApplier::Rescan(QsciScintilla* editor, int position) {
     if (!editor) return;
     editor->setProperty(kPositionProperty, position);
     watch(editor);
+    ShowFoldMargin(editor, ApplicationOptions().Editor().CodeFolding());
     ApplyLevels(editor, scannerFor(position)->Scan(editorText(editor)));
 }
 

@@ -29,8 +29,9 @@ public:
     static TFoldApplier& Instance();
     ~TFoldApplier() override;
 
-    // Scans the editor's text for the language at that position and sets its fold levels now; from
-    // then on every change of its text asks for a rescan in the background.
+    // Scans the editor's text for the language at that position and sets its fold levels now, and
+    // shows the fold margin as the editor option CodeFolding says; from then on every change of its
+    // text asks for a rescan in the background.
     void Rescan(QsciScintilla* editor, int position);
     // Asks for a background rescan of the editor (any position given before is kept).
     void Request(QsciScintilla* editor);

@@ -6,9 +6,12 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
+#include <cctype>
 
 #include "config/uApplicationOptions.h"
 #include "config/uSystemColors.h"
+#include "documents/uCustomTokenizer.h"
 #include "documents/uHighlighterLexer.h"
 #include "documents/uLanguageStyles.h"
 
@@ -47,7 +50,8 @@ constexpr const char* kPlainProperty = "penwickHighlightingOff";
 // Keeps the lexer's styles in the editor's font when the font changes.
 class TFontFollower : public QObject {
 public:
-    explicit TFontFollower(QsciScintilla* editor) : QObject(editor), editor_(editor) {}
+    static constexpr const char* kName = "penwickFontFollower";
+    explicit TFontFollower(QsciScintilla* editor) : QObject(editor), editor_(editor) { setObjectName(kName); }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == editor_ && event->type() == QEvent::FontChange && !busy_ && editor_->lexer()) {
             busy_ = true;
@@ -60,6 +64,106 @@ public:
 private:
     QsciScintilla* editor_;
     bool busy_ = false;
+};
+
+// Style sheets inside an HTML document: the document lexer leaves them plain, so our tokenizer
+// colours them with text-colour indicators laid over the lexer's styles (the style sheet language's
+// own colours; font styles stay the document's).
+class TStyleSheetOverlay : public QObject {
+public:
+    static constexpr int kFirstIndicator = 20;  // 20..23: comment, string, number, property
+    static constexpr const char* kName = "penwickStyleSheets";
+    // Helpers without meta-objects: found by name, never by type.
+    static TStyleSheetOverlay* Of(QsciScintilla* editor) {
+        return static_cast<TStyleSheetOverlay*>(editor->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+    }
+
+    TStyleSheetOverlay(QsciScintilla* editor, const TLanguageStyle& css)
+        : QObject(editor), editor_(editor), css_(css) {
+        setObjectName(kName);
+        syntax_.BlockComments = {{"/*", "*/"}};
+        syntax_.Quotes = "\"'";
+        syntax_.IdentChars = "-";
+        syntax_.UnitSuffixes = true;
+        for (const auto& words : css.Keywords) syntax_.Keywords += words + " ";
+        tokenizer_ = std::make_unique<TCustomTokenizer>(syntax_);
+        timer_.setSingleShot(true);
+        timer_.setInterval(150);
+        connect(&timer_, &QTimer::timeout, this, &TStyleSheetOverlay::paint);
+        connect(editor, &QsciScintilla::textChanged, &timer_, qOverload<>(&QTimer::start));
+    }
+    // Indicator colours from the attributes of that name.
+    void SetColors(const std::vector<QColor>& colors) {
+        for (int i = 0; i < 4; ++i) {
+            editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kFirstIndicator + i, QsciScintillaBase::INDIC_TEXTFORE);
+            editor_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kFirstIndicator + i, colors[static_cast<size_t>(i)]);
+        }
+    }
+    void paint() {
+        const auto len = editor_->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        for (int i = 0; i < 4; ++i) {
+            editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kFirstIndicator + i);
+            editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, len);
+        }
+        if (!enabled_) return;
+        const char* data = reinterpret_cast<const char*>(editor_->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        if (!data) return;
+        const std::string_view text(data, static_cast<std::size_t>(len));
+        std::size_t from = 0;
+        while ((from = findNoCase(text, "<style", from)) != std::string_view::npos) {
+            const std::size_t open = text.find('>', from);
+            if (open == std::string_view::npos) break;
+            std::size_t close = findNoCase(text, "</style", open);
+            if (close == std::string_view::npos) close = text.size();
+            const std::string_view sheet = text.substr(open + 1, close - open - 1);
+            std::string styles(sheet.size(), '\0');
+            tokenizer_->Style(sheet, 0, reinterpret_cast<unsigned char*>(styles.data()));
+            fill(open + 1, styles);
+            from = close;
+        }
+    }
+    void SetEnabled(bool on) {
+        enabled_ = on;
+        paint();
+    }
+
+private:
+    static std::size_t findNoCase(std::string_view text, std::string_view what, std::size_t from) {
+        for (std::size_t i = from; i + what.size() <= text.size(); ++i) {
+            std::size_t k = 0;
+            while (k < what.size() && std::tolower(static_cast<unsigned char>(text[i + k])) == what[k]) ++k;
+            if (k == what.size()) return i;
+        }
+        return std::string_view::npos;
+    }
+    void fill(std::size_t base, const std::string& styles) {
+        std::size_t i = 0;
+        while (i < styles.size()) {
+            std::size_t j = i + 1;
+            while (j < styles.size() && styles[j] == styles[i]) ++j;
+            int indicator = -1;
+            switch (styles[i]) {
+                case csComment: indicator = 0; break;
+                case csString: indicator = 1; break;
+                case csNumber: indicator = 2; break;
+                case csKeyword: indicator = 3; break;
+                default: break;
+            }
+            if (indicator >= 0) {
+                editor_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kFirstIndicator + indicator);
+                editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(base + i),
+                                       static_cast<long>(j - i));
+            }
+            i = j;
+        }
+    }
+
+    QsciScintilla* editor_;
+    const TLanguageStyle& css_;
+    TCustomSyntax syntax_;
+    std::unique_ptr<TCustomTokenizer> tokenizer_;
+    QTimer timer_;
+    bool enabled_ = true;
 };
 
 }  // namespace
@@ -245,7 +349,28 @@ void TdmHighlighters::Reapply(QsciScintilla* editor) {
         editor->SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, name.c_str(), value.c_str());
     editor->SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "0");
     editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1L);
-    if (!editor->findChild<TFontFollower*>()) editor->installEventFilter(new TFontFollower(editor));
+    if (!editor->findChild<QObject*>(TFontFollower::kName, Qt::FindDirectChildrenOnly))
+        editor->installEventFilter(new TFontFollower(editor));
+
+    // Style sheets inside the document: the document lexer leaves them plain.
+    auto* overlay = TStyleSheetOverlay::Of(editor);
+    const auto* composite = dynamic_cast<TCompositeView*>(composites_[static_cast<size_t>(position)].get());
+    TLanguageScheme* sheet = nullptr;
+    if (composite)
+        for (TLanguageScheme* inner : composite->Inner())
+            if (inner->Style().Lexer == "css") sheet = inner;
+    if (!sheet) {
+        if (overlay) overlay->SetEnabled(false);
+        return;
+    }
+    if (!overlay) overlay = new TStyleSheetOverlay(editor, sheet->Style());
+    std::vector<QColor> colors(4, text);
+    const char* names[4] = {"Comment", "String", "Value", "Keyword"};
+    for (const auto& attr : sheet->Attributes())
+        for (int i = 0; i < 4; ++i)
+            if (attr->Name() == names[i] && attr->Foreground() != clNone) colors[static_cast<size_t>(i)] = toQColor(attr->Foreground());
+    overlay->SetColors(colors);
+    overlay->SetEnabled(true);
 }
 
 void TdmHighlighters::forEachAttribute(
@@ -279,6 +404,7 @@ void TdmHighlighters::ApplyHighlighting(QsciScintilla* editor, bool on) {
         Reapply(editor);
         return;
     }
+    if (auto* overlay = TStyleSheetOverlay::Of(editor)) overlay->SetEnabled(false);
     QsciLexer* old = editor->lexer();
     editor->setLexer(nullptr);
     if (old && old->parent() == editor) old->deleteLater();

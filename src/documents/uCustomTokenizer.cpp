@@ -195,7 +195,10 @@ std::size_t TCustomTokenizer::styleLine(std::string_view text, std::size_t pos, 
                 }
             }
             // A digit run glued to letters ("x86", "2nd") is part of a word, not a number.
-            if (j < eol && (isAlpha(text[j]) || s.IdentChars.find(text[j]) != std::string::npos)) {
+            if (s.UnitSuffixes) {
+                while (j < eol && (isAlpha(text[j]) || text[j] == '%')) ++j;
+                paint(i, j, csNumber);
+            } else if (j < eol && (isAlpha(text[j]) || s.IdentChars.find(text[j]) != std::string::npos)) {
                 while (j < eol && (isAlpha(text[j]) || isDigit(text[j]) || text[j] == '_' ||
                                    s.IdentChars.find(text[j]) != std::string::npos))
                     ++j;

@@ -46,6 +46,7 @@ struct TCustomSyntax {
     std::string VarPrefixes;  // characters that start a variable name ("$", "%")
     char Directive = 0;       // as the first non-blank character, makes the line a directive
     bool DollarHex = false;   // "$FF" is a number
+    bool UnitSuffixes = false;  // letters after a number belong to it ("12px"), not to a word
     bool Links = false;       // colours URLs and mail addresses
 };
 

@@ -48,7 +48,7 @@ const std::vector<Sample>& samples() {
     static const std::vector<Sample> all = {
         {"sample.txt", "Text File", {{"http://", "Link"}}},
         {"sample.bat", "MS-DOS Batch File", {{"rem ", "Comment"}, {"\"out", "String"}, {"10", "Number"}, {"echo", "Keyword"}}},
-        {"sample.html", "HTML Document", {{"<!--", "Comment"}, {"body", "Keyword"}, {"\"white\"", "String"},
+        {"sample.html", "HTML Document", {{"<!--", "Comment"}, {"body bgcolor", "Keyword"}, {"\"white\"", "String"},
                                           {"var", "Keyword"}, {"42", "Number"}, {"// note", "Comment"}, {"\"hello\"", "String"}}},
         {"sample.asp", "ASP File", {{"' greet", "Comment"}, {"Dim", "Keyword"}, {"5", "Number"}, {"\"hello\"", "String"}}},
         {"sample.msg", "Msg file", {{"{ token", "Comment"}, {"TOKENTYPES", "Keyword"}, {"'sample'", "String"}}},
@@ -150,6 +150,35 @@ private slots:
                 failures << QString("%1: only %2 distinct styles").arg(s.File).arg(kinds.size());
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
+    }
+
+    // The document lexer leaves style sheets plain; ours lays the style sheet colours over them.
+    void styleSheetsInsideHtmlAreColoured() {
+        TdmHighlighters& hl = TdmHighlighters::Instance();
+        const int position = hl.Table().PositionByName("HTML Document");
+        QsciScintilla ed;
+        ed.setUtf8(true);
+        const std::string text = sample("sample.html");
+        load(ed, text);
+        hl.Apply(&ed, position);
+        auto indicatorAt = [&](const char* token) {
+            const auto pos = static_cast<unsigned long>(text.find(token));
+            for (int i = 20; i < 24; ++i)
+                if (ed.SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, static_cast<unsigned long>(i), static_cast<long>(pos)))
+                    return i - 20;
+            return -1;
+        };
+        QCOMPARE(indicatorAt("/* page"), 0);
+        QCOMPARE(indicatorAt("\"Arial"), 1);
+        QCOMPARE(indicatorAt("12px"), 2);
+        QCOMPARE(indicatorAt("color"), 3);
+        QCOMPARE(indicatorAt("body {"), -1);
+        QCOMPARE(indicatorAt("\"white"), -1);  // outside the style sheet
+        // Plain text: no colours laid over it either.
+        hl.ApplyHighlighting(&ed, false);
+        QCOMPARE(indicatorAt("/* page"), -1);
+        hl.ApplyHighlighting(&ed, true);
+        QCOMPARE(indicatorAt("/* page"), 0);
     }
 
     // Levels as the editor holds them: 0x400 + depth, 0x2000 on a header line.

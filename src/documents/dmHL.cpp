@@ -397,6 +397,13 @@ std::string TdmHighlighters::StyleAttributeName(int position, int style) {
     return name;
 }
 
+void TdmHighlighters::SetEditorFont(QsciScintilla* editor, const QFont& font) {
+    if (!editor) return;
+    // The widget's font is where the lexer's styles take theirs from; changing it restyles them.
+    editor->QWidget::setFont(font);
+    if (!editor->lexer()) editor->setFont(font);
+}
+
 void TdmHighlighters::ApplyHighlighting(QsciScintilla* editor, bool on) {
     if (!editor) return;
     editor->setProperty(kPlainProperty, !on);

@@ -10,6 +10,7 @@
 #include "config/uHighlighterList.h"
 #include "documents/uHighlighterTable.h"
 
+class QFont;
 class QMenu;
 class QObject;
 class QsciScintilla;
@@ -36,6 +37,9 @@ public:
     void Apply(QsciScintilla* editor, int position);
     // Off: the editor shows plain text in its font and colours. On: the language last applied.
     void ApplyHighlighting(QsciScintilla* editor, bool on);
+    // Gives the editor a font and keeps every style of its lexer in it (each keeping its own font
+    // style). The editor's own setFont leaves the styles of a lexer alone: change fonts here.
+    static void SetEditorFont(QsciScintilla* editor, const QFont& font);
     // Builds the editor's look again from the schemes' current colours (after they were edited).
     void Reapply(QsciScintilla* editor);
 

@@ -248,6 +248,13 @@ private slots:
         QCOMPARE(static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style))), 0x0000FF);
         QVERIFY(ed.lexer()->font(style).bold());
 
+        // The styles follow the editor's font, each keeping its own font style.
+        hl.SetEditorFont(&ed, QFont("DejaVu Sans Mono", 14));
+        QCOMPARE(static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, static_cast<unsigned long>(style))), 14);
+        QCOMPARE(static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, static_cast<unsigned long>(styleAt(ed, 9)))), 14);
+        QVERIFY(ed.lexer()->font(style).bold());
+        QCOMPARE(static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style))), 0x0000FF);
+
         // Switched off the editor shows plain text; back on, the colours return.
         hl.ApplyHighlighting(&ed, false);
         QVERIFY(!ed.lexer());

@@ -42,6 +42,7 @@
 #include "config/uApplicationOptions.h"
 #include "documents/dmHL.h"
 #include "documents/frmSource.h"
+#include "documents/uFoldApplier.h"
 #include "mainwindow/dlgHighlighters.h"
 #include "documents/uCodepages.h"
 #include "documents/uMDI.h"
@@ -500,11 +501,14 @@ void TMainDialog::applyCaretSwitch(int kind, int value) {
 TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
     bool created = false;
     TPageEditor* page = nullptr;
+    // No background fold rescan while a file is being read into a page.
+    TFoldApplier::Instance().Pause();
     try {
         page = TPageCollector::Instance().OpenFile(fileName, PendingCaretPosition(), created);
     } catch (const std::exception&) {
         page = nullptr;
     }
+    TFoldApplier::Instance().Resume();
     PendingCaretPosition().Clear();
     if (TPageCustom* active = TPageCollector::Instance().ActivePage()) TPageCollector::Instance().RefreshTab(active);
     UpdateActions();
@@ -514,7 +518,9 @@ TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
 bool TMainDialog::SavePage(TPageEditor* page) {
     if (!page) return false;
     if (page->IsUntitled()) return SavePageAs(page);
+    TFoldApplier::Instance().Pause();
     const bool ok = page->Save();
+    TFoldApplier::Instance().Resume();
     TPageCollector::Instance().RefreshTab(page);
     return ok && !page->IsModified();
 }

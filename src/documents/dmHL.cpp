@@ -79,11 +79,10 @@ public:
     }
 
     TStyleSheetOverlay(QsciScintilla* editor, const TLanguageStyle& css)
-        : QObject(editor), editor_(editor), css_(css) {
+        : QObject(editor), editor_(editor) {
         setObjectName(kName);
         syntax_.BlockComments = {{"/*", "*/"}};
-        syntax_.Quotes = "\"'";
-        syntax_.IdentChars = "-";
+        syntax_.IdentChars.assign(1, '-');
         syntax_.UnitSuffixes = true;
         for (const auto& words : css.Keywords) syntax_.Keywords += words + " ";
         tokenizer_ = std::make_unique<TCustomTokenizer>(syntax_);
@@ -159,8 +158,7 @@ private:
     }
 
     QsciScintilla* editor_;
-    const TLanguageStyle& css_;
-    TCustomSyntax syntax_;
+    TCustomSyntax syntax_;  // quotes: the default ones
     std::unique_ptr<TCustomTokenizer> tokenizer_;
     QTimer timer_;
     bool enabled_ = true;

@@ -265,7 +265,7 @@ void TFormSource::paintPair() {
         editor_->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0, length);
     }
     TPageSource* page = SourcePage();
-    if (!page || !ApplicationOptions().Editor().HiglightBracket() || editor_->hasSelectedText() || !page->Highlighting())
+    if (!page || !ApplicationOptions().Editor().HiglightBracket() || (editor_->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0) || !page->Highlighting())
         return;
     const std::vector<TPairRow>& rows = PairRows(page->HighlighterName().toStdString());
     if (rows.empty()) return;
@@ -368,7 +368,7 @@ bool TFormSource::handleKey(QKeyEvent* key) {
     if ((k == Qt::Key_Tab && mods == Qt::NoModifier) || k == Qt::Key_Backtab) {
         int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
         ed->getSelection(&l1, &c1, &l2, &c2);
-        if (ed->hasSelectedText() && l1 != l2) {
+        if ((ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0) && l1 != l2) {
             if (k == Qt::Key_Tab) page->Indent();
             else page->Unindent();
             return true;
@@ -416,7 +416,7 @@ bool TFormSource::handleKey(QKeyEvent* key) {
         const char close = ClosingBracket(typed.at(0).toLatin1());
         if (close && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
             const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
-            const bool closeThere = !ed->hasSelectedText() && ed->SendScintilla(Sci::SCI_GETCHARAT, pos) == close;
+            const bool closeThere = !(ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0) && ed->SendScintilla(Sci::SCI_GETCHARAT, pos) == close;
             if (closeThere) return false;
             const char open = typed.at(0).toLatin1();
             const char pair[3] = {open, close, 0};

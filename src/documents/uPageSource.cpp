@@ -428,7 +428,8 @@ bool TPageSource::SaveToFile(const QString& fileName) {
 
 bool TPageSource::IsModified() const { return Editor() && Editor()->isModified(); }
 
-bool TPageSource::HasSelection() const { return Editor()->hasSelectedText(); }
+// Asked of the widget itself: the widget's own flag follows the selection only after a repaint.
+bool TPageSource::HasSelection() const { return Editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0; }
 
 void TPageSource::SetReadOnly(bool readOnly) { Editor()->setReadOnly(readOnly); }
 
@@ -471,7 +472,7 @@ void TPageSource::PasteFromClipboard() {
 bool TPageSource::CanPaste() const { return ClipboardHasText() && !Editor()->isReadOnly(); }
 
 void TPageSource::CopyToClipboard() {
-    if (Editor()->hasSelectedText()) SetClipboardUnicode(Editor()->selectedText());
+    if ((Editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) SetClipboardUnicode(Editor()->selectedText());
 }
 
 void TPageSource::DeleteSelection() { Editor()->removeSelectedText(); }
@@ -586,7 +587,7 @@ void TPageSource::ChangeCase(TCaseChange mode) {
     long a = 0, b = 0;
     if (!selectionOrWord(a, b)) return;
     QsciScintilla* ed = Editor();
-    const bool hadSelection = ed->hasSelectedText();
+    const bool hadSelection = (ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0);
     const long caret = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
     const std::string changed = penwick::ChangeCase(bytesOf(a, b), mode);
     ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
@@ -599,7 +600,7 @@ void TPageSource::ChangeCase(TCaseChange mode) {
 
 void TPageSource::htmlRewrite(bool toText) {
     QsciScintilla* ed = Editor();
-    if (!ed->hasSelectedText()) ed->selectAll(true);
+    if (!(ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) ed->selectAll(true);
     const long a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART), b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
     const std::string html = bytesOf(a, b);
     const std::string result = toText ? penwick::HtmlToText(html, lineBreak()) : penwick::HtmlReformat(html, lineBreak());
@@ -620,7 +621,7 @@ TExportInput TPageSource::ExportInput(bool selectionOnly) const {
     TExportInput in;
     in.Title = QFileInfo(FileName).fileName().toStdString();
     long a = 0, b = ed->SendScintilla(Sci::SCI_GETLENGTH);
-    if (selectionOnly && ed->hasSelectedText()) {
+    if (selectionOnly && (ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) {
         a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART);
         b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
         in.Fragment = true;

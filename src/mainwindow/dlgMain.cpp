@@ -46,6 +46,11 @@
 #include "documents/uPageCollector.h"
 #include "documents/uPageHex.h"
 #include "documents/uPageSource.h"
+#include "documents/uRuler.h"
+#include "app/uClipboard.h"
+#include "app/uUtils.h"
+#include <Qsci/qsciscintilla.h>
+#include <QDesktopServices>
 
 namespace penwick {
 
@@ -344,6 +349,7 @@ void TMainDialog::buildMenus() {
     for (const char* n : {"actFileNew", "actFileOpen", "actFileSave"}) toolbar->addAction(actions_[n]);
     toolbar->addSeparator();
     for (const char* n : {"actEditUndo", "actEditRedo"}) toolbar->addAction(actions_[n]);
+    buildTextPageCommands();
 }
 
 void TMainDialog::buildStatusBar() {
@@ -394,6 +400,7 @@ void TMainDialog::ApplyTexts() {
     charsetMenu_->setTitle(tx(110, "Charset"));
     schemeMenu_->setTitle(tx(109, "Color Scheme"));
     lineBreakMenu_->setTitle(tx(111, "Line Break"));
+    applyTextPageTexts();
     for (int i = 0; i < tabs_->count(); ++i)
         if (auto* v = reinterpret_cast<TFormCustom*>(tabs_->tabData(i).value<quintptr>()))
             if (TPageEditor* p = v->EditorPage()) p->UpdateCaption();
@@ -610,6 +617,11 @@ void TMainDialog::FormClose() {
 void TMainDialog::FormDestroy() {
     if (idle_) idle_->stop();
     closingDown_ = true;
+    // Children are hidden and destroyed after this window's own members are gone: none of their
+    // signals may reach it any more.
+    area_->disconnect(this);
+    tabs_->disconnect(this);
+    for (QMdiSubWindow* w : area_->subWindowList()) w->disconnect(this);
     // Views still open are destroyed with this window, after its members: they must not call back.
     for (QMdiSubWindow* w : area_->subWindowList())
         if (auto* view = qobject_cast<TFormCustom*>(w); view && view->Page()) view->Page()->OnViewClosed = nullptr;
@@ -634,6 +646,7 @@ void TMainDialog::onViewActivated(QMdiSubWindow* window) {
     if (auto* source = qobject_cast<TFormSource*>(view)) {
         connect(source, &TFormSource::statusChanged, this, &TMainDialog::updateStatus, Qt::UniqueConnection);
         connect(source, &TFormCustom::captionChanged, this, &TMainDialog::onCaptionChanged, Qt::UniqueConnection);
+        connect(source, &TFormSource::bookmarksChanged, this, &TMainDialog::updateBookmarkMenu, Qt::UniqueConnection);
         if (TPageSource* page = source->SourcePage()) {
             // The menus follow the page: its charset and its line-break style are the checked items.
             if (QAction* a = charsetGroup_->actions().value(page->Charset())) a->setChecked(true);
@@ -641,6 +654,7 @@ void TMainDialog::onViewActivated(QMdiSubWindow* window) {
         }
     }
     updateStatus();
+    updateBookmarkMenu();
 }
 
 void TMainDialog::onCaptionChanged(TFormCustom* view) {
@@ -668,6 +682,9 @@ void TMainDialog::updateStatus() {
         panels_[6]->setText(QString::fromStdString(CharsetCaption(text->Charset())));
         panels_[7]->setText(kLineBreakNames[std::clamp(text->LineBreakStyle(), 0, 2)]);
         panels_[8]->setText(QLocale().toString(text->SizeInBytes()).prepend("  ") + " bytes");
+        const bool spell = ApplicationOptions().Spell().Enabled() && !ApplicationOptions().Spell().NotUse();
+        panels_[4]->setProperty("image", spell ? 24 : 25);
+        panels_[4]->setPixmap(style()->standardIcon(spell ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogNoButton).pixmap(14, 14));
     } else if (c.ActiveHexPage()) {
         panels_[7]->clear();
     } else if (c.PageCount() <= 0) {
@@ -706,6 +723,7 @@ void TMainDialog::UpdateActions() {
     enable("actEditDelete", page && page->IsReadOnly());
     enable("actEditSelectAll", text);
     enable("actViewAsHexText", page && !page->IsUntitled() && QFileInfo::exists(page->FileName));
+    updateTextPageActions(text);
     charsetMenu_->setEnabled(text);
     schemeMenu_->setEnabled(text);
     tabs_->setVisible(!c.ActiveView() || c.ActiveView()->isMaximized() || tabs_->count() > 0);

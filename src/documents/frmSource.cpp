@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,6 +40,23 @@ QString& markerText() {
 // Scintilla key codes for the removed bindings.
 int qtKey(Qt::KeyboardModifiers mods, int key) { return static_cast<int>(mods) | key; }
 
+// The gutter's picture of bookmark n: its digit on a small yellow tag.
+QImage bookmarkImage(int n) {
+    QImage image(12, 13, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0, 0, 128));
+    p.setBrush(QColor(255, 240, 120));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 11, 12), 2, 2);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 12, 13), Qt::AlignCenter, QString::number(n));
+    return image;
+}
+
 }  // namespace
 
 TFormSource::TFormSource(QWidget* parent)
@@ -65,11 +83,7 @@ TFormSource::TFormSource(QWidget* parent)
     editor_->setMarginMarkerMask(kMarginBookmarks, (1 << TPageSource::kBookmarkCount) - 1);
     editor_->setMarginSensitivity(kMarginNumbers, true);
     editor_->setMarginSensitivity(kMarginBookmarks, true);
-    for (int n = 0; n < TPageSource::kBookmarkCount; ++n) {
-        editor_->markerDefine(static_cast<char>('0' + n), n);
-        editor_->setMarkerForegroundColor(Qt::white, n);
-        editor_->setMarkerBackgroundColor(QColor(0, 0, 160), n);
-    }
+    for (int n = 0; n < TPageSource::kBookmarkCount; ++n) editor_->markerDefine(bookmarkImage(n), n);
     editor_->SendScintilla(Sci::SCI_SETWRAPVISUALFLAGS, Sci::SC_WRAPVISUALFLAG_NONE);
     editor_->setEdgeColor(palette().color(QPalette::Button));
     // Indicators paint under the text, so the text itself stays readable in its own colours.

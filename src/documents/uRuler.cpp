@@ -23,22 +23,22 @@ void TRuler::SetCursorColumn(int column) {
     update();
 }
 
-int TRuler::charWidth() const {
-    const int w = static_cast<int>(editor_->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, "0"));
-    return std::max(1, w);
+double TRuler::charWidth() const {
+    // Measured over many characters: a single one rounds to whole pixels and the ruler would drift.
+    const long w = editor_->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, "0000000000000000000000000000000000000000");
+    return std::max(1.0, static_cast<double>(w) / 40.0);
 }
 
 int TRuler::XOfColumn(int column) const {
     const int xOffset = static_cast<int>(editor_->SendScintilla(Sci::SCI_GETXOFFSET));
     // The editor's frame lies between the ruler's left edge and the editor's own left edge.
     const int shift = editor_->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
-    return shift + textLeft_() - xOffset + column * charWidth();
+    return shift + textLeft_() - xOffset + static_cast<int>(column * charWidth() + 0.5);
 }
 
 int TRuler::ColumnAt(int x) const {
-    const int cw = charWidth();
-    const int rel = x - XOfColumn(0);
-    return std::max(0, (rel + cw / 2) / cw);
+    const double rel = x - XOfColumn(0);
+    return std::max(0, static_cast<int>(rel / charWidth() + 0.5));
 }
 
 void TRuler::paintEvent(QPaintEvent*) {
@@ -52,16 +52,16 @@ void TRuler::paintEvent(QPaintEvent*) {
     QFont f("Verdana");
     f.setPixelSize(9);
     p.setFont(f);
-    const int cw = charWidth();
+    const double cw = charWidth();
     const int left = XOfColumn(0);
     // The margins' part of the ruler is left plain.
     const int gutterRight = left + static_cast<int>(editor_->SendScintilla(Sci::SCI_GETXOFFSET));
     p.setClipRect(QRect(gutterRight, 0, width() - gutterRight, height()));
-    const int first = std::max(0, (gutterRight - left) / cw);
-    const int last = (width() - left) / cw + 1;
+    const int first = std::max(0, static_cast<int>((gutterRight - left) / cw));
+    const int last = static_cast<int>((width() - left) / cw) + 1;
     p.setPen(ink);
     for (int col = first; col <= last; ++col) {
-        const int x = left + col * cw;
+        const int x = XOfColumn(col);
         if (col % 10 == 0) {
             p.drawLine(x, height() - 8, x, height() - 2);
             if (col > 0) p.drawText(QRect(x - 20, 1, 40, 11), Qt::AlignCenter, QString::number(col));
@@ -74,11 +74,11 @@ void TRuler::paintEvent(QPaintEvent*) {
     // The right edge, then the caret's column as a small mark.
     const int edge = editor_->edgeColumn();
     if (editor_->edgeMode() != QsciScintilla::EdgeNone) {
-        const int x = left + edge * cw;
+        const int x = XOfColumn(edge);
         p.setPen(QPen(editor_->edgeColor().darker(130), 2));
         p.drawLine(x, 0, x, height() - 1);
     }
-    const int cx = left + cursor_ * cw;
+    const int cx = XOfColumn(cursor_);
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     const QPoint tri[3] = {{cx - 3, height() - 7}, {cx + 3, height() - 7}, {cx, height() - 2}};

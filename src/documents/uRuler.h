@@ -36,7 +36,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    int charWidth() const;
+    double charWidth() const;
     void dragTo(int x);
 
     QsciScintilla* editor_;

@@ -163,6 +163,9 @@ void TMainDialog::FormCreate() {
     options.Spell().Load();
     options.Print().Load();
     options.Templates().Load();
+    // Every text view applies these when it is created.
+    options.Editor().Load();
+    options.Gutter().Load();
     TdmHighlighters::Instance().StartUp(options.General().NotUsedHL());
     buildMenus();
     buildStatusBar();

@@ -148,7 +148,7 @@ void BM_PageTypeAtEnd(benchmark::State& state) {
     page->Form()->show();
     typeAtEnd(state, page->Editor());
 }
-BENCHMARK(BM_PageTypeAtEnd)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_PageTypeAtEnd)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareTypeAtEnd(benchmark::State& state) {
     static QsciScintilla* ed = [] {
@@ -163,7 +163,7 @@ void BM_BareTypeAtEnd(benchmark::State& state) {
     }();
     typeAtEnd(state, ed);
 }
-BENCHMARK(BM_BareTypeAtEnd)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_BareTypeAtEnd)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

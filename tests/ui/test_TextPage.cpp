@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QtTest>
 
 #include "QtTestMain.h"
@@ -279,6 +280,47 @@ private slots:
         p->SetText("");
         typeText(p->Editor(), "(");
         QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("("));
+    }
+
+    void keysIndentBlocksAndWrapTheCaretAcrossLineEnds() {
+        TMainDialog w;
+        TPageSource* p = c.NewTextPage();
+        QsciScintilla* ed = p->Editor();
+        p->SetText("one\r\ntwo\r\nthree");
+        // Tab over a selection of two lines indents both; Shift+Tab takes it back.
+        ed->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0, 6L);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("\tone\r\n\ttwo\r\nthree"));
+        QTest::keyClick(ed, Qt::Key_Backtab);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("one\r\ntwo\r\nthree"));
+        // On one line Tab is a character like any other.
+        ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("\tone\r\ntwo\r\nthree"));
+        // With AutoDown, Right at the end of a line goes to the next line's start, Left at a line's
+        // start to the previous line's end.
+        ApplicationOptions().Editor().SetAutoDown(true);
+        p->SetCaret(5, 1);  // after "\tone"
+        QTest::keyClick(ed, Qt::Key_Right);
+        QCOMPARE(p->CaretLine(), 2);
+        QCOMPARE(p->CaretColumn(), 1);
+        QTest::keyClick(ed, Qt::Key_Left);
+        QCOMPARE(p->CaretLine(), 1);
+        QCOMPARE(p->CaretColumn(), 5);
+        ApplicationOptions().Editor().SetAutoDown(false);
+    }
+
+    void filesDroppedOnTheEditorOpen() {
+        TMainDialog w;
+        TPageSource* p = c.NewTextPage();
+        const QString dropped = writeFile(path("dropped.txt"), "dropped\n");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(p->Editor()->viewport(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(p->Editor()->viewport(), &drop);
+        QVERIFY(c.FindByFileName(dropped));
     }
 
     void sizePanelCountsCharactersInTheFilesUnits() {

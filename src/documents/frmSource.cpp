@@ -5,6 +5,8 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -39,6 +41,17 @@ QString& markerText() {
 
 // Scintilla key codes for the removed bindings.
 int qtKey(Qt::KeyboardModifiers mods, int key) { return static_cast<int>(mods) | key; }
+
+// The widget's own accessibility interface counts the characters from the start of the text at every
+// caret move; a large text gets a plain one instead (see TextReplaced).
+constexpr const char* kLargeTextProperty = "penwickLargeText";
+
+QAccessibleInterface* largeTextAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QsciScintilla") && object && object->isWidgetType() &&
+        object->property(kLargeTextProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
 
 // The gutter's picture of bookmark n: its digit on a small yellow tag.
 QImage bookmarkImage(int n) {
@@ -99,6 +112,12 @@ TFormSource::TFormSource(QWidget* parent)
         editor_->SendScintilla(Sci::SCI_INDICSETOUTLINEALPHA, ind.number, 255);
         editor_->SendScintilla(Sci::SCI_INDICSETUNDER, ind.number, 1);
     }
+    // Installed after the widget's own factory, so it is asked first.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(largeTextAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setupKeys();
     ApplyOptions();
     editor_->setModified(false);
@@ -116,11 +135,21 @@ TFormSource::TFormSource(QWidget* parent)
     });
     connect(editor_, &QsciScintilla::textChanged, this, [this] { control_->UpdateGutterWidth(); });
     connect(editor_, &Sci::SCN_MODIFIED, this,
-            [this](int, int type, const char* text, int length, int, int, int, int, int, int) {
+            [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
                 TPageSource* page = SourcePage();
                 if (!page) return;
-                if (type & Sci::SC_MOD_INSERTTEXT) page->NoteTextChange(text, length, true);
-                else if (type & Sci::SC_MOD_DELETETEXT) page->NoteTextChange(text, length, false);
+                if (quietEdits_) {
+                    // Told before the change: an insertion brings its text, a deletion's is still there.
+                    if (type & Sci::SC_MOD_BEFOREINSERT) page->NoteTextChange(text, length, true);
+                    else if ((type & Sci::SC_MOD_BEFOREDELETE) && length > 0 && !page->IsLoading())
+                        page->NoteTextChange(reinterpret_cast<const char*>(editor_->SendScintilla(
+                                                 Sci::SCI_GETRANGEPOINTER, position, length)),
+                                             length, false);
+                } else if (type & Sci::SC_MOD_INSERTTEXT) {
+                    page->NoteTextChange(text, length, true);
+                } else if (type & Sci::SC_MOD_DELETETEXT) {
+                    page->NoteTextChange(text, length, false);
+                }
             });
     connect(editor_, &Sci::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & (Sci::SC_UPDATE_H_SCROLL)) ruler_->update();
@@ -212,6 +241,24 @@ bool TFormSource::RulerVisible() const { return !ruler_->isHidden(); }
 void TFormSource::TextReplaced() {
     control_->UpdateGutterWidth();
     markerFrom_ = markerTo_ = 0;
+    // The widget answers every insertion and deletion it reports by counting the characters from the
+    // start of the text up to the change (for its accessibility interface): in a large text each
+    // keystroke would cost a pass over all of it. A large text is therefore told about changes only
+    // before they happen, which the widget passes on without that count.
+    constexpr long kQuietEditsFrom = 4 * 1024 * 1024;
+    quietEdits_ = editor_->SendScintilla(Sci::SCI_GETLENGTH) >= kQuietEditsFrom;
+    constexpr int kBeforeOnly = Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE | Sci::SC_MOD_CHANGESTYLE |
+                                Sci::SC_MOD_CHANGEFOLD | Sci::SC_MOD_CHANGEMARKER | Sci::SC_MOD_CHANGELINESTATE |
+                                Sci::SC_MOD_CHANGEMARGIN | Sci::SC_MOD_CHANGEANNOTATION | Sci::SC_MOD_CHANGEINDICATOR |
+                                Sci::SC_MOD_LEXERSTATE | Sci::SC_MOD_CONTAINER | Sci::SC_MOD_CHANGETABSTOPS;
+    editor_->SendScintilla(Sci::SCI_SETMODEVENTMASK, quietEdits_ ? kBeforeOnly : Sci::SC_MODEVENTMASKALL);
+    // The same count runs at every caret move while the widget's accessibility interface exists:
+    // a large text drops it for a plain one, a small text gets it back when next asked for.
+    if (editor_->property(kLargeTextProperty).toBool() != quietEdits_) {
+        editor_->setProperty(kLargeTextProperty, quietEdits_);
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(editor_))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
 }
 
 void TFormSource::HighlighterChanged() {

@@ -85,6 +85,7 @@ private:
     QPoint pressAt_;
     bool releaseAtPressHeight_ = true;
     long markerFrom_ = 0, markerTo_ = 0;
+    bool quietEdits_ = false;  // a large text: only changes announced before they happen are reported
 };
 
 }  // namespace penwick

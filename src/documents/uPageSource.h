@@ -157,6 +157,8 @@ public:
     void NoteEdited() { edited_ = true; }
     // The view reports every insertion and deletion so the size stays known without a recount.
     void NoteTextChange(const char* text, int length, bool inserted);
+    // While the page replaces its whole text (load, charset change) changes are not counted.
+    bool IsLoading() const { return loading_; }
 
 private:
     TPageSource() = default;

@@ -1,6 +1,7 @@
 // Opening a 100 MB file into a text page, against the floor: the same bytes read and handed to a
 // bare editor widget with setText in the same run. Also the page's resident memory per byte of
-// text, and typing at the end of the open file against typing in the bare widget.
+// text, and a keystroke at the end of the open file against one in the bare widget holding the
+// same text.
 #include <benchmark/benchmark.h>
 #include <Qsci/qsciscintilla.h>
 #include <unistd.h>
@@ -178,7 +179,7 @@ public:
             const auto a = times_.find(page), b = times_.find(peer);
             if (a == times_.end() || b == times_.end() || b->second <= 0) return;
             char line[200];
-            std::snprintf(line, sizeof line, "%s: the page takes %.2f times the bare widget's setText\n", what,
+            std::snprintf(line, sizeof line, "%s: the page takes %.2f times the bare widget\n", what,
                           a->second / b->second);
             GetOutputStream() << line;
         };

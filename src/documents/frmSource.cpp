@@ -139,8 +139,10 @@ TFormSource::TFormSource(QWidget* parent)
                 TPageSource* page = SourcePage();
                 if (!page) return;
                 if (quietEdits_) {
-                    // Told before the change: an insertion brings its text, a deletion's is still there.
-                    if (type & Sci::SC_MOD_BEFOREINSERT) page->NoteTextChange(text, length, true);
+                    // Told before the change, without its text: a deletion's text is still there, an
+                    // insertion's is counted once it is in (at the next change or question).
+                    FlushPendingInserts();
+                    if (type & Sci::SC_MOD_BEFOREINSERT) pendingInsert_ = {position, length};
                     else if ((type & Sci::SC_MOD_BEFOREDELETE) && length > 0 && !page->IsLoading())
                         page->NoteTextChange(reinterpret_cast<const char*>(editor_->SendScintilla(
                                                  Sci::SCI_GETRANGEPOINTER, position, length)),
@@ -152,6 +154,7 @@ TFormSource::TFormSource(QWidget* parent)
                 }
             });
     connect(editor_, &Sci::SCN_UPDATEUI, this, [this](int updated) {
+        FlushPendingInserts();
         if (updated & (Sci::SC_UPDATE_H_SCROLL)) ruler_->update();
         UpdateHighlights();
     });
@@ -238,7 +241,17 @@ void TFormSource::SetRulerVisible(bool on) { ruler_->setVisible(on); }
 
 bool TFormSource::RulerVisible() const { return !ruler_->isHidden(); }
 
+void TFormSource::FlushPendingInserts() {
+    const auto [position, length] = pendingInsert_;
+    pendingInsert_ = {0, 0};
+    TPageSource* page = SourcePage();
+    if (!page || length <= 0 || page->IsLoading()) return;
+    page->NoteTextChange(
+        reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, position, length)), length, true);
+}
+
 void TFormSource::TextReplaced() {
+    pendingInsert_ = {0, 0};
     control_->UpdateGutterWidth();
     markerFrom_ = markerTo_ = 0;
     // The widget answers every insertion and deletion it reports by counting the characters from the

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "documents/frmCustom.h"
 #include "documents/uEditorControlQsci.h"
@@ -58,6 +60,9 @@ public:
     static std::function<QMenu*()> SchemeMenuProvider;
     static std::function<void(const QString&)> OpenFileHandler;
 
+    // Counts an insertion the editor announced and has made since (large texts only).
+    void FlushPendingInserts();
+
     // Repaints the marker occurrences and the bracket pair at the caret now (they follow the
     // editor's updates by themselves).
     void UpdateHighlights();
@@ -85,7 +90,8 @@ private:
     QPoint pressAt_;
     bool releaseAtPressHeight_ = true;
     long markerFrom_ = 0, markerTo_ = 0;
-    bool quietEdits_ = false;  // a large text: only changes announced before they happen are reported
+    bool quietEdits_ = false;
+    std::pair<long, long> pendingInsert_{0, 0};  // an announced insertion not yet counted  // a large text: only changes announced before they happen are reported
 };
 
 }  // namespace penwick

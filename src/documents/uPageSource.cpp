@@ -297,6 +297,7 @@ void TPageSource::SetColumnMode(bool on) {
 }
 
 qint64 TPageSource::SizeInBytes() const {
+    if (Form()) Form()->FlushPendingInserts();
     // As the file would hold the characters: one byte each in a code page, two in Unicode.
     return doc_.Encoding() == TEncoding::Ansi ? characters_ : characters_ * 2;
 }

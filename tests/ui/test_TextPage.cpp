@@ -343,6 +343,32 @@ private slots:
         QCOMPARE(uni->SizeInBytes(), qint64(20));
     }
 
+    void largeTextKeepsItsSizeThroughEditsAndUndo() {
+        TMainDialog w;
+        QByteArray text;
+        while (text.size() < 5 * 1024 * 1024) text += "ascii and \xd0\xba\xd0\xb8\xd1\x80\xd0\xb8\xd0\xbb\xd0\xbb\xd0\xb8\xd1\x86\xd0\xb0\n";
+        TPageSource* p = open(w, "large.txt", text);
+        QsciScintilla* ed = p->Editor();
+        auto counted = [ed] {
+            return qint64(ed->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+        };
+        QCOMPARE(p->SizeInBytes(), counted() * 2);  // a UTF-8 page counts two bytes a character
+        ed->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        typeText(ed, "abc");
+        const QByteArray word = QString::fromUtf8("жук").toUtf8();
+        ed->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(word.size()), word.constData());
+        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        ed->SendScintilla(QsciScintillaBase::SCI_SETSEL, 100L, 4000L);
+        ed->SendScintilla(QsciScintillaBase::SCI_CLEAR);
+        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        p->Undo();
+        p->Undo();
+        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        p->Redo();
+        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        QVERIFY(p->IsModified());
+    }
+
     void bookmarksFromMenuAndGutterAndAcrossHighlighters() {
         TMainDialog w;
         TPageSource* p = open(w, "marks.txt", "a\nb\nc\nd\n");

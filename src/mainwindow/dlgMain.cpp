@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -186,6 +187,12 @@ void TMainDialog::buildMenus() {
 
     // File
     makeAction("actFileNew", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        if (!general().OnlyOne()) {
+            // Every copy runs on its own: New starts another one.
+            QProcess::startDetached(QApplication::applicationFilePath(), {});
+            return;
+        }
+        if (isMinimized()) showNormal();
         TPageSource* page = TPageCollector::Instance().NewTextPage();
         if (page) page->SetLineBreakStyle(0);
         if (auto* dos = lineBreakGroup_->actions().value(0)) dos->setChecked(true);
@@ -470,6 +477,13 @@ void TMainDialog::FormShow() {
     const TStartSwitches sw = WalkStartSwitches(args);
     for (const TSwitch& s : sw.Caret) applyCaretSwitch(static_cast<int>(s.Kind), s.Value);
     setWindowTitle(QString::fromStdString(Version().ProductTitle));
+    // The search starts from the most recent text of its history.
+    {
+        TSearchOptions& search = ApplicationOptions().Search();
+        const std::string& history = search.TextHistory();
+        const std::string first = history.substr(0, history.find_first_of("\r\n"));
+        if (!first.empty()) search.SetText(first);
+    }
     UpdateActions();
 }
 
@@ -708,9 +722,9 @@ void TMainDialog::UpdateActions() {
     enable("actViewAsHexText", page && !page->IsUntitled() && QFileInfo::exists(page->FileName));
     charsetMenu_->setEnabled(text);
     schemeMenu_->setEnabled(text);
-    tabs_->setVisible(!c.ActiveView() || c.ActiveView()->isMaximized() || tabs_->count() > 0);
-    const bool caps = false;
-    Q_UNUSED(caps);
+    // The tab bar shows while no view is active or the active one is maximised; tiled views carry
+    // their own title bars.
+    tabs_->setVisible(!c.ActiveView() || c.ActiveView()->isMaximized());
     updateStatus();
 }
 

@@ -624,9 +624,18 @@ void TMainDialog::FormClose() {
 void TMainDialog::FormDestroy() {
     if (idle_) idle_->stop();
     closingDown_ = true;
-    // Views still open are destroyed with this window, after its members: they must not call back.
-    for (QMdiSubWindow* w : area_->subWindowList())
+    // Children outlive this object's members while QWidget tears them down (hiding them on the
+    // way): nothing of theirs may call back into this window any more.
+    for (QMdiSubWindow* w : area_->subWindowList()) {
         if (auto* view = qobject_cast<TFormCustom*>(w); view && view->Page()) view->Page()->OnViewClosed = nullptr;
+        disconnect(w, nullptr, this, nullptr);
+    }
+    disconnect(area_, nullptr, this, nullptr);
+    disconnect(tabs_, nullptr, this, nullptr);
+    disconnect(&TLanguage::Instance(), nullptr, this, nullptr);
+    tabs_->removeEventFilter(this);
+    area_->viewport()->removeEventFilter(this);
+    for (QLabel* panel : panels_) panel->removeEventFilter(this);
     auto& c = TPageCollector::Instance();
     if (c.Area() == area_) {
         c.ViewClosed = nullptr;

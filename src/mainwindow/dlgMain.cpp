@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -46,11 +47,6 @@
 #include "documents/uPageCollector.h"
 #include "documents/uPageHex.h"
 #include "documents/uPageSource.h"
-#include "documents/uRuler.h"
-#include "app/uClipboard.h"
-#include "app/uUtils.h"
-#include <Qsci/qsciscintilla.h>
-#include <QDesktopServices>
 
 namespace penwick {
 
@@ -194,6 +190,12 @@ void TMainDialog::buildMenus() {
 
     // File
     makeAction("actFileNew", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        if (!general().OnlyOne()) {
+            // Every copy runs on its own: New starts another one.
+            QProcess::startDetached(QApplication::applicationFilePath(), {});
+            return;
+        }
+        if (isMinimized()) showNormal();
         TPageSource* page = TPageCollector::Instance().NewTextPage();
         if (page) page->SetLineBreakStyle(0);
         if (auto* dos = lineBreakGroup_->actions().value(0)) dos->setChecked(true);
@@ -480,6 +482,13 @@ void TMainDialog::FormShow() {
     const TStartSwitches sw = WalkStartSwitches(args);
     for (const TSwitch& s : sw.Caret) applyCaretSwitch(static_cast<int>(s.Kind), s.Value);
     setWindowTitle(QString::fromStdString(Version().ProductTitle));
+    // The search starts from the most recent text of its history.
+    {
+        TSearchOptions& search = ApplicationOptions().Search();
+        const std::string& history = search.TextHistory();
+        const std::string first = history.substr(0, history.find_first_of("\r\n"));
+        if (!first.empty()) search.SetText(first);
+    }
     UpdateActions();
 }
 
@@ -620,14 +629,18 @@ void TMainDialog::FormClose() {
 void TMainDialog::FormDestroy() {
     if (idle_) idle_->stop();
     closingDown_ = true;
-    // Children are hidden and destroyed after this window's own members are gone: none of their
-    // signals may reach it any more.
-    area_->disconnect(this);
-    tabs_->disconnect(this);
-    for (QMdiSubWindow* w : area_->subWindowList()) w->disconnect(this);
-    // Views still open are destroyed with this window, after its members: they must not call back.
-    for (QMdiSubWindow* w : area_->subWindowList())
+    // Children outlive this object's members while QWidget tears them down (hiding them on the
+    // way): nothing of theirs may call back into this window any more.
+    for (QMdiSubWindow* w : area_->subWindowList()) {
         if (auto* view = qobject_cast<TFormCustom*>(w); view && view->Page()) view->Page()->OnViewClosed = nullptr;
+        disconnect(w, nullptr, this, nullptr);
+    }
+    disconnect(area_, nullptr, this, nullptr);
+    disconnect(tabs_, nullptr, this, nullptr);
+    disconnect(&TLanguage::Instance(), nullptr, this, nullptr);
+    tabs_->removeEventFilter(this);
+    area_->viewport()->removeEventFilter(this);
+    for (QLabel* panel : panels_) panel->removeEventFilter(this);
     auto& c = TPageCollector::Instance();
     if (c.Area() == area_) {
         c.ViewClosed = nullptr;
@@ -729,9 +742,9 @@ void TMainDialog::UpdateActions() {
     updateTextPageActions(text);
     charsetMenu_->setEnabled(text);
     schemeMenu_->setEnabled(text);
-    tabs_->setVisible(!c.ActiveView() || c.ActiveView()->isMaximized() || tabs_->count() > 0);
-    const bool caps = false;
-    Q_UNUSED(caps);
+    // The tab bar shows while no view is active or the active one is maximised; tiled views carry
+    // their own title bars.
+    tabs_->setVisible(!c.ActiveView() || c.ActiveView()->isMaximized());
     updateStatus();
 }
 

@@ -497,6 +497,21 @@ private slots:
         run(w, "actFormatSpecChar");
     }
 
+    void wordWrapKeepsTheFirstVisibleLine() {
+        TMainDialog w;
+        QByteArray text;
+        for (int i = 1; i <= 400; ++i) text += "line " + QByteArray::number(i) + QByteArray(150, 'x') + "\n";
+        TPageSource* p = open(w, "wrap.txt", text);
+        p->Form()->resize(500, 300);
+        p->SetTopLine(200);
+        p->SetWordWrap(true);
+        QCOMPARE(p->TopLine(), 200);
+        QCOMPARE(p->Editor()->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR), 0L);
+        p->SetWordWrap(false);
+        QCOMPARE(p->TopLine(), 200);
+        QCOMPARE(p->Editor()->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR), 1L);
+    }
+
     void optionsReadBackAsApplied() {
         TMainDialog w;
         TPageSource* p = c.NewTextPage();

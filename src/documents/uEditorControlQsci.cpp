@@ -93,9 +93,9 @@ void TQsciEditorControl::applyFontColors() {
     ed_->setColor(fore);
     ed_->setPaper(back);
     if (QsciLexer* lexer = ed_->lexer()) {
+        // The language keeps its own colours per token; the font and the plain background are ours.
         lexer->setFont(f, -1);
         lexer->setDefaultPaper(back);
-        lexer->setPaper(back, -1);
     } else if (ed_->SendScintilla(Sci::SCI_GETLEXER) <= Sci::SCLEX_NULL) {
         // Without a language every style is the default one; a language's own styles stay.
         ed_->SendScintilla(Sci::SCI_STYLESETFORE, Sci::STYLE_DEFAULT, fore);

@@ -1,5 +1,7 @@
 #include "config/uRegistryFile.h"
 
+#include "app/uUtils.h"
+
 #include <unicode/ustring.h>
 #include <unistd.h>
 
@@ -146,37 +148,6 @@ void exportTree(TRegistryStore& store, std::vector<std::string>& names, std::int
         names.push_back(sub);
         if (auto child = store.FindKey(names)) exportTree(store, names, *child, out);
         names.pop_back();
-    }
-}
-
-void writeFileAtomically(const std::string& fileName, const std::string& bytes) {
-    namespace fs = std::filesystem;
-    const fs::path target(fileName);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(tmpl.data());
-    if (fd < 0) throw ERegistryException("cannot write " + fileName + ": " + std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            throw ERegistryException("cannot write " + fileName + ": " + std::strerror(e));
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(tmpl.c_str());
-        throw ERegistryException("cannot write " + fileName + ": " + std::strerror(e));
-    }
-    ::chmod(tmpl.c_str(), 0644);
-    if (std::rename(tmpl.c_str(), fileName.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(tmpl.c_str());
-        throw ERegistryException("cannot write " + fileName + ": " + std::strerror(e));
     }
 }
 
@@ -407,7 +378,11 @@ void ExportRegistryKey(const std::string& fileName, const std::string& keyPath, 
         bytes += static_cast<char>(c & 0xFF);
         bytes += static_cast<char>(c >> 8);
     }
-    writeFileAtomically(fileName, bytes);
+    try {
+        SaveFileAtomically(fileName, bytes);
+    } catch (const EFileError& e) {
+        throw ERegistryException(e.what());
+    }
 }
 
 TRegImportSummary ImportRegistryText(const std::string& bytes, TRegistryStore& store) {

@@ -46,6 +46,10 @@ private:
 // Where the editor picks the language of a page up again when highlighting is switched back on.
 constexpr const char* kPositionProperty = "penwickHighlighter";
 constexpr const char* kPlainProperty = "penwickHighlightingOff";
+// The plain text and paper colours the text view gave the editor (else the editor options' ones).
+constexpr const char* kTextProperty = "penwickPlainText";
+constexpr const char* kPaperProperty = "penwickPlainPaper";
+constexpr const char* kLookBusyProperty = "penwickLookBusy";
 
 // Keeps the lexer's styles in the editor's font when the font changes.
 class TFontFollower : public QObject {
@@ -53,7 +57,8 @@ public:
     static constexpr const char* kName = "penwickFontFollower";
     explicit TFontFollower(QsciScintilla* editor) : QObject(editor), editor_(editor) { setObjectName(kName); }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == editor_ && event->type() == QEvent::FontChange && !busy_ && editor_->lexer()) {
+        if (watched == editor_ && event->type() == QEvent::FontChange && !busy_ && editor_->lexer() &&
+            !editor_->property(kLookBusyProperty).toBool()) {
             busy_ = true;
             TdmHighlighters::Instance().Reapply(editor_);
             busy_ = false;
@@ -89,7 +94,13 @@ public:
         timer_.setSingleShot(true);
         timer_.setInterval(150);
         connect(&timer_, &QTimer::timeout, this, &TStyleSheetOverlay::paint);
-        connect(editor, &QsciScintilla::textChanged, &timer_, qOverload<>(&QTimer::start));
+        // Modification notices, not textChanged: large texts are told about changes only before.
+        connect(editor, &QsciScintillaBase::SCN_MODIFIED, &timer_,
+                [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                    if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+                                QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE))
+                        timer_.start();
+                });
     }
     // Indicator colours from the attributes of that name.
     void SetColors(const std::vector<QColor>& colors) {
@@ -318,8 +329,9 @@ void TdmHighlighters::Reapply(QsciScintilla* editor) {
     // The plain look: the editor's font, the editor options' text and background colours.
     TEditorOptions& options = ApplicationOptions().Editor();
     const QFont font = editor->font();
-    const QColor text = toQColor(options.Font().Color);
-    const QColor paper = toQColor(options.Background());
+    const QVariant givenText = editor->property(kTextProperty), givenPaper = editor->property(kPaperProperty);
+    const QColor text = givenText.isValid() ? givenText.value<QColor>() : toQColor(options.Font().Color);
+    const QColor paper = givenPaper.isValid() ? givenPaper.value<QColor>() : toQColor(options.Background());
     TLexerLooks looks;
     looks.Default = {text, paper, font};
 
@@ -395,11 +407,15 @@ std::string TdmHighlighters::StyleAttributeName(int position, int style) {
     return name;
 }
 
-void TdmHighlighters::SetEditorFont(QsciScintilla* editor, const QFont& font) {
+void TdmHighlighters::SetEditorLook(QsciScintilla* editor, const QFont& font, const QColor& text, const QColor& paper) {
     if (!editor) return;
-    // The widget's font is where the lexer's styles take theirs from; changing it restyles them.
+    editor->setProperty(kTextProperty, text);
+    editor->setProperty(kPaperProperty, paper);
+    // The widget's font is where the lexer's styles take theirs from.
+    editor->setProperty(kLookBusyProperty, true);
     editor->QWidget::setFont(font);
-    if (!editor->lexer()) editor->setFont(font);
+    editor->setProperty(kLookBusyProperty, false);
+    Reapply(editor);
 }
 
 void TdmHighlighters::ApplyHighlighting(QsciScintilla* editor, bool on) {
@@ -414,8 +430,9 @@ void TdmHighlighters::ApplyHighlighting(QsciScintilla* editor, bool on) {
     editor->setLexer(nullptr);
     if (old && old->parent() == editor) old->deleteLater();
     TEditorOptions& options = ApplicationOptions().Editor();
-    editor->setColor(toQColor(options.Font().Color));
-    editor->setPaper(toQColor(options.Background()));
+    const QVariant givenText = editor->property(kTextProperty), givenPaper = editor->property(kPaperProperty);
+    editor->setColor(givenText.isValid() ? givenText.value<QColor>() : toQColor(options.Font().Color));
+    editor->setPaper(givenPaper.isValid() ? givenPaper.value<QColor>() : toQColor(options.Background()));
     editor->setFont(editor->font());
 }
 

@@ -10,6 +10,7 @@
 #include "config/uHighlighterList.h"
 #include "documents/uHighlighterTable.h"
 
+class QColor;
 class QFont;
 class QMenu;
 class QObject;
@@ -37,9 +38,10 @@ public:
     void Apply(QsciScintilla* editor, int position);
     // Off: the editor shows plain text in its font and colours. On: the language last applied.
     void ApplyHighlighting(QsciScintilla* editor, bool on);
-    // Gives the editor a font and keeps every style of its lexer in it (each keeping its own font
-    // style). The editor's own setFont leaves the styles of a lexer alone: change fonts here.
-    static void SetEditorFont(QsciScintilla* editor, const QFont& font);
+    // The editor's plain look under its language: every style of its lexer takes the font (keeping
+    // its own bold, italic, underline), attributes without colours of their own take text and paper.
+    // The editor's own setFont leaves the styles of a lexer alone: change the look here.
+    void SetEditorLook(QsciScintilla* editor, const QFont& font, const QColor& text, const QColor& paper);
     // Builds the editor's look again from the schemes' current colours (after they were edited).
     void Reapply(QsciScintilla* editor);
 

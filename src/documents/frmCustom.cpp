@@ -17,8 +17,11 @@ TFormCustom::TFormCustom(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
     // The view's system menu (shown in the menu bar while maximised) carries the program's icon.
-    initAppResources();
-    setWindowIcon(QIcon(":/app/penwick.svg"));
+    static const QIcon icon = [] {
+        initAppResources();
+        return QIcon(":/app/penwick.svg");
+    }();
+    setWindowIcon(icon);
 }
 
 TFormCustom::~TFormCustom() {

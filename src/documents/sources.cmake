@@ -23,6 +23,8 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/frmCustom.cpp
   src/documents/uPageSource.cpp
   src/documents/frmSource.cpp
+  src/documents/uEditorControlQsci.cpp
+  src/documents/uRuler.cpp
   src/documents/uPageHex.cpp
   src/documents/frmHex.cpp
   src/documents/uPageCollector.cpp

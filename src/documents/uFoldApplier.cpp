@@ -66,10 +66,15 @@ std::shared_ptr<const TFoldScanner> TFoldApplier::scannerFor(int position) {
 void TFoldApplier::watch(QsciScintilla* editor) {
     if (generation_.count(editor)) return;
     generation_[editor] = 0;
-    connect(editor, &QsciScintilla::textChanged, this, [this, editor] {
-        ++generation_[editor];
-        Request(editor);
-    });
+    // Large texts are told about changes only before they happen: both kinds count.
+    connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this, editor](int, int type, const char*, int, int, int, int, int, int, int) {
+                constexpr int kTextChange = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+                                            QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+                if (!(type & kTextChange)) return;
+                ++generation_[editor];
+                Request(editor);
+            });
     connect(editor, &QObject::destroyed, this, [this, editor] {
         generation_.erase(editor);
         pending_.erase(editor);

@@ -33,6 +33,7 @@ void TTextDocument::LoadFromBytes(std::string_view bytes) {
     charset_ = charset;
     style_ = loadedStyle_ = DetectLineBreakStyle(text_);
     edited_ = false;
+    released_ = false;
     looksDos_ = enc == TEncoding::Ansi && LooksDosCyrillic(body);
     snapshot_.reset();
 }
@@ -71,7 +72,18 @@ std::size_t TTextDocument::SaveToFile(const std::string& fileName) const {
     return unmappable;
 }
 
+void TTextDocument::ReleaseText() {
+    std::string().swap(text_);
+    released_ = true;
+}
+
+void TTextDocument::AdoptText(std::string text) {
+    text_ = std::move(text);
+    released_ = false;
+}
+
 void TTextDocument::SetText(std::string text) {
+    released_ = false;
     if (text == text_) return;
     text_ = std::move(text);
     edited_ = true;

@@ -42,6 +42,12 @@ public:
     const std::string& Text() const { return text_; }
     // Replaces the text; a different text counts as an edit (it clears the charset snapshot).
     void SetText(std::string text);
+    // A view that holds the same bytes may drop the copy kept here (a large file is then in memory
+    // once) and hand them back with AdoptText before anything reads Text() again. Adopting is not
+    // an edit: the caller vouches that the bytes are those released.
+    void ReleaseText();
+    void AdoptText(std::string text);
+    bool TextReleased() const { return released_; }
 
     TEncoding Encoding() const { return encoding_; }
     int Charset() const { return charset_; }
@@ -58,6 +64,8 @@ public:
     // is shown as charset 1. Returns whether it switched.
     bool ApplyFirstOpenCharset();
     bool HasSnapshot() const { return snapshot_.has_value(); }
+    // Whether ApplyFirstOpenCharset would switch (it needs no text to tell).
+    bool WantsDosCharset() const { return looksDos_ && encoding_ == TEncoding::Ansi && charset_ == 0; }
 
 private:
     std::string text_;
@@ -71,6 +79,7 @@ private:
     TLineBreakStyle loadedStyle_ = TLineBreakStyle::Dos;
     bool edited_ = false;
     bool looksDos_ = false;
+    bool released_ = false;
     std::string oddTail_;  // the odd last byte of UTF-16 bytes
 
     struct Snapshot {

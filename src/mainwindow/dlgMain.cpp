@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -161,6 +162,9 @@ void TMainDialog::FormCreate() {
     options.Spell().Load();
     options.Print().Load();
     options.Templates().Load();
+    // Every text view applies these when it is created.
+    options.Editor().Load();
+    options.Gutter().Load();
     TdmHighlighters::Instance().StartUp(options.General().NotUsedHL());
     buildMenus();
     buildStatusBar();
@@ -189,6 +193,12 @@ void TMainDialog::buildMenus() {
 
     // File
     makeAction("actFileNew", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        if (!general().OnlyOne()) {
+            // Every copy runs on its own: New starts another one.
+            QProcess::startDetached(QApplication::applicationFilePath(), {});
+            return;
+        }
+        if (isMinimized()) showNormal();
         TPageSource* page = TPageCollector::Instance().NewTextPage();
         if (page) page->SetLineBreakStyle(0);
         if (auto* dos = lineBreakGroup_->actions().value(0)) dos->setChecked(true);
@@ -356,6 +366,7 @@ void TMainDialog::buildMenus() {
     for (const char* n : {"actFileNew", "actFileOpen", "actFileSave"}) toolbar->addAction(actions_[n]);
     toolbar->addSeparator();
     for (const char* n : {"actEditUndo", "actEditRedo"}) toolbar->addAction(actions_[n]);
+    buildTextPageCommands();
 }
 
 void TMainDialog::buildStatusBar() {
@@ -406,6 +417,7 @@ void TMainDialog::ApplyTexts() {
     charsetMenu_->setTitle(tx(110, "Charset"));
     schemeMenu_->setTitle(tx(109, "Color Scheme"));
     lineBreakMenu_->setTitle(tx(111, "Line Break"));
+    applyTextPageTexts();
     for (int i = 0; i < tabs_->count(); ++i)
         if (auto* v = reinterpret_cast<TFormCustom*>(tabs_->tabData(i).value<quintptr>()))
             if (TPageEditor* p = v->EditorPage()) p->UpdateCaption();
@@ -482,6 +494,13 @@ void TMainDialog::FormShow() {
     const TStartSwitches sw = WalkStartSwitches(args);
     for (const TSwitch& s : sw.Caret) applyCaretSwitch(static_cast<int>(s.Kind), s.Value);
     setWindowTitle(QString::fromStdString(Version().ProductTitle));
+    // The search starts from the most recent text of its history.
+    {
+        TSearchOptions& search = ApplicationOptions().Search();
+        const std::string& history = search.TextHistory();
+        const std::string first = history.substr(0, history.find_first_of("\r\n"));
+        if (!first.empty()) search.SetText(first);
+    }
     UpdateActions();
 }
 
@@ -627,12 +646,18 @@ void TMainDialog::FormClose() {
 void TMainDialog::FormDestroy() {
     if (idle_) idle_->stop();
     closingDown_ = true;
-    // Children are destroyed after this window's members; a view activated or closed on the way
-    // (the area picks the next one) must not reach the status bar that is already gone.
-    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
-    // Views still open are destroyed with this window, after its members: they must not call back.
-    for (QMdiSubWindow* w : area_->subWindowList())
+    // Children outlive this object's members while QWidget tears them down (hiding them on the
+    // way): nothing of theirs may call back into this window any more.
+    for (QMdiSubWindow* w : area_->subWindowList()) {
         if (auto* view = qobject_cast<TFormCustom*>(w); view && view->Page()) view->Page()->OnViewClosed = nullptr;
+        disconnect(w, nullptr, this, nullptr);
+    }
+    disconnect(area_, nullptr, this, nullptr);
+    disconnect(tabs_, nullptr, this, nullptr);
+    disconnect(&TLanguage::Instance(), nullptr, this, nullptr);
+    tabs_->removeEventFilter(this);
+    area_->viewport()->removeEventFilter(this);
+    for (QLabel* panel : panels_) panel->removeEventFilter(this);
     auto& c = TPageCollector::Instance();
     if (c.Area() == area_) {
         c.ViewClosed = nullptr;
@@ -654,6 +679,7 @@ void TMainDialog::onViewActivated(QMdiSubWindow* window) {
     if (auto* source = qobject_cast<TFormSource*>(view)) {
         connect(source, &TFormSource::statusChanged, this, &TMainDialog::updateStatus, Qt::UniqueConnection);
         connect(source, &TFormCustom::captionChanged, this, &TMainDialog::onCaptionChanged, Qt::UniqueConnection);
+        connect(source, &TFormSource::bookmarksChanged, this, &TMainDialog::updateBookmarkMenu, Qt::UniqueConnection);
         if (TPageSource* page = source->SourcePage()) {
             // The menus follow the page: its charset and its line-break style are the checked items.
             if (QAction* a = charsetGroup_->actions().value(page->Charset())) a->setChecked(true);
@@ -661,6 +687,7 @@ void TMainDialog::onViewActivated(QMdiSubWindow* window) {
         }
     }
     updateStatus();
+    updateBookmarkMenu();
 }
 
 void TMainDialog::onCaptionChanged(TFormCustom* view) {
@@ -688,6 +715,9 @@ void TMainDialog::updateStatus() {
         panels_[6]->setText(QString::fromStdString(CharsetCaption(text->Charset())));
         panels_[7]->setText(kLineBreakNames[std::clamp(text->LineBreakStyle(), 0, 2)]);
         panels_[8]->setText(QLocale().toString(text->SizeInBytes()).prepend("  ") + " bytes");
+        const bool spell = ApplicationOptions().Spell().Enabled() && !ApplicationOptions().Spell().NotUse();
+        panels_[4]->setProperty("image", spell ? 24 : 25);
+        panels_[4]->setPixmap(style()->standardIcon(spell ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogNoButton).pixmap(14, 14));
     } else if (c.ActiveHexPage()) {
         panels_[7]->clear();
     } else if (c.PageCount() <= 0) {
@@ -726,11 +756,12 @@ void TMainDialog::UpdateActions() {
     enable("actEditDelete", page && page->IsReadOnly());
     enable("actEditSelectAll", text);
     enable("actViewAsHexText", page && !page->IsUntitled() && QFileInfo::exists(page->FileName));
+    updateTextPageActions(text);
     charsetMenu_->setEnabled(text);
     schemeMenu_->setEnabled(text);
-    tabs_->setVisible(!c.ActiveView() || c.ActiveView()->isMaximized() || tabs_->count() > 0);
-    const bool caps = false;
-    Q_UNUSED(caps);
+    // The tab bar shows while no view is active or the active one is maximised; tiled views carry
+    // their own title bars.
+    tabs_->setVisible(!c.ActiveView() || c.ActiveView()->isMaximized());
     updateStatus();
 }
 

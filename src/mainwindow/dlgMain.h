@@ -50,6 +50,10 @@ public:
     // Asks where to save; tests replace the question. Empty means cancelled.
     std::function<QString(const QString& suggested)> AskSaveFileName;
     std::function<QStringList()> AskOpenFileNames;
+    // Asks where to write an export ("htm", "rtf" or "tex"); tests replace the question.
+    std::function<QString(const QString& extension)> AskExportFileName;
+    QMenu* ToggleBookmarkMenu() const { return toggleBookmarkMenu_; }
+    QMenu* GotoBookmarkMenu() const { return gotoBookmarkMenu_; }
 
     // A hand-over message from a second copy of the program.
     void HandleCopyData(quint32 kind, const QByteArray& data);
@@ -76,6 +80,13 @@ private:
     QAction* makeAction(const QString& name, const QKeySequence& shortcut, std::function<void()> run);
     void buildMenus();
     void buildStatusBar();
+    // The commands that act on the text page's own operations (convert, export, view, bookmarks,
+    // HTML snippets), their enabling and their captions.
+    void buildTextPageCommands();
+    void updateTextPageActions(TPageSource* text);
+    void applyTextPageTexts();
+    void updateBookmarkMenu();
+    void exportPage(const QString& extension);
     void rebuildReopenMenu();
     bool queryClose(TFormCustom* view);
     void closeViews(bool allButActive);
@@ -110,6 +121,12 @@ private:
     QActionGroup* charsetGroup_ = nullptr;
     QActionGroup* lineBreakGroup_ = nullptr;
     QMenu* schemeMenu_ = nullptr;
+    QMenu* convertMenu_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
+    QMenu* editorMenu_ = nullptr;
+    QMenu* htmlMenu_ = nullptr;
+    QMenu* toggleBookmarkMenu_ = nullptr;
+    QMenu* gotoBookmarkMenu_ = nullptr;
     QTimer* idle_ = nullptr;
     TMRUList mru_;
     int handOverDepth_ = 0;

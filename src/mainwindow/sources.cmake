@@ -4,6 +4,7 @@ list(APPEND PENWICK_CORE_SOURCES
 )
 list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/dlgMain.cpp
+  src/mainwindow/dlgMainText.cpp
   src/mainwindow/uPanelHeader.cpp
   src/mainwindow/dlgSimple.cpp
   src/mainwindow/dlgOkCancel.cpp

@@ -249,7 +249,7 @@ private slots:
         QVERIFY(ed.lexer()->font(style).bold());
 
         // The styles follow the editor's font, each keeping its own font style.
-        hl.SetEditorFont(&ed, QFont("DejaVu Sans Mono", 14));
+        hl.SetEditorLook(&ed, QFont("DejaVu Sans Mono", 14), Qt::black, Qt::white);
         QCOMPARE(static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, static_cast<unsigned long>(style))), 14);
         QCOMPARE(static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, static_cast<unsigned long>(styleAt(ed, 9)))), 14);
         QVERIFY(ed.lexer()->font(style).bold());

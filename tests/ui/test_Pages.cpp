@@ -242,6 +242,13 @@ private slots:
         QTRY_COMPARE(c.PageCount(), 2);
         QCOMPARE(w.Tabs()->count(), 2);
         QCOMPARE(w.Panel(7)->text(), QString("Unix"));
+        // a tiled (not maximised) view carries its own title: the tab bar steps aside
+        c.ActiveView()->showNormal();
+        w.UpdateActions();
+        QVERIFY(w.Tabs()->isHidden());
+        c.ActiveView()->showMaximized();
+        w.UpdateActions();
+        QVERIFY(!w.Tabs()->isHidden());
         w.close();
     }
 

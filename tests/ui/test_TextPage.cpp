@@ -1,0 +1,588 @@
+// The text page on real files and real widgets: saving and loading bytes as they were, the
+// questions and failures of a save, the position history, the view's keys and gutter, the HTML
+// snippets and the commands that call the page.
+#include <Qsci/qsciscintilla.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QtTest>
+
+#include "QtTestMain.h"
+#include "app/uAppMessageBox.h"
+#include "app/uSwitches.h"
+#include "config/uApplicationOptions.h"
+#include "config/uLanguage.h"
+#include "documents/dmHL.h"
+#include "documents/frmSource.h"
+#include "documents/uPageCollector.h"
+#include "documents/uPageSource.h"
+#include "documents/uRuler.h"
+#include "mainwindow/dlgMain.h"
+
+using namespace penwick;
+
+namespace {
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    f.close();
+    return QFileInfo(path).canonicalFilePath();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st{};
+    ::stat(path.toLocal8Bit().constData(), &st);
+    return st.st_mode & 07777;
+}
+
+struct Answers {
+    QList<int> replies;
+    QStringList asked;
+    Answers() {
+        SetMessageBoxHook([this](const QString& text, const QString&, TMsgButtons) {
+            asked << text;
+            return replies.isEmpty() ? int(mrCancel) : replies.takeFirst();
+        });
+    }
+    ~Answers() { SetMessageBoxHook(nullptr); }
+};
+
+void run(TMainDialog& w, const char* action) {
+    w.UpdateActions();
+    QVERIFY2(w.Action(action)->isEnabled(), action);
+    w.Action(action)->trigger();
+}
+
+long caretPos(TPageSource* p) { return p->Editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS); }
+
+void typeText(QsciScintilla* ed, const QString& text) {
+    for (QChar ch : text) QTest::keyClicks(ed, QString(ch));
+}
+
+}  // namespace
+
+class TestTextPage : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    TPageCollector& c = TPageCollector::Instance();
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    TPageSource* open(TMainDialog& w, const QString& name, const QByteArray& bytes) {
+        return static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path(name), bytes)));
+    }
+
+private slots:
+    void init() {
+        PendingCaretPosition().Clear();
+        LoadBuiltInLanguage();
+        TGeneralOptions& g = ApplicationOptions().General();
+        g.SetAutoBak(false);
+        g.SetSavePos(true);
+        TEditorOptions& e = ApplicationOptions().Editor();
+        e.SetAutoBrackets(false);
+        e.SetAutoDown(false);
+        e.SetWordWrap(false);
+    }
+
+    void unchangedFilesSaveTheirOwnBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("utf8 lf") << QByteArray("plain \xc3\xa9t\xc3\xa9\nline two\n");
+        QTest::newRow("utf8 bom crlf no final break") << QByteArray("\xef\xbb\xbfone\r\ntwo");
+        QTest::newRow("utf16le bom cr") << QByteArray("\xff\xfe" "a\0\r\0b\0\r\0", 10);
+        QTest::newRow("utf16be bom mixed") << QByteArray("\xfe\xff\0x\0\r\0\n\0y\0\n", 14);
+        QTest::newRow("cp1251") << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!\r\n\xc4\xe0\r\n");
+        QTest::newRow("dos cyrillic") << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2 \xac\xa8\xe0 \xad\xa0 \xa2\xe1\xa5\xe5 \xef\xa7\xeb\xaa\xa0\xe5\r\n");
+        QTest::newRow("mac breaks") << QByteArray("a\rb\rc");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void unchangedFilesSaveTheirOwnBytes() {
+        QFETCH(QByteArray, bytes);
+        TMainDialog w;
+        // A name of its own: the position history would otherwise restore another row's style.
+        TPageSource* p = open(w, QString("round-%1.txt").arg(QTest::currentDataTag()).replace(' ', '-'), bytes);
+        QVERIFY(p);
+        QVERIFY(!p->IsModified());
+        // The editor holds the text; the document keeps no second copy of it.
+        QVERIFY(p->Document().TextReleased() || bytes.isEmpty());
+        QVERIFY(p->SaveToFile(p->FileName));
+        QCOMPARE(readFile(p->FileName), bytes);
+        // A second save, after the copy was released again, writes the same.
+        QVERIFY(p->SaveToFile(p->FileName));
+        QCOMPARE(readFile(p->FileName), bytes);
+    }
+
+    void anEditIsSavedInThePagesStyleAndCharset() {
+        TMainDialog w;
+        TPageSource* p = open(w, "edit.txt", QByteArray("\xc4\xe0\r\n"));  // cp1251
+        p->SetLineBreakStyle(1);
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        typeText(p->Editor(), "x");
+        QVERIFY(p->IsModified());
+        QVERIFY(p->Save());
+        QCOMPARE(readFile(p->FileName), QByteArray("\xc4\xe0\nx"));
+        QVERIFY(!p->IsModified());
+        // A charset change reads the editor's text again (its copy in the document was released),
+        // and going back to the first charset gives the same text.
+        const std::string before = p->EditorBytes();
+        p->SetCharset(1);
+        QVERIFY(p->EditorBytes() != before);
+        p->SetCharset(0);
+        QCOMPARE(p->EditorBytes(), before);
+    }
+
+    void readOnlyFileAsksAndStaysReadOnly() {
+        TMainDialog w;
+        TPageSource* p = open(w, "ro.txt", "old\n");
+        QVERIFY(::chmod(p->FileName.toLocal8Bit().constData(), 0444) == 0);
+        typeText(p->Editor(), "new ");
+        {
+            Answers a;
+            a.replies = {mrNo};
+            QVERIFY(p->Save());  // No writes nothing and is not a failure
+            QCOMPARE(a.asked.size(), 1);
+            QVERIFY(a.asked[0].startsWith("ro.txt is a read-only file."));
+        }
+        QCOMPARE(readFile(p->FileName), QByteArray("old\n"));
+        QVERIFY(p->IsModified());
+        {
+            Answers a;
+            a.replies = {mrYes};
+            QVERIFY(p->Save());
+        }
+        QCOMPARE(readFile(p->FileName), QByteArray("new old\n"));
+        QCOMPARE(modeOf(p->FileName), mode_t(0444));
+        QVERIFY(!p->IsModified());
+    }
+
+    void autoBakOnlyOverThePagesOwnFile() {
+        TMainDialog w;
+        ApplicationOptions().General().SetAutoBak(true);
+        TPageSource* p = open(w, "bak/name.txt", "first\n");
+        typeText(p->Editor(), "1");
+        QVERIFY(p->Save());
+        QCOMPARE(readFile(path("bak/name.bak")), QByteArray("first\n"));
+        QCOMPARE(readFile(path("bak/name.txt")), QByteArray("1first\n"));
+        writeFile(path("bak/other.txt"), "other\n");
+        QVERIFY(p->SaveToFile(path("bak/other.txt")));
+        QVERIFY(!QFile::exists(path("bak/other.bak")));
+        QCOMPARE(readFile(path("bak/other.txt")), QByteArray("1first\n"));
+    }
+
+    void failingSaveKeepsThePageModified() {
+        TMainDialog w;
+        TPageSource* p = open(w, "gone/f.txt", "keep\n");
+        typeText(p->Editor(), "x");
+        // The folder is removed and a plain file takes its name: nothing can be written there.
+        QVERIFY(QDir(path("gone")).removeRecursively());
+        writeFile(path("gone"), "i am a file");
+        Answers a;
+        QVERIFY(!p->Save());
+        QCOMPARE(a.asked.size(), 1);
+        QVERIFY(a.asked[0].contains("f.txt"));
+        QVERIFY(p->IsModified());
+        QCOMPARE(readFile(path("gone")), QByteArray("i am a file"));
+        // Saved elsewhere, the same text is written whole.
+        QVERIFY(p->SaveToFile(path("rescued.txt")));
+        QCOMPARE(readFile(path("rescued.txt")), QByteArray("xkeep\n"));
+    }
+
+    void failingSaveLeavesTheOldFileWhole() {
+        TMainDialog w;
+        TPageSource* p = open(w, "whole/f.txt", "old content\n");
+        typeText(p->Editor(), "x");
+        // A folder in the way of the temporary file's rename: the target itself is a folder.
+        const QString target = path("whole/dir.txt");
+        QDir().mkpath(target + "/inside");
+        Answers a;
+        QVERIFY(!p->SaveToFile(target));
+        QVERIFY(p->IsModified());
+        QVERIFY(QFileInfo(target).isDir());
+        QCOMPARE(readFile(path("whole/f.txt")), QByteArray("old content\n"));
+        QCOMPARE(QDir(path("whole")).entryList(QDir::Files), QStringList{"f.txt"});  // no temporary left
+    }
+
+    void reloadKeepsPositionLanguageCharsetAndStyle() {
+        TMainDialog w;
+        QByteArray text;
+        for (int i = 1; i <= 300; ++i) text += "line " + QByteArray::number(i) + " with some words\r\n";
+        TPageSource* p = open(w, "pos.txt", text);
+        p->Form()->resize(600, 300);
+        const int lang = TdmHighlighters::Instance().Table().Count() > 5 ? 5 : 1;
+        p->SetHighlighter(lang);
+        p->SetCaret(7, 150);
+        p->SetTopLine(140);
+        p->SetCharset(2);
+        p->SetLineBreakStyle(2);
+        const QString name = p->HighlighterName();
+        p->Reload();
+        QCOMPARE(p->CaretLine(), 150);
+        QCOMPARE(p->CaretColumn(), 7);
+        QCOMPARE(p->TopLine(), 140);
+        QCOMPARE(p->HighlighterIndex, lang);
+        QCOMPARE(p->HighlighterName(), name);
+        QCOMPARE(p->Charset(), 2);
+        QCOMPARE(p->LineBreakStyle(), 2);
+        QVERIFY(!p->IsModified());
+        // Without the history a reload starts at the top.
+        ApplicationOptions().General().SetSavePos(false);
+        p->Reload();
+        QCOMPARE(p->CaretLine(), 1);
+    }
+
+    void fileWithoutExtensionGetsPositionTwo() {
+        TMainDialog w;
+        TPageSource* p = open(w, "README", "hello\n");
+        QCOMPARE(p->HighlighterIndex, 2);
+    }
+
+    void autoBracketsInsertThePartner_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("caretAfter");
+        QTest::newRow("round elsewhere") << "ab" << 1 << "(" << "a()b" << 2;
+        QTest::newRow("round before its partner") << "f)" << 1 << "(" << "f()" << 2;
+        QTest::newRow("square") << "" << 0 << "[" << "[]" << 1;
+        QTest::newRow("curly before other") << "x)" << 1 << "{" << "x{})" << 2;
+        QTest::newRow("angle") << "a" << 1 << "<" << "a<>" << 2;
+        QTest::newRow("plain character") << "a" << 1 << "x" << "ax" << 2;
+    }
+    void autoBracketsInsertThePartner() {
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QFETCH(int, caretAfter);
+        TMainDialog w;
+        ApplicationOptions().Editor().SetAutoBrackets(true);
+        TPageSource* p = c.NewTextPage();
+        p->SetText(before);
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caret);
+        typeText(p->Editor(), typed);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), after);
+        QCOMPARE(caretPos(p), long(caretAfter));
+        // Off: just the character.
+        ApplicationOptions().Editor().SetAutoBrackets(false);
+        p->SetText("");
+        typeText(p->Editor(), "(");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("("));
+    }
+
+    void keysIndentBlocksAndWrapTheCaretAcrossLineEnds() {
+        TMainDialog w;
+        TPageSource* p = c.NewTextPage();
+        QsciScintilla* ed = p->Editor();
+        p->SetText("one\r\ntwo\r\nthree");
+        // Tab over a selection of two lines indents both; Shift+Tab takes it back.
+        ed->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0, 6L);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("\tone\r\n\ttwo\r\nthree"));
+        QTest::keyClick(ed, Qt::Key_Backtab);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("one\r\ntwo\r\nthree"));
+        // On one line Tab is a character like any other.
+        ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0L);
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("\tone\r\ntwo\r\nthree"));
+        // With AutoDown, Right at the end of a line goes to the next line's start, Left at a line's
+        // start to the previous line's end.
+        ApplicationOptions().Editor().SetAutoDown(true);
+        p->SetCaret(5, 1);  // after "\tone"
+        QTest::keyClick(ed, Qt::Key_Right);
+        QCOMPARE(p->CaretLine(), 2);
+        QCOMPARE(p->CaretColumn(), 1);
+        QTest::keyClick(ed, Qt::Key_Left);
+        QCOMPARE(p->CaretLine(), 1);
+        QCOMPARE(p->CaretColumn(), 5);
+        ApplicationOptions().Editor().SetAutoDown(false);
+    }
+
+    void filesDroppedOnTheEditorOpen() {
+        TMainDialog w;
+        TPageSource* p = c.NewTextPage();
+        const QString dropped = writeFile(path("dropped.txt"), "dropped\n");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(p->Editor()->viewport(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(p->Editor()->viewport(), &drop);
+        QVERIFY(c.FindByFileName(dropped));
+    }
+
+    void sizePanelCountsCharactersInTheFilesUnits() {
+        TMainDialog w;
+        TPageSource* ansi = open(w, "ansi.txt", "0123456789");
+        w.UpdateActions();
+        QCOMPARE(w.Panel(8)->text(), QString("  10 bytes"));
+        TPageSource* uni = open(w, "uni.txt", "\xef\xbb\xbf\xd0\x90" "123456789");
+        QVERIFY(uni != ansi);
+        w.UpdateActions();
+        QCOMPARE(uni->SizeInBytes(), qint64(20));
+        QCOMPARE(w.Panel(8)->text(), QString("  20 bytes"));
+        // Typing keeps the count without a recount.
+        uni->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        const QByteArray typed = QString::fromUtf8("жz").toUtf8();
+        uni->Editor()->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(typed.size()), typed.constData());
+        QCOMPARE(uni->SizeInBytes(), qint64(24));
+        uni->Editor()->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+        uni->Editor()->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+        QCOMPARE(uni->SizeInBytes(), qint64(20));
+    }
+
+    void largeTextKeepsItsSizeThroughEditsAndUndo() {
+        TMainDialog w;
+        QByteArray text;
+        while (text.size() < 5 * 1024 * 1024) text += "ascii and \xd0\xba\xd0\xb8\xd1\x80\xd0\xb8\xd0\xbb\xd0\xbb\xd0\xb8\xd1\x86\xd0\xb0\n";
+        TPageSource* p = open(w, "large.txt", text);
+        QsciScintilla* ed = p->Editor();
+        auto counted = [ed] {
+            return qint64(ed->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+        };
+        QCOMPARE(p->SizeInBytes(), counted() * 2);  // a UTF-8 page counts two bytes a character
+        ed->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        typeText(ed, "abc");
+        const QByteArray word = QString::fromUtf8("жук").toUtf8();
+        ed->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(word.size()), word.constData());
+        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        ed->SendScintilla(QsciScintillaBase::SCI_SETSEL, 100L, 4000L);
+        ed->SendScintilla(QsciScintillaBase::SCI_CLEAR);
+        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        p->Undo();
+        p->Undo();
+        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        p->Redo();
+        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        QVERIFY(p->IsModified());
+    }
+
+    void bookmarksFromMenuAndGutterAndAcrossHighlighters() {
+        TMainDialog w;
+        TPageSource* p = open(w, "marks.txt", "a\nb\nc\nd\n");
+        p->SetCaret(1, 2);
+        run(w, "actToggleBookmark3");
+        QVERIFY(p->IsBookmarkSet(3));
+        w.UpdateActions();
+        QVERIFY(w.GotoBookmarkMenu()->actions()[3]->isEnabled());
+        QVERIFY(!w.GotoBookmarkMenu()->actions()[0]->isEnabled());
+        p->SetCaret(1, 4);
+        w.GotoBookmarkMenu()->actions()[3]->trigger();
+        QCOMPARE(p->CaretLine(), 2);
+        // The gutter: the lowest free number on a line without one, cleared on a line with one.
+        emit p->Editor()->marginClicked(kMarginNumbers, 2, Qt::NoModifier);
+        QVERIFY(p->IsBookmarkSet(0));
+        int col = 0, line = 0;
+        QVERIFY(p->GetBookmark(0, col, line));
+        QCOMPARE(line, 3);
+        emit p->Editor()->marginClicked(kMarginBookmarks, 2, Qt::NoModifier);
+        QVERIFY(!p->IsBookmarkSet(0));
+        for (int n = 0; n < 10; ++n) p->SetBookmark(n, 1, 1);
+        p->SetCaret(1, 4);
+        p->ToggleBookmarkAtCaret();
+        QVERIFY(p->GetBookmark(0, col, line));
+        QCOMPARE(line, 4);
+        p->SetHighlighter(1);
+        for (int n = 0; n < 10; ++n) QVERIFY(!p->IsBookmarkSet(n));
+        w.UpdateActions();
+        QVERIFY(!w.GotoBookmarkMenu()->actions()[3]->isEnabled());
+    }
+
+    void htmlSnippetsWrapTheSelection() {
+        TMainDialog w;
+        TPageSource* p = c.NewTextPage();
+        p->SetText("abc");
+        p->SelectAll();
+        run(w, "actHTMLBold");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("<b>abc</b>"));
+        QCOMPARE(caretPos(p), 6L);
+        QVERIFY(p->IsModified());
+        p->SetText("");
+        run(w, "actHTMLBold");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("<b></b>"));
+        QCOMPARE(caretPos(p), 3L);
+        p->SetText("  one\r\ntwo  ");
+        p->SelectAll();
+        run(w, "actHTMLBullets");
+        const QString bullets = "<ul>\r\n\t<li>one</li>\r\n\t<li>two</li>\r\n</ul>";
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), bullets);
+        QCOMPARE(caretPos(p), long(bullets.size() - 5));
+        p->SetText("x");
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        run(w, "actHTMLForm");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("x<form name=\"\" action=\"\" method=\"post\">\r\n\r\n</form>"));
+    }
+
+    void convertCommandsRewriteTheText() {
+        TMainDialog w;
+        TPageSource* p = c.NewTextPage();
+        p->SetText("hello world");
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 8);
+        run(w, "actFormatUpperCase");  // the word at the caret without a selection
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("hello WORLD"));
+        p->SelectAll();
+        run(w, "actFormatTitleCase");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("Hello World"));
+        run(w, "actFormatToggleCase");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("hELLO wORLD"));
+        p->Editor()->setTabWidth(4);
+        p->SetText("\ta\r\n   \r\n\r\n        b");
+        run(w, "actEditTabToSpace");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("    a\r\n   \r\n\r\n        b"));
+        run(w, "actEditSpaceToTabs");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("\ta\r\n   \r\n\r\n\t\tb"));
+        run(w, "actEditRemoveSpaceLines");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("\ta\r\n\t\tb"));
+        // One undo step per command.
+        p->Undo();
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("\ta\r\n   \r\n\r\n\t\tb"));
+        p->SetText("<p>Fish &amp; <b>chips</b></p><ul><li>one</li></ul>");
+        run(w, "actEditHTMLText");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("Fish & chips\r\n\r\n* one"));
+        QCOMPARE(p->HighlighterIndex, 0);
+        p->SetText("<div><p>x</p></div>");
+        run(w, "actEditBeautyHTML");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("<div>\r\n  <p>x</p>\r\n</div>\r\n"));
+    }
+
+    void exportsWriteFiles() {
+        TMainDialog w;
+        TPageSource* p = open(w, "src.cpp", "int main() { return 0; }\n");
+        for (const char* kind : {"htm", "rtf", "tex"}) {
+            const QString target = path(QString("out.") + kind);
+            w.AskExportFileName = [target](const QString&) { return target; };
+            run(w, kind == QString("htm") ? "actFileExportHTML" : kind == QString("rtf") ? "actFileExportRTF" : "actFileExportTEX");
+            const QByteArray out = readFile(target);
+            QVERIFY2(out.contains("main") && out.contains("return"), kind);
+        }
+        QVERIFY(readFile(path("out.htm")).contains("<title>src.cpp</title>"));
+        QVERIFY(readFile(path("out.rtf")).startsWith("{\\rtf1"));
+    }
+
+    void viewCommandsSwitchAndStore() {
+        TMainDialog w;
+        TPageSource* p = open(w, "view.txt", "some text\n");
+        TEditorOptions& e = ApplicationOptions().Editor();
+        run(w, "actFormatWordWrap");
+        QVERIFY(p->WordWrap());
+        QVERIFY(e.WordWrap());
+        run(w, "actFormatWordWrap");
+        QVERIFY(!p->WordWrap());
+        run(w, "actViewRuler");
+        QCOMPARE(p->Form()->RulerVisible(), e.ShowRuler());
+        const bool gutter = p->GetGutterVisible();
+        run(w, "actFormatShowGutter");
+        QCOMPARE(p->GetGutterVisible(), !gutter);
+        QCOMPARE(ApplicationOptions().Gutter().Show(), !gutter);
+        run(w, "actFormatShowGutter");
+        run(w, "actFormatLineNum");
+        QCOMPARE(p->Editor()->marginWidth(kMarginNumbers), 0);
+        run(w, "actFormatLineNum");
+        QVERIFY(p->Editor()->marginWidth(kMarginNumbers) > 0);
+        run(w, "actFormatSpecChar");
+        QVERIFY(e.ShowSpecialChars());
+        QVERIFY(p->Editor()->eolVisibility());
+        run(w, "actFormatSpecChar");
+    }
+
+    void wordWrapKeepsTheFirstVisibleLine() {
+        TMainDialog w;
+        QByteArray text;
+        for (int i = 1; i <= 400; ++i) text += "line " + QByteArray::number(i) + QByteArray(150, 'x') + "\n";
+        TPageSource* p = open(w, "wrap.txt", text);
+        p->Form()->resize(500, 300);
+        p->SetTopLine(200);
+        p->SetWordWrap(true);
+        QCOMPARE(p->TopLine(), 200);
+        QCOMPARE(p->Editor()->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR), 0L);
+        p->SetWordWrap(false);
+        QCOMPARE(p->TopLine(), 200);
+        QCOMPARE(p->Editor()->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR), 1L);
+    }
+
+    void optionsReadBackAsApplied() {
+        TMainDialog w;
+        TPageSource* p = c.NewTextPage();
+        TEditorOptions in;
+        in.SetTabStop(5);
+        in.SetRightEghte(72);
+        in.SetCaretStyle(3);
+        in.SetWordWrap(true);
+        in.SetTabsToSpaces(true);
+        in.SetScrollHalfPage(true);
+        in.SetActiveLine(0x00112233);
+        in.ApplyTo(p->Form()->Control());
+        TEditorOptions out;
+        out.ReadFrom(p->Form()->Control());
+        QCOMPARE(out.TabStop(), 5);
+        QCOMPARE(out.RightEghte(), 72);
+        QCOMPARE(out.CaretStyle(), 3);
+        QVERIFY(out.WordWrap());
+        QVERIFY(out.TabsToSpaces());
+        QVERIFY(out.ScrollHalfPage());
+        QCOMPARE(out.ActiveLine(), TColor(0x00112233));
+        QCOMPARE(p->Editor()->tabWidth(), 5);
+        QCOMPARE(p->Editor()->edgeColumn(), 72);
+        QVERIFY(!p->Editor()->indentationsUseTabs());
+        TGutterOptions g;
+        g.SetLeadingZeros(true);
+        g.SetBackground(0x00445566);
+        g.ApplyTo(p->Form()->Control());
+        TGutterOptions gout;
+        gout.ReadFrom(p->Form()->Control());
+        QVERIFY(gout.LeadingZeros());
+        QCOMPARE(gout.Background(), TColor(0x00445566));
+    }
+
+    void rulerDragMovesTheRightEdgeAndStoresIt() {
+        TMainDialog w;
+        w.show();
+        TPageSource* p = open(w, "ruler.txt", "0123456789\n");
+        p->Form()->SetRulerVisible(true);
+        TRuler* ruler = p->Form()->Ruler();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int x = ruler->XOfColumn(33);
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(ruler->XOfColumn(10), 5));
+        QTest::mouseMove(ruler, QPoint(x, 5));
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(x, 5));
+        QCOMPARE(p->Editor()->edgeColumn(), 33);
+        QCOMPARE(ApplicationOptions().Editor().RightEghte(), 33);
+        QCOMPARE(ruler->ColumnAt(x), 33);
+    }
+
+    void markerAndPairHighlights() {
+        TMainDialog w;
+        w.show();
+        TPageSource* p = open(w, "m.cpp", "int f(int a) { return (a); } // marker\n");
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto indicatorAt = [p](int ind, long pos) {
+            return p->Editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, ind, pos) != 0;
+        };
+        TFormSource::SetMarkerText("marker");
+        const long at = std::string("int f(int a) { return (a); } // ").size();
+        QVERIFY(indicatorAt(kIndicatorMarker, at));
+        QVERIFY(!indicatorAt(kIndicatorMarker, 0));
+        TFormSource::SetMarkerText("");
+        QVERIFY(!indicatorAt(kIndicatorMarker, at));
+        if (p->HighlighterName() != "C++ File") QSKIP("no C++ language in this table");
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 13);  // on "{"
+        p->Form()->UpdateHighlights();
+        QVERIFY(indicatorAt(kIndicatorPairFound, 13));
+        QVERIFY(indicatorAt(kIndicatorPairFound, 27));  // its "}"
+    }
+};
+
+PENWICK_QTEST_MAIN(TestTextPage)
+#include "test_TextPage.moc"

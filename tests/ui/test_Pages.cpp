@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "QtTestMain.h"
+#include "UiTestHelpers.h"
 #include "app/uAppMessageBox.h"
 #include "app/uSwitches.h"
 #include "config/uLanguage.h"
@@ -22,44 +23,7 @@
 #include "mainwindow/dlgMain.h"
 
 using namespace penwick;
-
-namespace {
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-    return QFileInfo(path).canonicalFilePath();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-// Answers the questions of a test in order, remembering what was asked.
-struct Answers {
-    QList<int> replies;
-    QStringList asked;
-    Answers() {
-        SetMessageBoxHook([this](const QString& text, const QString&, TMsgButtons) {
-            asked << text;
-            return replies.isEmpty() ? int(mrCancel) : replies.takeFirst();
-        });
-    }
-    ~Answers() { SetMessageBoxHook(nullptr); }
-};
-
-// Runs a command as a person would: the update handlers have run since the last change.
-void run(TMainDialog& w, const char* action) {
-    w.UpdateActions();
-    QVERIFY2(w.Action(action)->isEnabled(), action);
-    w.Action(action)->trigger();
-}
-
-}  // namespace
+using namespace penwick::test;
 
 class TestPages : public QObject {
     Q_OBJECT

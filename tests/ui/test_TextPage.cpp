@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "QtTestMain.h"
+#include "UiTestHelpers.h"
 #include "app/uAppMessageBox.h"
 #include "app/uSwitches.h"
 #include "config/uApplicationOptions.h"
@@ -25,46 +26,14 @@
 #include "mainwindow/dlgMain.h"
 
 using namespace penwick;
+using namespace penwick::test;
 
 namespace {
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-    f.close();
-    return QFileInfo(path).canonicalFilePath();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 mode_t modeOf(const QString& path) {
     struct stat st{};
     ::stat(path.toLocal8Bit().constData(), &st);
     return st.st_mode & 07777;
-}
-
-struct Answers {
-    QList<int> replies;
-    QStringList asked;
-    Answers() {
-        SetMessageBoxHook([this](const QString& text, const QString&, TMsgButtons) {
-            asked << text;
-            return replies.isEmpty() ? int(mrCancel) : replies.takeFirst();
-        });
-    }
-    ~Answers() { SetMessageBoxHook(nullptr); }
-};
-
-void run(TMainDialog& w, const char* action) {
-    w.UpdateActions();
-    QVERIFY2(w.Action(action)->isEnabled(), action);
-    w.Action(action)->trigger();
 }
 
 long caretPos(TPageSource* p) { return p->Editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS); }

@@ -1,5 +1,7 @@
 #include "editing/uExport.h"
 
+#include "editing/uHtmlFormat.h"
+
 #include <cstdio>
 #include <map>
 
@@ -51,20 +53,6 @@ void splitBreaks(std::string_view s, T onText, B onBreak) {
     if (start < s.size()) onText(s.substr(start));
 }
 
-std::string htmlEscape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string cssOf(const TExportInput& in, const TExportStyle& s) {
     std::string css = "color: " + cssColor(s.Fore) + ";";
@@ -78,20 +66,20 @@ std::string cssOf(const TExportInput& in, const TExportStyle& s) {
 }  // namespace
 
 std::string ExportHtml(const TExportInput& in) {
-    const std::string preCss = "font-family: '" + htmlEscape(in.FontName) + "', monospace; font-size: " +
+    const std::string preCss = "font-family: '" + HtmlEscape(in.FontName, true) + "', monospace; font-size: " +
                                std::to_string(in.FontSize) + "pt;" +
                                (in.UseBackground ? " background-color: " + cssColor(in.Background) + ";" : "") +
                                " color: " + cssColor(styleOf(in, 0).Fore) + ";";
     std::string body;
     for (const TExportRun& run : in.Runs) {
         if (run.Text.empty()) continue;
-        const std::string text = htmlEscape(run.Text);
+        const std::string text = HtmlEscape(run.Text, true);
         if (in.Fragment) body += "<span style=\"" + cssOf(in, styleOf(in, run.Style)) + "\">" + text + "</span>";
         else body += "<span class=\"s" + std::to_string(run.Style < 0 ? 0 : run.Style) + "\">" + text + "</span>";
     }
     if (in.Fragment) return "<pre style=\"" + preCss + "\">" + body + "</pre>";
 
-    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlEscape(in.Title) +
+    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + HtmlEscape(in.Title, true) +
                       "</title>\n<style>\nbody { margin: 0; " +
                       (in.UseBackground ? "background-color: " + cssColor(in.Background) + "; " : std::string()) +
                       "}\npre { " + preCss + " margin: 0; padding: 4px; }\n";

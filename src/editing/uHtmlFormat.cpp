@@ -169,24 +169,6 @@ private:
 
 // ---- reformatted HTML ------------------------------------------------------------------------
 
-std::string escapeText(std::string_view s, bool attribute) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"':
-            if (attribute) out += "&quot;";
-            else out += c;
-            break;
-        case '\xA0': out += c; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 class HtmlWriter {
 public:
@@ -216,7 +198,7 @@ private:
                 if (!line_.empty() && t == " ") inlineText(" ", depth);
                 return;
             }
-            inlineText(escapeText(t, false), depth);
+            inlineText(HtmlEscape(t, false), depth);
             return;
         }
         case XML_COMMENT_NODE:
@@ -234,7 +216,7 @@ private:
             for (xmlNode* c = n->children; c; c = c->next) {
                 if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
                     const char* t = reinterpret_cast<const char*>(c->content);
-                    body += (name == "script" || name == "style") ? std::string(t ? t : "") : escapeText(t ? t : "", false);
+                    body += (name == "script" || name == "style") ? std::string(t ? t : "") : HtmlEscape(t ? t : "", false);
                 } else if (c->type == XML_ELEMENT_NODE) {
                     HtmlWriter inner(br_);
                     inner.Node(c, 0);
@@ -349,6 +331,24 @@ std::string HtmlReformat(std::string_view html, std::string_view lineBreak) {
     if (mentionsHtmlElement(html)) w.Children(root, 0);
     else w.Children(root->children, 0);
     return w.Result();
+}
+
+std::string HtmlEscape(std::string_view text, bool quotes) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"':
+                if (quotes) out += "&quot;";
+                else out += c;
+                break;
+            default: out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace penwick

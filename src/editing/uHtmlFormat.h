@@ -17,4 +17,7 @@ std::string HtmlToText(std::string_view html, std::string_view lineBreak = "\r\n
 // without one (the parser adds it).
 std::string HtmlReformat(std::string_view html, std::string_view lineBreak = "\r\n");
 
+// The text with "&", "<" and ">" (and, with `quotes`, '"') written as character references.
+std::string HtmlEscape(std::string_view text, bool quotes);
+
 }  // namespace penwick

@@ -142,6 +142,9 @@ TFormSource::TFormSource(QWidget* parent)
                     // Told before the change, without its text: a deletion's text is still there, an
                     // insertion's is counted once it is in (at the next change or question).
                     FlushPendingInserts();
+                    // The text changes (textChanged stays silent in this mode): the page is edited.
+                    if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && !page->IsLoading())
+                        page->NoteEdited();
                     if (type & Sci::SC_MOD_BEFOREINSERT) pendingInsert_ = {position, length};
                     else if ((type & Sci::SC_MOD_BEFOREDELETE) && length > 0 && !page->IsLoading())
                         page->NoteTextChange(reinterpret_cast<const char*>(editor_->SendScintilla(

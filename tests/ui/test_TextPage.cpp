@@ -336,6 +336,10 @@ private slots:
         p->Redo();
         QCOMPARE(p->SizeInBytes(), counted() * 2);
         QVERIFY(p->IsModified());
+        // typing in a large text is an edit like any other, and a save writes what the editor holds
+        QVERIFY(p->EditedSinceLoad());
+        QVERIFY(p->Save());
+        QCOMPARE(readFile(p->FileName), QByteArray::fromStdString(p->EditorBytes()));
     }
 
     void bookmarksFromMenuAndGutterAndAcrossHighlighters() {

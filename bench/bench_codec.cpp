@@ -15,6 +15,7 @@
 #include "documents/uCRC32.h"
 #include "documents/uCodepages.h"
 #include "documents/uTextDocument.h"
+#include "BenchTimes.h"
 
 using namespace penwick;
 
@@ -152,15 +153,9 @@ BENCHMARK(BM_ZlibCrc32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileCrcOf)->Unit(benchmark::kMillisecond);
 
 // Prints each row's CPU time over its peer's after the table, the figures the goals are about.
-class PeerRatios : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) cpu_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+class PeerRatios : public bench::TimesReporter {
+protected:
+    void Summarize(std::ostream& out) override {
         static const std::pair<const char*, const char*> pairs[] = {
             {"BM_LoadUtf8", "BM_CopyUtf8"},     {"BM_SaveUtf8", "BM_CopyUtf8"},
             {"BM_LoadCp1251", "BM_CopyCp1251"}, {"BM_SaveCp1251", "BM_CopyCp1251"},
@@ -168,17 +163,13 @@ public:
             {"BM_FileCrcOf", "BM_ZlibCrc32"},
         };
         for (const auto& [row, peer] : pairs) {
-            const auto a = cpu_.find(row), b = cpu_.find(peer);
-            if (a == cpu_.end() || b == cpu_.end() || b->second <= 0) continue;
+            const double a = CpuTime(row), b = CpuTime(peer);
+            if (a <= 0 || b <= 0) continue;
             char line[128];
-            std::snprintf(line, sizeof line, "%-14s %6.2f x %s\n", row, a->second / b->second, peer);
-            GetOutputStream() << line;
+            std::snprintf(line, sizeof line, "%-14s %6.2f x %s\n", row, a / b, peer);
+            out << line;
         }
-        GetOutputStream() << std::flush;
     }
-
-private:
-    std::map<std::string, double> cpu_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "documents/uFoldRegions.h"
 #include "documents/uFoldScanner.h"
 #include "BenchCppText.h"
+#include "BenchTimes.h"
 
 namespace {
 
@@ -51,36 +52,16 @@ void BM_LineScanBraces(benchmark::State& state) {
 }
 BENCHMARK(BM_LineScanBraces)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median stands for the benchmark; else its single run.
-        for (const auto& r : runs) {
-            const std::string& name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                times_[name] = r.GetAdjustedRealTime();
-                medians_[name] = true;
-            } else if (r.run_type == Run::RT_Iteration && !medians_[name]) {
-                times_[name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+class RatioReporter : public bench::TimesReporter {
+protected:
+    void Summarize(std::ostream& out) override {
+        const double fold = Time("BM_FoldCpp"), scan = Time("BM_LineScanBraces");
+        if (fold <= 0 || scan <= 0) return;
+        char line[160];
+        std::snprintf(line, sizeof line, "folding %.1f MB of C++ takes %.2f times the plain brace scan\n",
+                      static_cast<double>(cppText().size()) / 1e6, fold / scan);
+        out << line;
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto fold = times_.find("BM_FoldCpp");
-        const auto scan = times_.find("BM_LineScanBraces");
-        if (fold != times_.end() && scan != times_.end() && scan->second > 0) {
-            char line[160];
-            std::snprintf(line, sizeof line, "folding %.1f MB of C++ takes %.2f times the plain brace scan\n",
-                          static_cast<double>(cppText().size()) / 1e6, fold->second / scan->second);
-            GetOutputStream() << line << std::flush;
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, bool> medians_;
 };
 
 }  // namespace

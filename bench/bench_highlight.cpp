@@ -15,6 +15,7 @@
 #include "documents/dmHL.h"
 #include "documents/uFoldApplier.h"
 #include "documents/uLanguageStyles.h"
+#include "BenchTimes.h"
 
 namespace {
 
@@ -94,17 +95,11 @@ void BM_OursCppFoldOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_OursCppFoldOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double lex = times_["BM_PeerCppLexOnly"], peer = times_["BM_PeerCppLexAndFold"],
-                     ours = times_["BM_OursCppStyleAndFold"], foldOnly = times_["BM_OursCppFoldOnly"];
+class RatioReporter : public bench::TimesReporter {
+protected:
+    void Summarize(std::ostream& out) override {
+        const double lex = Time("BM_PeerCppLexOnly"), peer = Time("BM_PeerCppLexAndFold"),
+                     ours = Time("BM_OursCppStyleAndFold"), foldOnly = Time("BM_OursCppFoldOnly");
         if (lex <= 0 || peer <= 0 || ours <= 0) return;
         char line[400];
         std::snprintf(line, sizeof line,
@@ -113,11 +108,8 @@ public:
                       "its lexer alone): %.2f times\n",
                       static_cast<double>(bench::cppText().size()) / 1e6, ours / peer, foldOnly, peer - lex,
                       peer > lex ? foldOnly / (peer - lex) : 0.0);
-        GetOutputStream() << line << std::flush;
+        out << line;
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "documents/dmHL.h"
 #include "documents/frmSource.h"
 #include "documents/uPageSource.h"
+#include "BenchTimes.h"
 
 using namespace penwick;
 
@@ -166,31 +167,20 @@ void BM_BareTypeAtEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_BareTypeAtEnd)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto ratio = [this](const char* what, const char* page, const char* peer) {
-            const auto a = times_.find(page), b = times_.find(peer);
-            if (a == times_.end() || b == times_.end() || b->second <= 0) return;
+class RatioReporter : public bench::TimesReporter {
+protected:
+    void Summarize(std::ostream& out) override {
+        auto ratio = [this, &out](const char* what, const char* page, const char* peer) {
+            const double a = Time(page), b = Time(peer);
+            if (a <= 0 || b <= 0) return;
             char line[200];
-            std::snprintf(line, sizeof line, "%s: the page takes %.2f times the bare widget\n", what,
-                          a->second / b->second);
-            GetOutputStream() << line;
+            std::snprintf(line, sizeof line, "%s: the page takes %.2f times the bare widget\n", what, a / b);
+            out << line;
         };
         ratio("open 100 MB UTF-8", "BM_PageOpenUtf8", "BM_BareSetTextUtf8");
         ratio("open 100 MB cp1251", "BM_PageOpenCp1251", "BM_BareSetTextCp1251");
         ratio("type at the end of 100 MB", "BM_PageTypeAtEnd", "BM_BareTypeAtEnd");
-        GetOutputStream() << std::flush;
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 // Resident memory of one open page per byte of the file's text (the text as UTF-8 in the editor).

@@ -1,0 +1,52 @@
+#pragma once
+// A console reporter that also keeps each benchmark's time (the median when there are repetitions,
+// else its single run), so a program can print its ratios against the peer measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) {
+            const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+                medians_[name] = true;
+            } else if (r.run_type == Run::RT_Iteration && !medians_[name]) {
+                times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        Summarize(GetOutputStream());
+        GetOutputStream() << std::flush;
+    }
+
+protected:
+    // The wall-clock and the CPU time of a benchmark in its own unit; 0 when it did not run.
+    double Time(const std::string& name) const {
+        const auto it = times_.find(name);
+        return it == times_.end() ? 0.0 : it->second.first;
+    }
+    double CpuTime(const std::string& name) const {
+        const auto it = times_.find(name);
+        return it == times_.end() ? 0.0 : it->second.second;
+    }
+    // Prints the ratios once every benchmark has run.
+    virtual void Summarize(std::ostream& out) = 0;
+
+private:
+    std::map<std::string, std::pair<double, double>> times_;
+    std::map<std::string, bool> medians_;
+};
+
+}  // namespace bench

@@ -84,7 +84,7 @@ TPageEditor* TPageCollector::FindByFileName(const QString& name) const {
     return nullptr;
 }
 
-template <class Page, class Form>
+template <class Page>
 Page* TPageCollector::createPage() {
     Page* page = Page::Create(area_);
     page->OnViewClosed = ViewClosed;
@@ -93,7 +93,7 @@ Page* TPageCollector::createPage() {
 
 TPageSource* TPageCollector::NewTextPage() {
     if (!area_) return nullptr;
-    TPageSource* page = createPage<TPageSource, void>();
+    TPageSource* page = createPage<TPageSource>();
     page->Initialize();
     AddTab(page, QString());
     page->Activate();
@@ -102,7 +102,7 @@ TPageSource* TPageCollector::NewTextPage() {
 
 TPageHex* TPageCollector::NewHexPage() {
     if (!area_) return nullptr;
-    TPageHex* page = createPage<TPageHex, void>();
+    TPageHex* page = createPage<TPageHex>();
     AddTab(page, QString());
     page->ShowMaximized();
     return page;
@@ -133,7 +133,7 @@ TPageEditor* TPageCollector::OpenFile(const QString& name, TCaretPosition caret,
         binary = false;  // unreadable: the text page reports it when it loads
     }
     if (binary) {
-        TPageHex* hex = createPage<TPageHex, void>();
+        TPageHex* hex = createPage<TPageHex>();
         created = true;
         hex->ShowMaximized();
         hex->LoadFromFile(full, false);
@@ -145,7 +145,7 @@ TPageEditor* TPageCollector::OpenFile(const QString& name, TCaretPosition caret,
     const bool reuse = page && page->IsUntitled() && !page->IsModified() &&
                        page->Editor()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == 0;
     if (!reuse) {
-        page = createPage<TPageSource, void>();
+        page = createPage<TPageSource>();
         created = true;
         page->Initialize();
         AddTab(page, full);

@@ -63,7 +63,7 @@ public:
 
 private:
     TPageCollector() = default;
-    template <class Page, class Form>
+    template <class Page>
     Page* createPage();
     void moveCaret(TPageEditor* page, TCaretPosition caret) const;
 

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
@@ -181,7 +182,6 @@ void TMainDialog::FormCreate() {
     connect(idle_, &QTimer::timeout, this, &TMainDialog::UpdateActions);
     idle_->start();
 
-    languageListener_ = 0;
     connect(&TLanguage::Instance(), &TLanguage::languageChanged, this, &TMainDialog::ApplyTexts);
     ApplyTexts();
     UpdateActions();
@@ -257,11 +257,8 @@ void TMainDialog::buildMenus() {
     makeAction("actEditSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A), onPage([](TPageEditor* p) { p->SelectAll(); }));
     makeAction("actViewAsHexText", {}, [this] { switchTextHex(); });
 
-    for (const char* n : {"actEditUndo", "actEditRedo", "actEditCut", "actEditCopy", "actEditPaste"}) {
-        static const QMap<QString, QStyle::StandardPixmap> icons = {
-            {"actEditUndo", QStyle::SP_ArrowBack}, {"actEditRedo", QStyle::SP_ArrowForward}};
-        if (icons.contains(n)) actions_[n]->setIcon(st->standardIcon(icons[n]));
-    }
+    actions_["actEditUndo"]->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
+    actions_["actEditRedo"]->setIcon(st->standardIcon(QStyle::SP_ArrowForward));
 
     captionOf_ = {{"actFileNew", 7},       {"actFileOpen", 10},        {"actUpdReopen", 9},
                   {"actFileSave", 12},     {"actFileSaveAs", 14},      {"actFileSaveAll", 363},
@@ -771,9 +768,9 @@ void TMainDialog::switchTextHex() {
     if (!page || page->IsUntitled() || !QFileInfo::exists(page->FileName)) return;
     const QString file = page->FileName;
     const bool toHex = dynamic_cast<TPageSource*>(page) != nullptr;
-    TFormCustom* view = page->View();
+    QPointer<TFormCustom> view = page->View();
     view->close();
-    if (TPageCollector::Instance().ActiveView() == view && view->isVisible()) return;  // the user kept it
+    if (view && view->isVisible()) return;  // the user kept it (Cancel, or a save that failed)
     if (c.FindByFileName(file)) return;
     TPageEditor* fresh = toHex ? static_cast<TPageEditor*>(c.NewHexPage()) : c.NewTextPage();
     if (!fresh) return;

@@ -131,7 +131,6 @@ private:
     TMRUList mru_;
     int handOverDepth_ = 0;
     QStringList pendingArgs_;
-    int languageListener_ = 0;
 };
 
 }  // namespace penwick

@@ -238,6 +238,21 @@ private slots:
         QCOMPARE(c.PageCount(), before + 1);
     }
 
+    void textAndHexSwitchShowsTheSameFileTheOtherWay() {
+        TMainDialog w;
+        const QString file = writeFile(path("switch.txt"), "switch me\n");
+        w.OpenFileCommand(file);
+        run(w, "actViewAsHexText");
+        QTRY_COMPARE(c.PageCount(), 1);
+        QVERIFY(c.ActiveHexPage());
+        QCOMPARE(c.ActiveHexPage()->FileName, file);
+        run(w, "actViewAsHexText");
+        QTRY_COMPARE(c.PageCount(), 1);
+        QVERIFY(c.ActiveTextPage());
+        QCOMPARE(c.ActiveTextPage()->EditorBytes(), std::string("switch me\n"));
+        QCOMPARE(w.Tabs()->count(), 1);
+    }
+
     void lineBreakAndCharsetMenusActOnThePage() {
         TMainDialog w;
         auto* page = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path("lb.txt"), "a\r\nb\r\n")));

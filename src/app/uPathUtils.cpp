@@ -1,5 +1,7 @@
 #include "app/uPathUtils.h"
 
+#include "documents/SynUnicode.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -50,15 +52,10 @@ struct Reader {
         for (size_t i = at; i + 1 < b.size(); i += 2) {
             const std::uint16_t c = u16(i);
             if (c == 0) return out;
-            appendUtf8(out, c);
+            AppendUtf8(out, c);
         }
         ok = false;
         return {};
-    }
-    static void appendUtf8(std::string& out, std::uint32_t c) {
-        if (c < 0x80) out += static_cast<char>(c);
-        else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3F)); }
-        else { out += static_cast<char>(0xE0 | (c >> 12)); out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); out += static_cast<char>(0x80 | (c & 0x3F)); }
     }
 };
 
@@ -113,7 +110,7 @@ std::string ResolveShortcut(const std::string& linkFile) {
         std::string s;
         for (std::uint16_t i = 0; i < count; ++i) {
             if (unicode) {
-                Reader::appendUtf8(s, r.u16(pos));
+                AppendUtf8(s, r.u16(pos));
                 pos += 2;
             } else {
                 if (pos < b.size()) s += b[pos];

@@ -1,8 +1,8 @@
 #include "config/uRegistryFile.h"
 
 #include "app/uUtils.h"
+#include "documents/SynUnicode.h"
 
-#include <unicode/ustring.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -22,26 +22,6 @@ namespace {
 
 constexpr const char* kHeader5 = "Windows Registry Editor Version 5.00";
 constexpr const char* kHeader4 = "REGEDIT4";
-
-std::u16string toUtf16(const std::string& s) {
-    UErrorCode err = U_ZERO_ERROR;
-    int32_t len = 0;
-    u_strFromUTF8WithSub(nullptr, 0, &len, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &err);
-    std::u16string out(static_cast<size_t>(len), u'\0');
-    err = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data(), len, nullptr, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &err);
-    return out;
-}
-
-std::string toUtf8(const std::u16string& s) {
-    UErrorCode err = U_ZERO_ERROR;
-    int32_t len = 0;
-    u_strToUTF8WithSub(nullptr, 0, &len, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &err);
-    std::string out(static_cast<size_t>(len), '\0');
-    err = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), len, nullptr, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &err);
-    return out;
-}
 
 std::string quoted(const std::string& s) {
     std::string out = "\"";
@@ -111,12 +91,7 @@ void exportKey(TRegistryStore& store, std::int64_t id, const std::string& sectio
                 if (hasControlChars(v.Data)) {
                     // Line breaks cannot stand inside a quoted string: the editor writes such text as
                     // its UTF-16 bytes with the terminating zero.
-                    const std::u16string w = toUtf16(v.Data) + u'\0';
-                    std::string bytes;
-                    for (char16_t c : w) {
-                        bytes += static_cast<char>(c & 0xFF);
-                        bytes += static_cast<char>(c >> 8);
-                    }
+                    const std::string bytes = Utf8ToUtf16Bytes(v.Data, false) + std::string(2, '\0');
                     out += hexData(name + "=hex(1):", bytes) + "\r\n";
                 } else {
                     out += name + "=" + quoted(v.Data) + "\r\n";
@@ -154,12 +129,8 @@ void exportTree(TRegistryStore& store, std::vector<std::string>& names, std::int
 // ---- import ----------------------------------------------------------------------------------
 
 std::string decodeFile(const std::string& bytes) {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        std::u16string w;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            w += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        return toUtf8(w);
-    }
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+        return Utf16BytesToUtf8(std::string_view(bytes).substr(2), false);
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
     return bytes;
 }
@@ -200,12 +171,12 @@ std::string parseHexBytes(const std::string& s, int line) {
     }
 }
 
+// hex(1)/hex(2) text: UTF-16 little-endian, ending in a zero character that is not part of it.
 std::string utf16BytesToUtf8(const std::string& bytes) {
-    std::u16string w;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        w += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    while (!w.empty() && w.back() == u'\0') w.pop_back();
-    return toUtf8(w);
+    std::string_view units(bytes.data(), bytes.size() & ~std::size_t(1));
+    while (units.size() >= 2 && units[units.size() - 1] == '\0' && units[units.size() - 2] == '\0')
+        units.remove_suffix(2);
+    return Utf16BytesToUtf8(units, false);
 }
 
 // Reads a quoted name or text starting at s[i] == '"'; leaves i after the closing quote.
@@ -371,13 +342,7 @@ std::string ExportKeyText(TRegistryStore& store, const std::string& keyPath) {
 }
 
 void ExportRegistryKey(const std::string& fileName, const std::string& keyPath, std::shared_ptr<TRegistryStore> store) {
-    const std::u16string w = toUtf16(ExportKeyText(*store, keyPath));
-    std::string bytes = "\xFF\xFE";
-    bytes.reserve(2 + w.size() * 2);
-    for (char16_t c : w) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
+    const std::string bytes = "\xFF\xFE" + Utf8ToUtf16Bytes(ExportKeyText(*store, keyPath), false);
     try {
         SaveFileAtomically(fileName, bytes);
     } catch (const EFileError& e) {

@@ -12,6 +12,7 @@
 
 #include "app/uPaths.h"
 #include "config/uRegistryEx.h"
+#include "documents/SynUnicode.h"
 
 namespace fs = std::filesystem;
 
@@ -110,24 +111,14 @@ std::string TRegistryStore::FoldName(const std::string& name) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return out;
     }
-    UErrorCode err = U_ZERO_ERROR;
-    int32_t len16 = 0;
-    u_strFromUTF8WithSub(nullptr, 0, &len16, name.data(), static_cast<int32_t>(name.size()), 0xFFFD, nullptr, &err);
-    std::u16string u16(static_cast<size_t>(len16), u'\0');
-    err = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(u16.data(), len16, nullptr, name.data(), static_cast<int32_t>(name.size()), 0xFFFD, nullptr, &err);
+    const std::u16string u16 = Utf8ToUtf16(name);
     std::u16string folded(u16.size() * 3 + 1, u'\0');
-    err = U_ZERO_ERROR;
-    const int32_t flen = u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()), u16.data(), len16,
-                                       U_FOLD_CASE_DEFAULT, &err);
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t flen = u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()), u16.data(),
+                                       static_cast<int32_t>(u16.size()), U_FOLD_CASE_DEFAULT, &err);
     if (U_FAILURE(err)) return name;
-    int32_t len8 = 0;
-    err = U_ZERO_ERROR;
-    u_strToUTF8(nullptr, 0, &len8, folded.data(), flen, &err);
-    std::string out(static_cast<size_t>(len8), '\0');
-    err = U_ZERO_ERROR;
-    u_strToUTF8(out.data(), len8, nullptr, folded.data(), flen, &err);
-    return U_FAILURE(err) ? name : out;
+    folded.resize(static_cast<size_t>(flen));
+    return Utf16ToUtf8(folded);
 }
 
 sqlite3* TRegistryStore::openAndCheck(const std::string& path, std::string& error, bool& damaged) {

@@ -39,6 +39,19 @@ void usePeerLexer(QsciScintilla& ed, bool fold) {
     ed.SendScintilla(Sci::SCI_SETPROPERTY, "fold", fold ? "1" : "0");
 }
 
+// Our C++ language applied as a text page applies it; returns its position.
+int useOurCpp(QsciScintilla& ed) {
+    penwick::TdmHighlighters& hl = penwick::TdmHighlighters::Instance();
+    const int position = hl.Table().PositionByName("C++ File");
+    hl.Apply(&ed, position);
+    return position;
+}
+
+void clearFoldLevels(QsciScintilla& ed) {
+    for (long line = 0, n = ed.SendScintilla(Sci::SCI_GETLINECOUNT); line < n; ++line)
+        ed.SendScintilla(Sci::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), Sci::SC_FOLDLEVELBASE);
+}
+
 void restyleAll(benchmark::State& state, QsciScintilla& ed) {
     state.PauseTiming();
     ed.SendScintilla(Sci::SCI_CLEARDOCUMENTSTYLE);
@@ -64,14 +77,11 @@ BENCHMARK(BM_PeerCppLexAndFold)->Unit(benchmark::kMillisecond)->Iterations(3);
 // scan (a copy of the text, the scan, the levels set line by line).
 void BM_OursCppStyleAndFold(benchmark::State& state) {
     auto ed = loadedEditor();
-    penwick::TdmHighlighters& hl = penwick::TdmHighlighters::Instance();
-    const int position = hl.Table().PositionByName("C++ File");
-    hl.Apply(ed.get(), position);
+    const int position = useOurCpp(*ed);
     for (auto _ : state) {
         state.PauseTiming();
         ed->SendScintilla(Sci::SCI_CLEARDOCUMENTSTYLE);
-        for (long line = 0, n = ed->SendScintilla(Sci::SCI_GETLINECOUNT); line < n; ++line)
-            ed->SendScintilla(Sci::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), Sci::SC_FOLDLEVELBASE);
+        clearFoldLevels(*ed);
         state.ResumeTiming();
         ed->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
         penwick::TFoldApplier::Instance().Rescan(ed.get(), position);
@@ -82,13 +92,10 @@ BENCHMARK(BM_OursCppStyleAndFold)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Our folding alone, as a change starts it: copy, scan, set the levels that changed from none.
 void BM_OursCppFoldOnly(benchmark::State& state) {
     auto ed = loadedEditor();
-    penwick::TdmHighlighters& hl = penwick::TdmHighlighters::Instance();
-    const int position = hl.Table().PositionByName("C++ File");
-    hl.Apply(ed.get(), position);
+    const int position = useOurCpp(*ed);
     for (auto _ : state) {
         state.PauseTiming();
-        for (long line = 0, n = ed->SendScintilla(Sci::SCI_GETLINECOUNT); line < n; ++line)
-            ed->SendScintilla(Sci::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), Sci::SC_FOLDLEVELBASE);
+        clearFoldLevels(*ed);
         state.ResumeTiming();
         penwick::TFoldApplier::Instance().Rescan(ed.get(), position);
     }

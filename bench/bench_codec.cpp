@@ -11,9 +11,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "documents/SynUnicode.h"
-#include "documents/uCRC32.h"
-#include "documents/uCodepages.h"
+#include "base/SynUnicode.h"
+#include "base/uCRC32.h"
+#include "base/uCodepages.h"
 #include "documents/uTextDocument.h"
 #include "BenchTimes.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "BenchCppText.h"
-#include "documents/dmHL.h"
-#include "documents/uFoldApplier.h"
+#include "documents/ui/dmHL.h"
+#include "documents/ui/uFoldApplier.h"
 #include "documents/uLanguageStyles.h"
 #include "BenchTimes.h"
 

@@ -18,9 +18,9 @@
 #include <ostream>
 #include <string>
 
-#include "documents/dmHL.h"
-#include "documents/frmSource.h"
-#include "documents/uPageSource.h"
+#include "documents/ui/dmHL.h"
+#include "documents/ui/frmSource.h"
+#include "documents/ui/uPageSource.h"
 #include "BenchTimes.h"
 
 using namespace penwick;

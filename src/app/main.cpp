@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/uCommandLine.h"
-#include "app/uGuiMain.h"
+#include "app/ui/uGuiMain.h"
 
 int main(int argc, char* argv[]) {
     // Switches such as --version and --export-settings run without a window or a display.

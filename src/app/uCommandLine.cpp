@@ -3,8 +3,8 @@
 #include <functional>
 #include <ostream>
 
-#include "app/uUtils.h"
-#include "app/uVersion.h"
+#include "base/uUtils.h"
+#include "base/uVersion.h"
 #include "config/uRegistryFile.h"
 #include "config/uRegistryEx.h"
 #include "documents/uFileKind.h"

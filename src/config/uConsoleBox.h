@@ -1,6 +1,6 @@
 #pragma once
 // What the console option group copies to the console panel's output area and back.
-#include "config/uFontRec.h"
+#include "base/uFontRec.h"
 
 namespace penwick {
 

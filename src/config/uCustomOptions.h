@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "config/uFontRec.h"
+#include "base/uFontRec.h"
 #include "config/uRegistryEx.h"
 
 namespace penwick {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "config/uFontRec.h"
+#include "base/uFontRec.h"
 
 namespace penwick {
 

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <set>
 
-#include "app/uPaths.h"
-#include "documents/uCodepages.h"
+#include "base/uPaths.h"
+#include "base/uCodepages.h"
 
 namespace penwick {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the hex editor option group copies to a hex view's grid and back.
-#include "config/uFontRec.h"
+#include "base/uFontRec.h"
 
 namespace penwick {
 

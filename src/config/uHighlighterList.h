@@ -5,7 +5,7 @@
 // highlighters; the colour option group reads and writes them.
 #include <string>
 
-#include "config/uFontRec.h"
+#include "base/uFontRec.h"
 
 namespace penwick {
 

@@ -14,9 +14,9 @@
 #include <mutex>
 #include <sstream>
 
-#include "app/uPaths.h"
+#include "base/uPaths.h"
 #include "config/uRegistryEx.h"
-#include "documents/SynUnicode.h"
+#include "base/SynUnicode.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "documents/uCodepages.h"
+#include "base/uCodepages.h"
 
 namespace penwick {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "config/uFontRec.h"
+#include "base/uFontRec.h"
 #include "config/uRegistryStore.h"
 
 namespace penwick {

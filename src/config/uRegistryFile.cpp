@@ -1,7 +1,7 @@
 #include "config/uRegistryFile.h"
 
-#include "app/uUtils.h"
-#include "documents/SynUnicode.h"
+#include "base/uUtils.h"
+#include "base/SynUnicode.h"
 
 #include <unistd.h>
 

@@ -10,9 +10,9 @@
 #include <iostream>
 #include <system_error>
 
-#include "app/uPaths.h"
+#include "base/uPaths.h"
 #include "config/uRegistryEx.h"
-#include "documents/SynUnicode.h"
+#include "base/SynUnicode.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "config/uFontRec.h"
+#include "base/uFontRec.h"
 
 namespace penwick {
 

@@ -1,35 +1,31 @@
-# Files of this subsystem: Qt-free units go to the core, the rest to the UI.
+# Files of this subsystem: Qt-free units at the folder's root go to the core, ui/ to the UI.
 list(APPEND PENWICK_CORE_SOURCES
-  src/documents/SynUnicode.cpp
-  src/documents/uCharset.cpp
-  src/documents/uCodepages.cpp
-  src/documents/uCRC32.cpp
+  src/documents/uCompletionLists.cpp
+  src/documents/uCustomTokenizer.cpp
   src/documents/uFileKind.cpp
-  src/documents/uTextDocument.cpp
-  src/documents/uHighlighterTable.cpp
-  src/documents/uHighlighterChoice.cpp
   src/documents/uFoldRegions.cpp
   src/documents/uFoldScanner.cpp
-  src/documents/uMatchPairs.cpp
-  src/documents/uCompletionLists.cpp
+  src/documents/uHighlighterChoice.cpp
+  src/documents/uHighlighterTable.cpp
   src/documents/uHistory.cpp
-  src/documents/uScanKeywordThread.cpp
   src/documents/uLanguageStyles.cpp
-  src/documents/uCustomTokenizer.cpp
+  src/documents/uMatchPairs.cpp
+  src/documents/uScanKeywordThread.cpp
+  src/documents/uTextDocument.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
-  src/documents/uPageCustom.cpp
-  src/documents/uPageEditor.cpp
-  src/documents/frmCustom.cpp
-  src/documents/uPageSource.cpp
-  src/documents/frmSource.cpp
-  src/documents/uEditorControlQsci.cpp
-  src/documents/uRuler.cpp
-  src/documents/uPageHex.cpp
-  src/documents/frmHex.cpp
-  src/documents/uPageCollector.cpp
-  src/documents/dmHL.cpp
-  src/documents/uHighlighterLexer.cpp
-  src/documents/uFoldApplier.cpp
-  src/documents/uMDI.cpp
+  src/documents/ui/dmHL.cpp
+  src/documents/ui/frmCustom.cpp
+  src/documents/ui/frmHex.cpp
+  src/documents/ui/frmSource.cpp
+  src/documents/ui/uEditorControlQsci.cpp
+  src/documents/ui/uFoldApplier.cpp
+  src/documents/ui/uHighlighterLexer.cpp
+  src/documents/ui/uMDI.cpp
+  src/documents/ui/uPageCollector.cpp
+  src/documents/ui/uPageCustom.cpp
+  src/documents/ui/uPageEditor.cpp
+  src/documents/ui/uPageHex.cpp
+  src/documents/ui/uPageSource.cpp
+  src/documents/ui/uRuler.cpp
 )

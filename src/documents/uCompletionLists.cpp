@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/uPaths.h"
-#include "app/uUtils.h"
-#include "documents/SynUnicode.h"
+#include "base/uPaths.h"
+#include "base/uUtils.h"
+#include "base/SynUnicode.h"
 
 namespace penwick {
 

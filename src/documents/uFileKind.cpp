@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/uUtils.h"
-#include "documents/uCRC32.h"
+#include "base/uUtils.h"
+#include "base/uCRC32.h"
 #include "documents/uTextDocument.h"
 
 namespace penwick {

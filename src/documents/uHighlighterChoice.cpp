@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/uUtils.h"
+#include "base/uUtils.h"
 #include "documents/uHighlighterTable.h"
 
 namespace penwick {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "app/uUtils.h"
+#include "base/uUtils.h"
 #include "config/uHighlighterList.h"
 #include "config/uRegistryEx.h"
 #include "documents/uFoldRegions.h"

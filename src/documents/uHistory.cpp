@@ -7,9 +7,9 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "app/uPaths.h"
-#include "app/uUtils.h"
-#include "documents/SynUnicode.h"
+#include "base/uPaths.h"
+#include "base/uUtils.h"
+#include "base/SynUnicode.h"
 #include "documents/uHighlighterTable.h"
 
 namespace penwick {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/uFontRec.h"
+#include "base/uFontRec.h"
 #include "config/uHighlighterList.h"
 
 namespace penwick {

@@ -1,7 +1,7 @@
 #include "documents/uTextDocument.h"
 
-#include "app/uUtils.h"
-#include "documents/uCodepages.h"
+#include "base/uUtils.h"
+#include "base/uCodepages.h"
 
 namespace penwick {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "documents/SynUnicode.h"
+#include "base/SynUnicode.h"
 
 namespace penwick {
 

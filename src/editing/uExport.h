@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/uFontRec.h"
+#include "base/uFontRec.h"
 
 namespace penwick {
 

@@ -1,14 +1,14 @@
-# Files of this subsystem: Qt-free units go to the core, the rest to the UI.
+# Files of this subsystem: Qt-free units at the folder's root go to the core, ui/ to the UI.
 list(APPEND PENWICK_CORE_SOURCES
   src/mainwindow/uMRUList.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
-  src/mainwindow/dlgMain.cpp
-  src/mainwindow/dlgMainText.cpp
-  src/mainwindow/uPanelHeader.cpp
-  src/mainwindow/dlgSimple.cpp
-  src/mainwindow/dlgOkCancel.cpp
-  src/mainwindow/dlgClose.cpp
-  src/mainwindow/dlgHighlighters.cpp
-  src/mainwindow/dialogs.qrc
+  src/mainwindow/ui/dialogs.qrc
+  src/mainwindow/ui/dlgClose.cpp
+  src/mainwindow/ui/dlgHighlighters.cpp
+  src/mainwindow/ui/dlgMain.cpp
+  src/mainwindow/ui/dlgMainText.cpp
+  src/mainwindow/ui/dlgOkCancel.cpp
+  src/mainwindow/ui/dlgSimple.cpp
+  src/mainwindow/ui/uPanelHeader.cpp
 )

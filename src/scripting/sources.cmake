@@ -1,4 +1,4 @@
-# Files of this subsystem: Qt-free units go to the core, the rest to the UI.
+# Files of this subsystem: Qt-free units at the folder's root go to the core, ui/ to the UI.
 list(APPEND PENWICK_CORE_SOURCES
 )
 list(APPEND PENWICK_UI_SOURCES

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "documents/SynUnicode.h"
+#include "base/SynUnicode.h"
 
 using namespace penwick;
 using namespace std::string_literals;

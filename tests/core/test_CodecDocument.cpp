@@ -5,7 +5,7 @@
 
 #include "TempProfile.h"
 #include "config/uRegistryEx.h"
-#include "documents/uCodepages.h"
+#include "base/uCodepages.h"
 #include "documents/uTextDocument.h"
 
 using namespace penwick;

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "TempProfile.h"
-#include "app/uUtils.h"
-#include "documents/uCRC32.h"
+#include "base/uUtils.h"
+#include "base/uCRC32.h"
 #include "documents/uFileKind.h"
-#include "documents/SynUnicode.h"
+#include "base/SynUnicode.h"
 
 using namespace penwick;
 using namespace std::string_literals;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TempProfile.h"
-#include "app/uPaths.h"
+#include "base/uPaths.h"
 #include "config/uLanguage.h"
 #include "config/uRegistryEx.h"
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/uPaths.h"
+#include "base/uPaths.h"
 #include "config/uApplicationOptions.h"
 
 using namespace penwick;

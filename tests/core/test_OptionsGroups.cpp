@@ -8,7 +8,7 @@
 
 #include "OptionsFakes.h"
 #include "TempProfile.h"
-#include "app/uPaths.h"
+#include "base/uPaths.h"
 #include "config/uApplicationOptions.h"
 
 using namespace penwick;

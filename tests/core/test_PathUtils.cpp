@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "TempProfile.h"
-#include "app/uPathUtils.h"
+#include "base/uPathUtils.h"
 
 using namespace penwick;
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "TempProfile.h"
-#include "app/uPaths.h"
+#include "base/uPaths.h"
 #include "config/uRegistryEx.h"
 #include "config/uRegistryFile.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "TempProfile.h"
-#include "app/uPaths.h"
+#include "base/uPaths.h"
 #include "config/uRegistryEx.h"
 
 extern char** environ;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/uSwitches.h"
+#include "base/uSwitches.h"
 
 using namespace penwick;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TempProfile.h"
-#include "app/uUtils.h"
+#include "base/uUtils.h"
 
 using namespace penwick;
 using namespace std::string_literals;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/uCommandLine.h"
-#include "app/uVersion.h"
+#include "base/uVersion.h"
 
 using penwick::TVersion;
 

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QtTest>
 
-#include "app/uAppMessageBox.h"
-#include "mainwindow/dlgMain.h"
+#include "widgets/uAppMessageBox.h"
+#include "mainwindow/ui/dlgMain.h"
 
 namespace penwick::test {
 

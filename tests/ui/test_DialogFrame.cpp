@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "QtTestMain.h"
-#include "app/uPaths.h"
+#include "base/uPaths.h"
 #include "config/uLanguage.h"
-#include "config/uLanguageUi.h"
-#include "mainwindow/dlgClose.h"
-#include "mainwindow/dlgOkCancel.h"
+#include "config/ui/uLanguageUi.h"
+#include "mainwindow/ui/dlgClose.h"
+#include "mainwindow/ui/dlgOkCancel.h"
 
 using namespace penwick;
 

@@ -11,11 +11,11 @@
 #include "TempProfile.h"
 #include "config/uApplicationOptions.h"
 #include "config/uRegistryEx.h"
-#include "documents/dmHL.h"
-#include "documents/uFoldApplier.h"
-#include "mainwindow/dlgHighlighters.h"
-#include "app/uAppMessageBox.h"
-#include "app/uVersion.h"
+#include "documents/ui/dmHL.h"
+#include "documents/ui/uFoldApplier.h"
+#include "mainwindow/ui/dlgHighlighters.h"
+#include "widgets/uAppMessageBox.h"
+#include "base/uVersion.h"
 #include <QListWidget>
 
 using namespace penwick;

@@ -1,11 +1,11 @@
 #include <QtTest>
 
 #include "QtTestMain.h"
-#include "app/uPaths.h"
+#include "base/uPaths.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
 #include "config/uRegistryEx.h"
-#include "mainwindow/dlgMain.h"
+#include "mainwindow/ui/dlgMain.h"
 
 using namespace penwick;
 

@@ -4,10 +4,10 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "config/uLanguage.h"
-#include "documents/frmCustom.h"
-#include "documents/uPageCollector.h"
-#include "documents/uPageSource.h"
-#include "mainwindow/dlgMain.h"
+#include "documents/ui/frmCustom.h"
+#include "documents/ui/uPageCollector.h"
+#include "documents/ui/uPageSource.h"
+#include "mainwindow/ui/dlgMain.h"
 
 class TestMainWindow : public QObject {
     Q_OBJECT

@@ -12,15 +12,15 @@
 
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
-#include "app/uAppMessageBox.h"
-#include "app/uSwitches.h"
+#include "widgets/uAppMessageBox.h"
+#include "base/uSwitches.h"
 #include "config/uLanguage.h"
 #include "config/uRegistryEx.h"
-#include "documents/frmCustom.h"
-#include "documents/uPageCollector.h"
-#include "documents/uPageHex.h"
-#include "documents/uPageSource.h"
-#include "mainwindow/dlgMain.h"
+#include "documents/ui/frmCustom.h"
+#include "documents/ui/uPageCollector.h"
+#include "documents/ui/uPageHex.h"
+#include "documents/ui/uPageSource.h"
+#include "mainwindow/ui/dlgMain.h"
 
 using namespace penwick;
 using namespace penwick::test;

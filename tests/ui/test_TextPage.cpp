@@ -14,16 +14,16 @@
 
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
-#include "app/uAppMessageBox.h"
-#include "app/uSwitches.h"
+#include "widgets/uAppMessageBox.h"
+#include "base/uSwitches.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
-#include "documents/dmHL.h"
-#include "documents/frmSource.h"
-#include "documents/uPageCollector.h"
-#include "documents/uPageSource.h"
-#include "documents/uRuler.h"
-#include "mainwindow/dlgMain.h"
+#include "documents/ui/dmHL.h"
+#include "documents/ui/frmSource.h"
+#include "documents/ui/uPageCollector.h"
+#include "documents/ui/uPageSource.h"
+#include "documents/ui/uRuler.h"
+#include "mainwindow/ui/dlgMain.h"
 
 using namespace penwick;
 using namespace penwick::test;

@@ -1,0 +1,72 @@
+#include "app/ui/uGuiMain.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QSocketNotifier>
+#include <csignal>
+
+#include "app/ui/uSingleInstance.h"
+#include "base/uVersion.h"
+#include "mainwindow/ui/dlgMain.h"
+
+static void initAppResources() { Q_INIT_RESOURCE(app); }
+
+namespace penwick {
+
+namespace {
+
+// SIGTERM and SIGINT close the main window the normal way (open files listed, settings saved)
+// instead of killing the process mid-way. The handler only writes a byte; the event loop does the rest.
+int gSignalFds[2] = {-1, -1};
+
+void onSignal(int) {
+    const char b = 1;
+    [[maybe_unused]] auto n = ::write(gSignalFds[0], &b, 1);
+}
+
+void closeOnSignals(QWidget* window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalFds) != 0) return;
+    auto* notifier = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char b;
+        [[maybe_unused]] auto n = ::read(gSignalFds[1], &b, 1);
+        window->close();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
+int RunGui(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QString title = QString::fromStdString(Version().ProductTitle);
+    QApplication::setApplicationName(title);
+    QApplication::setApplicationVersion(QString::fromStdString(Version().FileVersion));
+    initAppResources();
+    QApplication::setWindowIcon(QIcon(":/app/penwick.svg"));
+
+    // A second copy hands its directory and arguments to the running one and ends here.
+    TSingleInstance& instance = TSingleInstance::Instance();
+    if (!instance.CheckSingleInstance(QApplication::arguments())) return 0;
+
+    int rc = 0;
+    {
+        TMainDialog window(QApplication::arguments());
+        QObject::connect(&instance, &TSingleInstance::copyDataReceived, &window, &TMainDialog::HandleCopyData);
+        closeOnSignals(&window);
+        window.show();
+        rc = app.exec();
+    }
+    instance.ReleaseSingleInstance();
+    return rc;
+}
+
+}  // namespace penwick

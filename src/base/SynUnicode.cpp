@@ -1,0 +1,346 @@
+#include "base/SynUnicode.h"
+
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+#include "base/uCodepages.h"
+
+namespace penwick {
+
+namespace {
+
+inline bool isContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// Reads up to `limit` bytes from the stream's position and puts the position back.
+std::string peek(std::istream& stream, std::size_t limit) {
+    std::string bytes(limit, '\0');
+    const auto start = stream.tellg();
+    stream.read(bytes.data(), static_cast<std::streamsize>(limit));
+    bytes.resize(static_cast<std::size_t>(stream.gcount()));
+    stream.clear();
+    stream.seekg(start);
+    return bytes;
+}
+
+inline char16_t unitAt(const unsigned char* p, bool bigEndian) {
+    return bigEndian ? char16_t((p[0] << 8) | p[1]) : char16_t(p[0] | (p[1] << 8));
+}
+
+inline void putUnit(char* p, char16_t u, bool bigEndian) {
+    if (bigEndian) {
+        p[0] = char(u >> 8);
+        p[1] = char(u & 0xFF);
+    } else {
+        p[0] = char(u & 0xFF);
+        p[1] = char(u >> 8);
+    }
+}
+
+}  // namespace
+
+bool LooksUtf8(std::string_view all) {
+    const auto* d = reinterpret_cast<const std::uint8_t*>(all.data());
+    const std::size_t n = std::min(all.size(), kUtf8ProbeSize);
+    if (n >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) return true;
+    int sequences = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        // Four sequences are enough, but only with a byte still left to look at: a text that ends
+        // right after its fourth sequence stays ANSI.
+        if (sequences >= 4) return true;
+        const std::uint8_t lead = d[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int need;
+        std::uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
+        if (lead < 0xC2 || lead > 0xF4) return false;
+        if (lead <= 0xDF) need = 1;
+        else if (lead == 0xE0) need = 2, lo = 0xA0;
+        else if (lead == 0xED) need = 2, hi = 0x9F;
+        else if (lead <= 0xEF) need = 2;
+        else if (lead == 0xF0) need = 3, lo = 0x90;
+        else if (lead == 0xF4) need = 3, hi = 0x8F;
+        else need = 3;
+        std::size_t j = i + 1;
+        if (lo != 0x80 || hi != 0xBF) {
+            if (j >= n || d[j] < lo || d[j] > hi) return false;
+            ++j;
+            --need;
+        }
+        // Count the continuation bytes that follow (at most 4): exactly `need` of them.
+        int found = 0;
+        while (found < 4 && j + found < n && isContinuation(d[j + found])) ++found;
+        if (found != need) return false;
+        ++sequences;
+        i = j + found;  // the byte after the sequence is examined next, not skipped
+    }
+    return false;
+}
+
+TEncoding DetectEncoding(std::string_view bytes) {
+    if (LooksUtf8(bytes)) return TEncoding::Utf8;
+    if (bytes.size() < 2) return TEncoding::Ansi;
+    const auto a = std::uint8_t(bytes[0]), b = std::uint8_t(bytes[1]);
+    if (a == 0xFF && b == 0xFE) return TEncoding::Utf16LE;
+    if (a == 0xFE && b == 0xFF) return TEncoding::Utf16BE;
+    return TEncoding::Ansi;
+}
+
+bool LooksUtf8(std::istream& stream) { return LooksUtf8(peek(stream, kUtf8ProbeSize)); }
+
+TEncoding DetectEncoding(std::istream& stream) { return DetectEncoding(peek(stream, kUtf8ProbeSize)); }
+
+std::string_view ByteOrderMark(TEncoding encoding) {
+    switch (encoding) {
+    case TEncoding::Utf8: return "\xEF\xBB\xBF";
+    case TEncoding::Utf16LE: return "\xFF\xFE";
+    case TEncoding::Utf16BE: return "\xFE\xFF";
+    default: return {};
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+std::int32_t NextUtf8Char(std::string_view text, std::size_t& pos) {
+    const auto* d = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t n = text.size();
+    const std::uint8_t b0 = d[pos];
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    }
+    int need;
+    std::int32_t c;
+    std::uint8_t lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) need = 1, c = b0 & 0x1F;
+    else if (b0 == 0xE0) need = 2, c = 0, lo = 0xA0;
+    else if (b0 >= 0xE1 && b0 <= 0xEF) need = 2, c = b0 & 0x0F;  // ED A0..BF: a lone surrogate, kept
+    else if (b0 == 0xF0) need = 3, c = 0, lo = 0x90;
+    else if (b0 >= 0xF1 && b0 <= 0xF3) need = 3, c = b0 & 0x07;
+    else if (b0 == 0xF4) need = 3, c = 4, hi = 0x8F;
+    else {
+        ++pos;
+        return -1;
+    }
+    if (pos + need >= n || d[pos + 1] < lo || d[pos + 1] > hi) {
+        ++pos;
+        return -1;
+    }
+    for (int k = 2; k <= need; ++k)
+        if (!isContinuation(d[pos + k])) {
+            ++pos;
+            return -1;
+        }
+    for (int k = 1; k <= need; ++k) c = (c << 6) | (d[pos + k] & 0x3F);
+    pos += need + 1;
+    return c;
+}
+
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t units = bytes.size() / 2;
+    // First pass: the exact length, so the output is written once without growing.
+    std::size_t len = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t u = unitAt(p + 2 * i, bigEndian);
+        if (u < 0x80) len += 1;
+        else if (u < 0x800) len += 2;
+        else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            const char16_t v = unitAt(p + 2 * i + 2, bigEndian);
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                len += 4;
+                ++i;
+            } else {
+                len += 3;
+            }
+        } else len += 3;
+    }
+    std::string out(len, '\0');
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t u = unitAt(p + 2 * i, bigEndian);
+        if (u < 0x80) {
+            *o++ = static_cast<unsigned char>(u);
+        } else if (u < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        } else {
+            char32_t c = u;
+            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+                const char16_t v = unitAt(p + 2 * i + 2, bigEndian);
+                if (v >= 0xDC00 && v <= 0xDFFF) {
+                    c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (v - 0xDC00);
+                    ++i;
+                }
+            }
+            if (c < 0x10000) {
+                *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+                *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            } else {
+                *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+                *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+                *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Calls put(unit) for every UTF-16 unit of the UTF-8 text.
+template <typename Put>
+void forEachUtf16Unit(std::string_view utf8, std::size_t* invalid, Put&& put) {
+    std::size_t pos = 0, bad = 0;
+    const auto* d = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const std::size_t n = utf8.size();
+    while (pos < n) {
+        if (d[pos] < 0x80) {
+            put(char16_t(d[pos++]));
+            continue;
+        }
+        if (d[pos] >= 0xC2 && d[pos] <= 0xDF && pos + 1 < n && (d[pos + 1] & 0xC0) == 0x80) {
+            put(char16_t(((d[pos] & 0x1F) << 6) | (d[pos + 1] & 0x3F)));
+            pos += 2;
+            continue;
+        }
+        const std::int32_t c = NextUtf8Char(utf8, pos);
+        if (c < 0) {
+            ++bad;
+            put(char16_t(0xFFFD));
+        } else if (c >= 0x10000) {
+            put(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            put(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            put(char16_t(c));
+        }
+    }
+    if (invalid) *invalid += bad;
+}
+
+}  // namespace
+
+std::string Utf8ToUtf16Bytes(std::string_view utf8, bool bigEndian, std::size_t* invalid) {
+    std::string out(utf8.size() * 2, '\0');  // never more units than bytes
+    char* o = out.data();
+    forEachUtf16Unit(utf8, invalid, [&](char16_t u) {
+        putUnit(o, u, bigEndian);
+        o += 2;
+    });
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8, std::size_t* invalid) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    forEachUtf16Unit(utf8, invalid, [&](char16_t u) { out += u; });
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string bytes(text.size() * 2, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) putUnit(bytes.data() + 2 * i, text[i], false);
+    return Utf16BytesToUtf8(bytes, false);
+}
+
+void TWideStrings::SetText(std::u16string_view text) {
+    lines_.clear();
+    std::size_t start = 0, i = 0;
+    while (i < text.size()) {
+        const char16_t c = text[i];
+        if (c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x2028 || c == 0x2029) {
+            lines_.emplace_back(text.substr(start, i - start));
+            i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines_.emplace_back(text.substr(start));
+}
+
+std::u16string TWideStrings::GetText() const {
+    std::u16string text;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i) text += u"\r\n";
+        text += lines_[i];
+    }
+    return text;
+}
+
+void ReadUnicodeText(std::istream& stream, TEncoding encoding, TWideStrings& list) {
+    const std::string_view mark = ByteOrderMark(encoding);
+    const std::string head = peek(stream, mark.size());
+    if (!mark.empty() && head == mark) stream.seekg(static_cast<std::streamoff>(mark.size()), std::ios::cur);
+    std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    if (encoding == TEncoding::Utf8) list.SetText(Utf8ToUtf16(bytes));
+    else list.SetText(Utf8ToUtf16(Utf16BytesToUtf8(bytes, encoding == TEncoding::Utf16BE)));
+}
+
+void WriteUnicodeText(const TWideStrings& list, std::ostream& stream, TEncoding encoding, bool writeMark) {
+    if (writeMark) stream << ByteOrderMark(encoding);
+    const std::string utf8 = Utf16ToUtf8(list.GetText());
+    switch (encoding) {
+    case TEncoding::Utf8: stream << utf8; break;
+    case TEncoding::Utf16LE: stream << Utf8ToUtf16Bytes(utf8, false); break;
+    case TEncoding::Utf16BE: stream << Utf8ToUtf16Bytes(utf8, true); break;
+    case TEncoding::Ansi: stream << EncodeByCharset(utf8, kCharsetWindows); break;
+    }
+}
+
+std::vector<std::string> SplitAnsiLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0, i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+TLineBreakStyle DetectLineBreakStyle(std::string_view text) {
+    const bool cr = std::memchr(text.data(), '\r', text.size()) != nullptr;
+    const bool lf = std::memchr(text.data(), '\n', text.size()) != nullptr;
+    if (cr && !lf) return TLineBreakStyle::Mac;
+    if (lf && !cr) return TLineBreakStyle::Unix;
+    return TLineBreakStyle::Dos;
+}
+
+std::string_view LineBreakText(TLineBreakStyle style) {
+    switch (style) {
+    case TLineBreakStyle::Unix: return "\n";
+    case TLineBreakStyle::Mac: return "\r";
+    default: return "\r\n";
+    }
+}
+
+}  // namespace penwick

@@ -1,0 +1,510 @@
+#include "documents/ui/frmSource.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cstring>
+#include <set>
+
+#include "config/uApplicationOptions.h"
+#include "documents/uMatchPairs.h"
+#include "documents/ui/uPageCollector.h"
+#include "documents/ui/uPageSource.h"
+#include "documents/ui/uRuler.h"
+
+namespace penwick {
+
+using Sci = QsciScintillaBase;
+
+std::function<QMenu*()> TFormSource::SchemeMenuProvider;
+std::function<void(const QString&)> TFormSource::OpenFileHandler;
+
+namespace {
+
+QString& markerText() {
+    static QString text;
+    return text;
+}
+
+// Scintilla key codes for the removed bindings.
+int qtKey(Qt::KeyboardModifiers mods, int key) { return static_cast<int>(mods) | key; }
+
+// The widget's own accessibility interface counts the characters from the start of the text at every
+// caret move; a large text gets a plain one instead (see TextReplaced).
+constexpr const char* kLargeTextProperty = "penwickLargeText";
+
+QAccessibleInterface* largeTextAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QsciScintilla") && object && object->isWidgetType() &&
+        object->property(kLargeTextProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+// The gutter's picture of bookmark n: its digit on a small yellow tag.
+QImage bookmarkImage(int n) {
+    QImage image(12, 13, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0, 0, 128));
+    p.setBrush(QColor(255, 240, 120));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 11, 12), 2, 2);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 12, 13), Qt::AlignCenter, QString::number(n));
+    return image;
+}
+
+}  // namespace
+
+TFormSource::TFormSource(QWidget* parent)
+    : TFormCustom(parent), editor_(new QsciScintilla()), control_(std::make_unique<TQsciEditorControl>(editor_)) {
+    setObjectName("TFormSource");
+    editor_->setObjectName("Editor");
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ruler_ = new TRuler(editor_, [this] { return control_->TextLeft(); }, body);
+    ruler_->hide();
+    layout->addWidget(ruler_);
+    layout->addWidget(editor_, 1);
+    setWidget(body);
+
+    // The view's own settings, before the options are applied over them.
+    editor_->setUtf8(true);
+    editor_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
+    editor_->SendScintilla(Sci::SCI_SETMARGINLEFT, 0, 4);
+    editor_->setMarginType(kMarginNumbers, QsciScintilla::NumberMargin);
+    editor_->setMarginType(kMarginBookmarks, QsciScintilla::SymbolMargin);
+    editor_->setMarginMarkerMask(kMarginNumbers, 0);
+    editor_->setMarginMarkerMask(kMarginBookmarks, (1 << TPageSource::kBookmarkCount) - 1);
+    editor_->setMarginSensitivity(kMarginNumbers, true);
+    editor_->setMarginSensitivity(kMarginBookmarks, true);
+    for (int n = 0; n < TPageSource::kBookmarkCount; ++n) editor_->markerDefine(bookmarkImage(n), n);
+    editor_->SendScintilla(Sci::SCI_SETWRAPVISUALFLAGS, Sci::SC_WRAPVISUALFLAG_NONE);
+    editor_->setEdgeColor(palette().color(QPalette::Button));
+    // Indicators paint under the text, so the text itself stays readable in its own colours.
+    struct Ind {
+        int number;
+        TColor color;
+    };
+    for (const Ind& ind : {Ind{kIndicatorMarker, 0x0000FFFF}, Ind{kIndicatorPairFound, 0x00FFE090},
+                           Ind{kIndicatorPairAlone, 0x0000FFFF}}) {
+        editor_->SendScintilla(Sci::SCI_INDICSETSTYLE, ind.number, Sci::INDIC_STRAIGHTBOX);
+        editor_->SendScintilla(Sci::SCI_INDICSETFORE, ind.number, static_cast<long>(ind.color));
+        editor_->SendScintilla(Sci::SCI_INDICSETALPHA, ind.number, 255);
+        editor_->SendScintilla(Sci::SCI_INDICSETOUTLINEALPHA, ind.number, 255);
+        editor_->SendScintilla(Sci::SCI_INDICSETUNDER, ind.number, 1);
+    }
+    // Installed after the widget's own factory, so it is asked first.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(largeTextAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setupKeys();
+    ApplyOptions();
+    editor_->setModified(false);
+
+    editor_->installEventFilter(this);
+    editor_->viewport()->installEventFilter(this);
+
+    connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int, int index) {
+        ruler_->SetCursorColumn(index);
+        emit statusChanged(this);
+    });
+    connect(editor_, &QsciScintilla::modificationChanged, this, [this] {
+        if (auto* page = SourcePage()) page->UpdateCaption();
+        emit statusChanged(this);
+    });
+    connect(editor_, &QsciScintilla::textChanged, this, [this] { control_->UpdateGutterWidth(); });
+    connect(editor_, &Sci::SCN_MODIFIED, this,
+            [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+                TPageSource* page = SourcePage();
+                if (!page) return;
+                if (quietEdits_) {
+                    // Told before the change, without its text: a deletion's text is still there, an
+                    // insertion's is counted once it is in (at the next change or question).
+                    FlushPendingInserts();
+                    // The text changes (textChanged stays silent in this mode): the page is edited.
+                    if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && !page->IsLoading())
+                        page->NoteEdited();
+                    if (type & Sci::SC_MOD_BEFOREINSERT) pendingInsert_ = {position, length};
+                    else if ((type & Sci::SC_MOD_BEFOREDELETE) && length > 0 && !page->IsLoading())
+                        page->NoteTextChange(reinterpret_cast<const char*>(editor_->SendScintilla(
+                                                 Sci::SCI_GETRANGEPOINTER, position, length)),
+                                             length, false);
+                } else if (type & Sci::SC_MOD_INSERTTEXT) {
+                    page->NoteTextChange(text, length, true);
+                } else if (type & Sci::SC_MOD_DELETETEXT) {
+                    page->NoteTextChange(text, length, false);
+                }
+            });
+    connect(editor_, &Sci::SCN_UPDATEUI, this, [this](int updated) {
+        FlushPendingInserts();
+        if (updated & (Sci::SC_UPDATE_H_SCROLL)) ruler_->update();
+        UpdateHighlights();
+    });
+    connect(editor_, &Sci::SCN_ZOOM, this, [this] { RefreshRuler(); });
+    connect(editor_, &QsciScintilla::marginClicked, this,
+            [this](int margin, int line, Qt::KeyboardModifiers) { onMarginClicked(margin, line); });
+    connect(editor_, &Sci::SCN_URIDROPPED, this, [](const QUrl& url) {
+        const QString file = url.toLocalFile();
+        if (!file.isEmpty() && QFileInfo::exists(file) && OpenFileHandler) OpenFileHandler(file);
+    });
+    connect(ruler_, &TRuler::rightEdgeMoved, this, [this](int column) {
+        control_->SetRightEdge(column);
+        TEditorOptions& options = ApplicationOptions().Editor();
+        options.SetRightEghte(column);
+        options.Save();
+    });
+}
+
+TFormSource::~TFormSource() = default;
+
+TPageSource* TFormSource::SourcePage() const { return static_cast<TPageSource*>(EditorPage()); }
+
+void TFormSource::setupKeys() {
+    // Bindings that belong to the main window's commands here, or that this editor does not have.
+    QsciCommandSet* commands = editor_->standardCommands();
+    for (int key : {qtKey(Qt::AltModifier, Qt::Key_Backspace), qtKey(Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Backspace),
+                    qtKey(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_L),
+                    qtKey(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_U),
+                    qtKey(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_T),
+                    qtKey(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_N),
+                    qtKey(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C)}) {
+        while (QsciCommand* cmd = commands->boundTo(key)) {
+            if (cmd->key() == key) cmd->setKey(0);
+            else cmd->setAlternateKey(0);
+        }
+    }
+    auto shortcut = [this](const QKeySequence& keys, std::function<void()> run) {
+        auto* s = new QShortcut(keys, editor_);
+        s->setContext(Qt::WidgetShortcut);
+        connect(s, &QShortcut::activated, this, [run = std::move(run)] { run(); });
+    };
+    auto caseChange = [this](TCaseChange mode) {
+        return [this, mode] {
+            if (TPageSource* p = SourcePage()) p->ChangeCase(mode);
+        };
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U), caseChange(TCaseChange::Upper));
+    shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), caseChange(TCaseChange::Lower));
+    shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), caseChange(TCaseChange::Title));
+    shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), caseChange(TCaseChange::Toggle));
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_C), [this] {
+        if (TPageSource* p = SourcePage()) p->SetColumnMode(!p->ColumnMode());
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), [this] { editor_->autoCompleteFromAll(); });
+}
+
+void TFormSource::ApplyOptions() {
+    TApplicationOptions& options = ApplicationOptions();
+    // Unset colours are blended from the background once and kept (and saved) from then on.
+    options.Editor().ResolveAutomaticColors();
+    options.Gutter().ResolveAutomaticColors(options.Editor().Background());
+    options.Editor().ApplyTo(*control_);
+    options.Gutter().ApplyTo(*control_);
+    SetRulerVisible(options.Editor().ShowRuler());
+    RefreshRuler();
+    UpdateHighlights();
+}
+
+void TFormSource::ApplyEditorLook() {
+    control_->SetFont(control_->Font());
+    control_->SetColor(control_->Color());
+    control_->SetActiveLineColor(control_->ActiveLineColor());
+    RefreshRuler();
+}
+
+void TFormSource::SetWordWrap(bool on) {
+    control_->SetWordWrap(on);
+    UpdateHighlights();
+}
+
+void TFormSource::RefreshRuler() { ruler_->update(); }
+
+void TFormSource::SetRulerVisible(bool on) { ruler_->setVisible(on); }
+
+bool TFormSource::RulerVisible() const { return !ruler_->isHidden(); }
+
+void TFormSource::FlushPendingInserts() {
+    const auto [position, length] = pendingInsert_;
+    pendingInsert_ = {0, 0};
+    TPageSource* page = SourcePage();
+    if (!page || length <= 0 || page->IsLoading()) return;
+    page->NoteTextChange(
+        reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, position, length)), length, true);
+}
+
+void TFormSource::TextReplaced() {
+    pendingInsert_ = {0, 0};
+    control_->UpdateGutterWidth();
+    markerFrom_ = markerTo_ = 0;
+    // The widget answers every insertion and deletion it reports by counting the characters from the
+    // start of the text up to the change (for its accessibility interface): in a large text each
+    // keystroke would cost a pass over all of it. A large text is therefore told about changes only
+    // before they happen, which the widget passes on without that count.
+    constexpr long kQuietEditsFrom = 4 * 1024 * 1024;
+    quietEdits_ = editor_->SendScintilla(Sci::SCI_GETLENGTH) >= kQuietEditsFrom;
+    constexpr int kBeforeOnly = Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE | Sci::SC_MOD_CHANGESTYLE |
+                                Sci::SC_MOD_CHANGEFOLD | Sci::SC_MOD_CHANGEMARKER | Sci::SC_MOD_CHANGELINESTATE |
+                                Sci::SC_MOD_CHANGEMARGIN | Sci::SC_MOD_CHANGEANNOTATION | Sci::SC_MOD_CHANGEINDICATOR |
+                                Sci::SC_MOD_LEXERSTATE | Sci::SC_MOD_CONTAINER | Sci::SC_MOD_CHANGETABSTOPS;
+    editor_->SendScintilla(Sci::SCI_SETMODEVENTMASK, quietEdits_ ? kBeforeOnly : Sci::SC_MODEVENTMASKALL);
+    // The same count runs at every caret move while the widget's accessibility interface exists:
+    // a large text drops it for a plain one, a small text gets it back when next asked for.
+    if (editor_->property(kLargeTextProperty).toBool() != quietEdits_) {
+        editor_->setProperty(kLargeTextProperty, quietEdits_);
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(editor_))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
+}
+
+void TFormSource::HighlighterChanged() {
+    RefreshRuler();
+    UpdateHighlights();
+}
+
+void TFormSource::BookmarksChanged() { emit bookmarksChanged(this); }
+
+void TFormSource::SetMarkerText(const QString& text) {
+    markerText() = text;
+    auto& c = TPageCollector::Instance();
+    for (int i = 0; i < c.PageCount(); ++i)
+        if (auto* page = dynamic_cast<TPageSource*>(c.PageAt(i)); page && page->Form()) page->Form()->UpdateHighlights();
+}
+
+const QString& TFormSource::MarkerText() { return markerText(); }
+
+void TFormSource::StoreState() {
+    TPageSource* page = SourcePage();
+    if (!page || page->IsUntitled()) return;
+    if (QFileInfo::exists(page->FileName) && TPageCollector::Instance().FileClosed)
+        TPageCollector::Instance().FileClosed(page->FileName);
+    page->StorePosition();
+}
+
+void TFormSource::showEvent(QShowEvent* event) {
+    TFormCustom::showEvent(event);
+    SetRulerVisible(ApplicationOptions().Editor().ShowRuler());
+    RefreshRuler();
+}
+
+// ---- highlights ------------------------------------------------------------------------------
+
+void TFormSource::UpdateHighlights() {
+    paintMarker();
+    paintPair();
+}
+
+void TFormSource::paintMarker() {
+    editor_->SendScintilla(Sci::SCI_SETINDICATORCURRENT, kIndicatorMarker);
+    if (markerTo_ > markerFrom_) editor_->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, markerFrom_, markerTo_ - markerFrom_);
+    markerFrom_ = markerTo_ = 0;
+    const QByteArray marker = markerText().toUtf8();
+    if (marker.isEmpty() || control_->WordWrap()) return;
+    // Only the lines on screen: the marker follows scrolling, so a large file costs nothing more.
+    const long firstLine = editor_->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, editor_->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+    const long lastLine = firstLine + editor_->SendScintilla(Sci::SCI_LINESONSCREEN) + 1;
+    const long from = editor_->SendScintilla(Sci::SCI_POSITIONFROMLINE, firstLine);
+    const long to = editor_->SendScintilla(Sci::SCI_GETLINEENDPOSITION, lastLine);
+    if (to <= from) return;
+    const char* text = reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, to - from));
+    const std::string_view view(text, static_cast<std::size_t>(to - from));
+    const std::string_view needle(marker.constData(), static_cast<std::size_t>(marker.size()));
+    for (std::size_t at = view.find(needle); at != std::string_view::npos; at = view.find(needle, at + needle.size()))
+        editor_->SendScintilla(Sci::SCI_INDICATORFILLRANGE, from + static_cast<long>(at), static_cast<long>(needle.size()));
+    markerFrom_ = from;
+    markerTo_ = to;
+}
+
+void TFormSource::paintPair() {
+    const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+    for (int ind : {kIndicatorPairFound, kIndicatorPairAlone}) {
+        editor_->SendScintilla(Sci::SCI_SETINDICATORCURRENT, ind);
+        editor_->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0, length);
+    }
+    TPageSource* page = SourcePage();
+    if (!page || !ApplicationOptions().Editor().HiglightBracket() || (editor_->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0) || !page->Highlighting())
+        return;
+    const std::vector<TPairRow>& rows = PairRows(page->HighlighterName().toStdString());
+    if (rows.empty()) return;
+    std::set<std::string> texts;
+    for (const TPairRow& r : rows) texts.insert(r.Open), texts.insert(r.Close);
+    auto kindOf = [&rows](const std::string& t) {
+        for (const TPairRow& r : rows)
+            if (r.Open == t || r.Close == t) return r.Kind;
+        return -1;
+    };
+    // Tokens within a window around the caret; a partner further away is not looked for.
+    const long caret = editor_->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    constexpr long kWindow = 128 * 1024;
+    const long from = std::max(0L, caret - kWindow), to = std::min(length, caret + kWindow);
+    const char* text = reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, to - from));
+    editor_->SendScintilla(Sci::SCI_COLOURISE, from, to);
+    QsciLexer* lexer = editor_->lexer();
+    auto inCommentOrString = [&](long pos) {
+        if (!lexer) return false;
+        const QString d = lexer->description(static_cast<int>(editor_->SendScintilla(Sci::SCI_GETSTYLEAT, pos)));
+        return d.contains("Comment", Qt::CaseInsensitive) || d.contains("String", Qt::CaseInsensitive) ||
+               d.contains("Character", Qt::CaseInsensitive) || d.contains("Regular", Qt::CaseInsensitive);
+    };
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::vector<TPairToken> tokens;
+    std::vector<std::pair<long, long>> spans;
+    std::ptrdiff_t atCaret = -1;
+    for (long i = from; i < to;) {
+        const char c = text[i - from];
+        long end = i + 1;
+        if (isWord(c) || (c == '/' && i + 1 < to && std::isalpha(static_cast<unsigned char>(text[i + 1 - from])))) {
+            while (end < to && isWord(text[end - from])) ++end;
+        } else if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x80) {
+            i = end;
+            continue;
+        }
+        std::string t(text + (i - from), static_cast<std::size_t>(end - i));
+        for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (texts.count(t) && !inCommentOrString(i)) {
+            if (i <= caret && caret < end) atCaret = static_cast<std::ptrdiff_t>(tokens.size());
+            else if (end == caret && atCaret < 0) atCaret = static_cast<std::ptrdiff_t>(tokens.size());
+            tokens.push_back({t, kindOf(t)});
+            spans.push_back({i, end});
+        }
+        i = end;
+    }
+    if (atCaret < 0) return;
+    const TPairMatch m = MatchPairs(tokens, static_cast<std::size_t>(atCaret), rows);
+    if (m.Result == 0) return;
+    auto fill = [this](int ind, std::pair<long, long> span) {
+        editor_->SendScintilla(Sci::SCI_SETINDICATORCURRENT, ind);
+        editor_->SendScintilla(Sci::SCI_INDICATORFILLRANGE, span.first, span.second - span.first);
+    };
+    if (m.Partner >= 0) {
+        fill(kIndicatorPairFound, spans[static_cast<std::size_t>(atCaret)]);
+        fill(kIndicatorPairFound, spans[static_cast<std::size_t>(m.Partner)]);
+    } else {
+        fill(kIndicatorPairAlone, spans[static_cast<std::size_t>(atCaret)]);
+    }
+}
+
+// ---- mouse and keys --------------------------------------------------------------------------
+
+void TFormSource::onMarginClicked(int margin, int line) {
+    TPageSource* page = SourcePage();
+    if (!page || (margin != kMarginNumbers && margin != kMarginBookmarks)) return;
+    if (!control_->GutterShowLineNumbers()) return;
+    page->SetCaret(1, line + 1);
+    page->ToggleBookmarkAtCaret();
+}
+
+bool TFormSource::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool consumed = handleKey(key);
+        const int k = key->key();
+        if (k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Up && k != Qt::Key_Down && k != Qt::Key_Escape)
+            emit statusChanged(this);
+        if (consumed) return true;
+    } else if (watched == editor_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        pressAt_ = me->position().toPoint();
+        if (me->button() == Qt::LeftButton)
+            if (TPageSource* page = SourcePage(); page && page->ColumnMode() && !(me->modifiers() & Qt::AltModifier))
+                page->SetColumnMode(false);
+    } else if (watched == editor_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        releaseAtPressHeight_ = static_cast<QMouseEvent*>(event)->position().toPoint().y() == pressAt_.y();
+    }
+    return TFormCustom::eventFilter(watched, event);
+}
+
+bool TFormSource::handleKey(QKeyEvent* key) {
+    TPageSource* page = SourcePage();
+    if (!page) return false;
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const int k = key->key();
+    QsciScintilla* ed = editor_;
+
+    // Tab and Shift+Tab indent and unindent a selection of several lines.
+    if ((k == Qt::Key_Tab && mods == Qt::NoModifier) || k == Qt::Key_Backtab) {
+        int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+        ed->getSelection(&l1, &c1, &l2, &c2);
+        if ((ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0) && l1 != l2) {
+            if (k == Qt::Key_Tab) page->Indent();
+            else page->Unindent();
+            return true;
+        }
+        return false;
+    }
+    if (k == Qt::Key_F8 && mods == Qt::NoModifier) {
+        if (SchemeMenuProvider)
+            if (QMenu* menu = SchemeMenuProvider()) menu->popup(QPoint(0, 0));
+        return true;
+    }
+    const TEditorOptions& options = ApplicationOptions().Editor();
+    if (options.AutoDown() && !control_->WordWrap() && mods == Qt::NoModifier) {
+        const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
+        const long line = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos);
+        const long lineEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+        const long virt = ed->SendScintilla(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
+        const long lines = ed->SendScintilla(Sci::SCI_GETLINECOUNT);
+        switch (k) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // The caret stays within the target line: no column beyond its end.
+            ed->SendScintilla(k == Qt::Key_Up ? Sci::SCI_LINEUP : Sci::SCI_LINEDOWN);
+            ed->SendScintilla(Sci::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0, 0L);
+            ed->SendScintilla(Sci::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0, 0L);
+            return true;
+        case Qt::Key_Right:
+            if ((pos >= lineEnd || virt > 0) && line + 1 < lines) {
+                ed->SendScintilla(Sci::SCI_GOTOPOS, ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1));
+                return true;
+            }
+            return false;
+        case Qt::Key_Left:
+            if (pos == ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, line) && virt == 0 && line > 0) {
+                ed->SendScintilla(Sci::SCI_GOTOPOS, ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line - 1));
+                return true;
+            }
+            return false;
+        default: break;
+        }
+    }
+    // Typing an opening bracket puts its closing partner after the caret, unless it is already there.
+    const QString typed = key->text();
+    if (options.AutoBrackets() && typed.size() == 1 && !ed->isReadOnly()) {
+        const char close = ClosingBracket(typed.at(0).toLatin1());
+        if (close && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+            const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
+            const bool closeThere = !(ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0) && ed->SendScintilla(Sci::SCI_GETCHARAT, pos) == close;
+            if (closeThere) return false;
+            const char open = typed.at(0).toLatin1();
+            const char pair[3] = {open, close, 0};
+            ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+            ed->SendScintilla(Sci::SCI_REPLACESEL, static_cast<unsigned long>(0), pair);
+            ed->SendScintilla(Sci::SCI_CHARLEFT);
+            ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace penwick

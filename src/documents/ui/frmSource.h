@@ -1,0 +1,97 @@
+#pragma once
+// The view of a text page: the column ruler above the editor control in a child window. It applies
+// the editor and gutter options, keeps the status bar informed, and adds what the page does around
+// the editor's own editing: automatic brackets, caret moves across line ends, block indent on Tab,
+// bookmarks from the gutter, the marker text and the bracket-pair highlight.
+#include <QPoint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "documents/ui/frmCustom.h"
+#include "documents/ui/uEditorControlQsci.h"
+
+class QMenu;
+class QsciScintilla;
+
+namespace penwick {
+
+class TPageSource;
+class TRuler;
+
+// Scintilla indicators the view paints with.
+inline constexpr int kIndicatorMarker = 8;
+inline constexpr int kIndicatorPairFound = 9;
+inline constexpr int kIndicatorPairAlone = 10;
+
+class TFormSource : public TFormCustom {
+    Q_OBJECT
+public:
+    explicit TFormSource(QWidget* parent = nullptr);
+    ~TFormSource() override;
+
+    QsciScintilla* Editor() const { return editor_; }
+    TRuler* Ruler() const { return ruler_; }
+    TPageSource* SourcePage() const;
+    TQsciEditorControl& Control() { return *control_; }
+    const TQsciEditorControl& Control() const { return *control_; }
+    void StoreState() override;
+
+    // Reads the editor and gutter groups and applies them (unset colours filled in first).
+    void ApplyOptions();
+    // The font and colours of the options over a language's styles.
+    void ApplyEditorLook();
+    // Word wrap on or off, keeping the first visible line.
+    void SetWordWrap(bool on);
+    void RefreshRuler();
+    void SetRulerVisible(bool on);
+    bool RulerVisible() const;
+
+    // The page tells the view what changed.
+    void TextReplaced();
+    void HighlighterChanged();
+    void BookmarksChanged();
+
+    // The text painted over yellow in every text view (empty: none). Setting it repaints them all.
+    static void SetMarkerText(const QString& text);
+    static const QString& MarkerText();
+    // The main window's colour-scheme menu (F8 opens it) and its open operation (dropped files).
+    static std::function<QMenu*()> SchemeMenuProvider;
+    static std::function<void(const QString&)> OpenFileHandler;
+
+    // Counts an insertion the editor announced and has made since (large texts only).
+    void FlushPendingInserts();
+
+    // Repaints the marker occurrences and the bracket pair at the caret now (they follow the
+    // editor's updates by themselves).
+    void UpdateHighlights();
+
+signals:
+    // Caret, insert mode, size or modified state changed: the status bar should follow.
+    void statusChanged(TFormSource* view);
+    // The set of bookmarks changed: the go-to-bookmark menu should follow.
+    void bookmarksChanged(TFormSource* view);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool handleKey(QKeyEvent* key);
+    void paintMarker();
+    void paintPair();
+    void onMarginClicked(int margin, int line);
+    void setupKeys();
+
+    QsciScintilla* editor_;
+    TRuler* ruler_;
+    std::unique_ptr<TQsciEditorControl> control_;
+    QPoint pressAt_;
+    bool releaseAtPressHeight_ = true;
+    long markerFrom_ = 0, markerTo_ = 0;
+    bool quietEdits_ = false;
+    std::pair<long, long> pendingInsert_{0, 0};  // an announced insertion not yet counted  // a large text: only changes announced before they happen are reported
+};
+
+}  // namespace penwick

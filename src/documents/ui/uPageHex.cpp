@@ -1,0 +1,66 @@
+#include "documents/ui/uPageHex.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+
+#include "widgets/uAppMessageBox.h"
+#include "base/uUtils.h"
+#include "config/ui/uLanguageUi.h"
+#include "documents/ui/frmHex.h"
+#include "base/uCRC32.h"
+
+namespace penwick {
+
+TPageHex* TPageHex::Create(QMdiArea* area) {
+    auto* form = new TFormHex();
+    auto page = std::unique_ptr<TPageHex>(new TPageHex());
+    TPageHex* raw = page.get();
+    form->BindPage(std::move(page));
+    if (area) area->addSubWindow(form);
+    return raw;
+}
+
+TFormHex* TPageHex::Form() const { return static_cast<TFormHex*>(View()); }
+THexGrid* TPageHex::Grid() const { return Form() ? Form()->Grid() : nullptr; }
+
+void TPageHex::FocusView() {
+    if (Grid()) Grid()->setFocus();
+}
+
+bool TPageHex::GetGutterVisible() const { return Grid()->offsetVisible(); }
+void TPageHex::SetGutterVisible(bool visible) { Grid()->setOffsetVisible(visible); }
+
+bool TPageHex::FindReplace(bool, bool, bool&) { return false; }
+
+bool TPageHex::LoadFromFile(const QString& fileName, bool) {
+    try {
+        const std::string path = fileName.toStdString();
+        const std::string bytes = ReadWholeFile(path);
+        Grid()->setData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        QDir::setCurrent(QFileInfo(fileName).absolutePath());
+        FileCrc = QString::fromStdString(CrcOf(bytes));
+        FileName = fileName;
+        UpdateCaption();
+        return true;
+    } catch (const std::exception&) {
+        AppMessageBox(TLanguage::Text(195), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+        return false;
+    }
+}
+
+bool TPageHex::SaveToFile(const QString& fileName) {
+    try {
+        const std::string path = fileName.toStdString();
+        const QByteArray& data = Grid()->data();
+        SaveFileAtomically(path, std::string_view(data.constData(), static_cast<size_t>(data.size())));
+        FileCrc = QString::fromStdString(FileCrcOf(path));
+        FileName = fileName;
+        UpdateCaption();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace penwick

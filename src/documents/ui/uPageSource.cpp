@@ -1,0 +1,769 @@
+#include "documents/ui/uPageSource.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <algorithm>
+
+#include "widgets/uAppMessageBox.h"
+#include "widgets/uClipboard.h"
+#include "base/uUtils.h"
+#include "config/uApplicationOptions.h"
+#include "config/ui/uLanguageUi.h"
+#include "documents/ui/dmHL.h"
+#include "documents/ui/frmSource.h"
+#include "documents/ui/uFoldApplier.h"
+#include "base/uCRC32.h"
+#include "base/uCodepages.h"
+#include "documents/uHighlighterChoice.h"
+#include "documents/uHistory.h"
+#include "editing/uHtmlFormat.h"
+
+namespace penwick {
+
+using Sci = QsciScintillaBase;
+
+namespace {
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+qint64 countCharacters(const char* p, std::size_t n) {
+    qint64 count = 0;
+    for (std::size_t i = 0; i < n; ++i) count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
+    return count;
+}
+
+// Read-only as the file's mode says: no write permission for anyone. (Access checks would tell
+// nothing for the superuser, who may write anything.)
+bool isReadOnlyFile(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// "dir/name.ext" -> "dir/name.bak"; a name without extension gets ".bak" appended.
+std::string backupName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".bak";
+    return path.substr(0, dot) + ".bak";
+}
+
+}  // namespace
+
+// What the edit-position history reads from and restores into the page.
+class TPageSource::HistoryAdapter : public IHistoryPage {
+public:
+    explicit HistoryAdapter(TPageSource& page) : p_(page) {}
+    bool IsUntitled() const override { return p_.IsUntitled(); }
+    std::string FileName() const override { return p_.FileName.toStdString(); }
+    int CaretColumn() const override { return p_.CaretColumn(); }
+    int CaretLine() const override { return p_.CaretLine(); }
+    int TopLine() const override { return p_.TopLine(); }
+    std::string HighlighterName() const override { return p_.HighlighterName().toStdString(); }
+    int Charset() const override { return p_.Charset(); }
+    int LineBreakStyle() const override { return p_.LineBreakStyle(); }
+    void SetCaret(int column, int line) override { p_.SetCaret(column, line); }
+    void SetTopLine(int line) override { p_.SetTopLine(line); }
+    void SetHighlighterPosition(int position) override { p_.SetHighlighter(position); }
+    void SetCharset(int charset) override { p_.SetCharset(charset); }
+    void SetLineBreakStyle(int style) override { p_.SetLineBreakStyle(style); }
+
+private:
+    TPageSource& p_;
+};
+
+namespace {
+
+THistory history() {
+    return THistory(ApplicationOptions().DataFolder(), ApplicationOptions().General().SavePos(),
+                    &TdmHighlighters::Instance().Table());
+}
+
+}  // namespace
+
+TPageSource* TPageSource::Create(QMdiArea* area) {
+    auto* form = new TFormSource();
+    auto page = std::unique_ptr<TPageSource>(new TPageSource());
+    TPageSource* raw = page.get();
+    form->BindPage(std::move(page));
+    if (area) area->addSubWindow(form);
+    QObject::connect(form->Editor(), &QsciScintilla::textChanged, form, [raw] {
+        if (!raw->loading_) raw->edited_ = true;
+    });
+    return raw;
+}
+
+TPageSource::~TPageSource() = default;
+
+TFormSource* TPageSource::Form() const { return static_cast<TFormSource*>(View()); }
+
+QsciScintilla* TPageSource::Editor() const { return Form() ? Form()->Editor() : nullptr; }
+
+// ---- the text and the document ---------------------------------------------------------------
+
+std::string TPageSource::EditorBytes() const { return bytesOf(0, Editor()->SendScintilla(Sci::SCI_GETLENGTH)); }
+
+std::string TPageSource::bytesOf(long start, long end) const {
+    if (end <= start) return {};
+    QsciScintilla* ed = Editor();
+    // The gap of the editor's buffer is moved out of the way once and the bytes copied in one go.
+    const char* p = reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, start, end - start));
+    return std::string(p, static_cast<std::size_t>(end - start));
+}
+
+void TPageSource::SetEditorBytes(const std::string& utf8) {
+    const bool wasLoading = loading_;
+    loading_ = true;
+    // By length, not as a C string: a zero byte in a text file must not cut the text off. Replacing
+    // the whole text is not an edit to undo, and keeping no undo copy of a large file saves memory.
+    QsciScintilla* ed = Editor();
+    ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0);
+    ed->SendScintilla(Sci::SCI_CLEARALL);
+    // Room for the whole text at once rather than growing the buffer step by step.
+    ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(utf8.size() + 1));
+    ed->SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+    ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
+    ed->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    ed->SendScintilla(Sci::SCI_GOTOPOS, 0);
+    characters_ = countCharacters(utf8.data(), utf8.size());
+    loading_ = wasLoading;
+    if (Form()) Form()->TextReplaced();
+}
+
+void TPageSource::NoteTextChange(const char* text, int length, bool inserted) {
+    if (loading_ || !text || length <= 0) return;
+    const qint64 n = countCharacters(text, static_cast<std::size_t>(length));
+    characters_ += inserted ? n : -n;
+}
+
+void TPageSource::recountCharacters() {
+    const long len = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+    const char* p = reinterpret_cast<const char*>(Editor()->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, len));
+    characters_ = countCharacters(p, static_cast<std::size_t>(len));
+}
+
+void TPageSource::syncDocumentFromEditor() {
+    if (edited_) doc_.SetText(EditorBytes());
+    else if (doc_.TextReleased()) doc_.AdoptText(EditorBytes());
+}
+
+void TPageSource::releaseDocumentText() {
+    // Only while the editor holds exactly the document's text: otherwise the document's copy is
+    // what a save must write (and it would be rebuilt from the editor anyway).
+    if (!edited_) doc_.ReleaseText();
+}
+
+std::string TPageSource::lineBreak() const { return std::string(LineBreakText(doc_.LineBreakStyle())); }
+
+void TPageSource::Initialize() {
+    doc_ = TTextDocument();
+    SetEditorBytes("");
+    Editor()->setModified(false);
+    edited_ = false;
+    SetCharset(0);
+    SetHighlighter(0);
+    SetLineBreakStyle(0);
+    ShowMaximized();
+    UpdateCaption();
+    if (Form()) emit Form()->statusChanged(Form());
+}
+
+// ---- language --------------------------------------------------------------------------------
+
+void TPageSource::SetHighlighter(int index) {
+    if (index < 0 || !TdmHighlighters::Instance().Table().IsValid(index)) index = 0;
+    ClearBookmarks();
+    HighlighterIndex = index;
+    applyHighlighter();
+    TFoldApplier::Instance().Rescan(Editor(), index);
+    if (Form()) {
+        Form()->HighlighterChanged();
+        emit Form()->statusChanged(Form());
+    }
+}
+
+void TPageSource::applyHighlighter() {
+    QsciScintilla* ed = Editor();
+    if (highlighting_) {
+        TdmHighlighters::Instance().Apply(ed, HighlighterIndex);
+    } else {
+        TdmHighlighters::Instance().ApplyHighlighting(ed, false);
+        ed->SendScintilla(Sci::SCI_SETLEXER, Sci::SCLEX_NULL);
+    }
+    // The page's look (font, colours) goes back over whatever the language set.
+    if (Form()) Form()->ApplyEditorLook();
+    ed->SendScintilla(Sci::SCI_COLOURISE, 0, -1);
+}
+
+void TPageSource::RefreshHighlighter() {
+    const bool was = highlighting_;
+    highlighting_ = !was;
+    applyHighlighter();
+    highlighting_ = was;
+    applyHighlighter();
+}
+
+void TPageSource::SetHighlighting(bool on) {
+    highlighting_ = on;
+    applyHighlighter();
+}
+
+QString TPageSource::HighlighterName() const {
+    return QString::fromStdString(TdmHighlighters::Instance().Table().PositionName(HighlighterIndex));
+}
+
+void TPageSource::SetCharset(int charset) {
+    if (charset < 0 || charset > 10 || charset == doc_.Charset()) return;
+    const int line = CaretLine(), column = CaretColumn(), top = TopLine();
+    syncDocumentFromEditor();
+    const bool wasEdited = edited_;
+    doc_.SetCharset(charset);
+    SetEditorBytes(doc_.Text());
+    edited_ = wasEdited;
+    releaseDocumentText();
+    SetCaret(column, line);
+    SetTopLine(top);
+    // Restoring the page's charset while it loads is part of reading the file, not an edit.
+    if (loading_) Editor()->setModified(false);
+    else Editor()->setModified(true);
+    if (Form()) emit Form()->statusChanged(Form());
+}
+
+void TPageSource::SetLineBreakStyle(int style) {
+    if (style < 0 || style > 2) return;
+    static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
+    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[style]);
+    if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
+    doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
+    if (!loading_) Editor()->setModified(true);
+}
+
+void TPageSource::ApplyOptions() {
+    if (Form()) Form()->ApplyOptions();
+}
+
+// ---- positions -------------------------------------------------------------------------------
+
+void TPageSource::SetCaret(int column, int line) {
+    QsciScintilla* ed = Editor();
+    int l = 0, c = 0;
+    ed->getCursorPosition(&l, &c);
+    if (column != -1) c = std::max(0, column - 1);
+    if (line != -1) l = std::max(0, line - 1);
+    ed->setCursorPosition(l, c);
+    ed->ensureCursorVisible();
+}
+
+int TPageSource::CaretLine() const {
+    int l = 0, c = 0;
+    Editor()->getCursorPosition(&l, &c);
+    return l + 1;
+}
+
+int TPageSource::CaretColumn() const {
+    int l = 0, c = 0;
+    Editor()->getCursorPosition(&l, &c);
+    return c + 1;
+}
+
+int TPageSource::TopLine() const {
+    QsciScintilla* ed = Editor();
+    return static_cast<int>(ed->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, ed->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE))) + 1;
+}
+
+void TPageSource::SetTopLine(int line) {
+    QsciScintilla* ed = Editor();
+    ed->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, ed->SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, std::max(0, line - 1)));
+}
+
+bool TPageSource::WordWrap() const { return Editor()->wrapMode() != QsciScintilla::WrapNone; }
+
+void TPageSource::SetWordWrap(bool on) {
+    if (Form()) Form()->SetWordWrap(on);
+}
+
+bool TPageSource::ColumnMode() const {
+    return Editor()->SendScintilla(Sci::SCI_GETSELECTIONMODE) == Sci::SC_SEL_RECTANGLE;
+}
+
+void TPageSource::SetColumnMode(bool on) {
+    Editor()->SendScintilla(Sci::SCI_SETSELECTIONMODE, on ? Sci::SC_SEL_RECTANGLE : Sci::SC_SEL_STREAM);
+}
+
+qint64 TPageSource::SizeInBytes() const {
+    if (Form()) Form()->FlushPendingInserts();
+    // As the file would hold the characters: one byte each in a code page, two in Unicode.
+    return doc_.Encoding() == TEncoding::Ansi ? characters_ : characters_ * 2;
+}
+
+void TPageSource::StorePosition() {
+    HistoryAdapter adapter(*this);
+    history().StoreEntry(adapter);
+}
+
+bool TPageSource::ApplyPosition() {
+    HistoryAdapter adapter(*this);
+    return history().ApplyEntry(adapter);
+}
+
+// ---- page interface --------------------------------------------------------------------------
+
+void TPageSource::FocusView() {
+    if (Editor()) Editor()->setFocus();
+}
+
+bool TPageSource::GetGutterVisible() const { return Form() && Form()->Control().GutterVisible(); }
+
+void TPageSource::SetGutterVisible(bool visible) {
+    if (!Form()) return;
+    Form()->Control().SetGutterVisible(visible);
+    ApplicationOptions().Gutter().SetShow(visible);
+    Form()->RefreshRuler();
+}
+
+bool TPageSource::FindReplace(bool, bool, bool&) {
+    // Searching arrives with the find and replace dialogs.
+    return false;
+}
+
+bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
+    if (fileName.isEmpty()) return false;
+    WaitCursor wait;
+    if (keepPosition) StorePosition();
+    const bool wrapped = WordWrap();
+    if (wrapped) Editor()->setWrapMode(QsciScintilla::WrapNone);
+    bool ok = true;
+    loading_ = true;
+    try {
+        const std::string path = fileName.toStdString();
+        TTextDocument doc;
+        std::string crc;
+        {
+            const std::string bytes = ReadWholeFile(path);
+            crc = CrcOf(bytes);
+            doc.LoadFromBytes(bytes);
+        }
+        doc_ = std::move(doc);
+        SetEditorBytes(doc_.Text());
+        Editor()->setModified(false);
+        edited_ = false;
+        releaseDocumentText();
+        ClearBookmarks();
+        SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
+        FileCrc = QString::fromStdString(crc);
+        FileName = fileName;
+        UpdateCaption();
+        QDir::setCurrent(QFileInfo(fileName).absolutePath());
+    } catch (const std::exception&) {
+        ok = false;
+        AppMessageBox(TLanguage::Text(195), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+    }
+    if (wrapped) SetWordWrap(true);
+    if (ok && !ApplyPosition() && !keepPosition) {
+        // A file seen for the first time: DOS-encoded Cyrillic is shown as such, and the language
+        // follows the extension (or the first line of a script).
+        if (doc_.WantsDosCharset()) SetCharset(kCharsetDos);
+        SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), fileName.toStdString()));
+    }
+    loading_ = false;
+    if (ok) Editor()->setModified(false);
+    if (Form()) emit Form()->statusChanged(Form());
+    return ok;
+}
+
+bool TPageSource::SaveToFile(const QString& fileName) {
+    const std::string path = fileName.toStdString();
+    const QFileInfo info(fileName);
+    if (isReadOnlyFile(path)) {
+        const QString question = info.fileName() + " is a read-only file.\nDo you wish to overwrite it?";
+        if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Question, "Warning") != mrYes) return true;
+    }
+    bool ok = true;
+    try {
+        syncDocumentFromEditor();
+        std::size_t unmappable = 0;
+        const std::string bytes = doc_.SaveToBytes(&unmappable);
+        // Characters the page's code page cannot hold would be written as "?": say so first.
+        if (unmappable > 0) {
+            const QString question = QString("%1 character(s) of %2 cannot be written in the charset \"%3\" and would be "
+                                             "saved as \"?\".\nSave anyway?")
+                                         .arg(unmappable)
+                                         .arg(info.fileName())
+                                         .arg(QString::fromStdString(CharsetCaption(doc_.Charset())));
+            if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning") != mrYes) {
+                releaseDocumentText();
+                return false;
+            }
+        }
+        // The backup copies the file as it is now, over the page's own file only (not Save As).
+        if (ApplicationOptions().General().AutoBak() && fileName == FileName && info.exists()) {
+            try {
+                SaveFileAtomically(backupName(path), ReadWholeFile(path));
+            } catch (const EFileError&) {
+            }
+        }
+        // Written through a temporary file and a rename: the old file stays whole if this fails,
+        // and a read-only file keeps its permissions.
+        SaveFileAtomically(path, bytes);
+        Editor()->setModified(false);
+        edited_ = false;
+        FileName = fileName;
+        FileCrc = QString::fromStdString(CrcOf(bytes));
+        StorePosition();
+    } catch (const std::exception& e) {
+        ok = false;
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+    }
+    // The editor holds what the document would write again: its copy can go.
+    if (!edited_ && doc_.Text().size() == static_cast<std::size_t>(Editor()->SendScintilla(Sci::SCI_GETLENGTH)))
+        releaseDocumentText();
+    UpdateCaption();
+    return ok;
+}
+
+bool TPageSource::IsModified() const { return Editor() && Editor()->isModified(); }
+
+// Asked of the widget itself: the widget's own flag follows the selection only after a repaint.
+bool TPageSource::HasSelection() const { return Editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0; }
+
+void TPageSource::SetReadOnly(bool readOnly) { Editor()->setReadOnly(readOnly); }
+
+void TPageSource::Undo() {
+    if (!Editor()->isReadOnly()) Editor()->undo();
+}
+
+bool TPageSource::CanUndo() const { return !Editor()->isReadOnly() && Editor()->isUndoAvailable(); }
+
+QString TPageSource::GetSelectedText() const { return Editor()->selectedText(); }
+
+QString TPageSource::GetAllText() const {
+    QString all;
+    const int lines = Editor()->lines();
+    for (int i = 0; i < lines; ++i) {
+        QString line = Editor()->text(i);
+        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        all += line + "\r\n";
+    }
+    return all;
+}
+
+void TPageSource::Redo() {
+    if (!Editor()->isReadOnly()) Editor()->redo();
+}
+
+bool TPageSource::CanRedo() const { return !Editor()->isReadOnly() && Editor()->isRedoAvailable(); }
+
+void TPageSource::CutToClipboard() {
+    const QString taken = Editor()->selectedText();
+    Editor()->removeSelectedText();
+    SetClipboardUnicode(taken);
+}
+
+void TPageSource::PasteFromClipboard() {
+    if (Editor()->isReadOnly()) return;
+    Editor()->replaceSelectedText(GetClipboardUnicode());
+}
+
+bool TPageSource::CanPaste() const { return ClipboardHasText() && !Editor()->isReadOnly(); }
+
+void TPageSource::CopyToClipboard() {
+    if ((Editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) SetClipboardUnicode(Editor()->selectedText());
+}
+
+void TPageSource::DeleteSelection() { Editor()->removeSelectedText(); }
+
+void TPageSource::SelectAll() { Editor()->selectAll(true); }
+
+// ---- text operations -------------------------------------------------------------------------
+
+void TPageSource::replaceRange(long start, long end, const std::string& utf8) {
+    QsciScintilla* ed = Editor();
+    ed->SendScintilla(Sci::SCI_SETTARGETSTART, start);
+    ed->SendScintilla(Sci::SCI_SETTARGETEND, end);
+    ed->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+}
+
+bool TPageSource::selectionOrWord(long& start, long& end) const {
+    QsciScintilla* ed = Editor();
+    start = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    end = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    if (start != end) return true;
+    start = ed->SendScintilla(Sci::SCI_WORDSTARTPOSITION, start, 1);
+    end = ed->SendScintilla(Sci::SCI_WORDENDPOSITION, end, 1);
+    return start != end;
+}
+
+void TPageSource::SetText(const QString& text) {
+    ClearBookmarks();
+    const QByteArray utf8 = text.toUtf8();
+    QsciScintilla* ed = Editor();
+    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    replaceRange(0, ed->SendScintilla(Sci::SCI_GETLENGTH), std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
+    edited_ = true;
+}
+
+void TPageSource::ReplaceSelection(const QString& text) {
+    Editor()->replaceSelectedText(text);
+    edited_ = true;
+}
+
+void TPageSource::InsertTag(const QString& snippet, const QString& prefix, const QString& suffix) {
+    QsciScintilla* ed = Editor();
+    const long a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART), b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    std::string taken = bytesOf(a, b);
+    const std::string br = lineBreak();
+    if (!prefix.isEmpty() || !suffix.isEmpty())
+        taken = WrapLines(taken, prefix.toStdString(), suffix.toStdString(), br);
+    // Snippets are written with CR LF; the text gets its own line breaks.
+    const TSnippet s = ComposeSnippet(NormaliseLineBreaks(snippet.toStdString(), br), taken);
+    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    replaceRange(a, b, s.Text);
+    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
+    ed->SendScintilla(Sci::SCI_SETSEL, a + static_cast<long>(s.Caret), a + static_cast<long>(s.Caret));
+    edited_ = true;
+}
+
+void TPageSource::InsertWithCaretMark(const QString& snippet) { InsertTag(snippet, QString(), QString()); }
+
+void TPageSource::WrapSelectedLines(const QString& prefix, const QString& suffix) {
+    QsciScintilla* ed = Editor();
+    const long a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART), b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    if (a == b) return;
+    const std::string wrapped = WrapLines(bytesOf(a, b), prefix.toStdString(), suffix.toStdString(), lineBreak());
+    replaceRange(a, b, wrapped);
+    ed->SendScintilla(Sci::SCI_SETSEL, a, a + static_cast<long>(wrapped.size()));
+    edited_ = true;
+}
+
+void TPageSource::InsertFileName() { ReplaceSelection(FileName); }
+
+namespace {
+
+// Rewrites the whole text as one undo step, keeping the caret's line and column.
+template <typename F>
+void rewriteAll(TPageSource& page, F rewrite) {
+    const std::string before = page.EditorBytes();
+    const std::string after = rewrite(before);
+    if (after == before) return;
+    const int line = page.CaretLine(), column = page.CaretColumn(), top = page.TopLine();
+    QsciScintilla* ed = page.Editor();
+    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    ed->SendScintilla(Sci::SCI_SETTARGETSTART, 0);
+    ed->SendScintilla(Sci::SCI_SETTARGETEND, static_cast<long>(before.size()));
+    ed->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(after.size()), after.data());
+    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
+    page.NoteEdited();
+    page.SetCaret(column, line);
+    page.SetTopLine(top);
+}
+
+}  // namespace
+
+void TPageSource::TabsToSpaces() {
+    const int width = Editor()->tabWidth();
+    rewriteAll(*this, [width](const std::string& t) { return penwick::TabsToSpaces(t, width); });
+}
+
+void TPageSource::SpacesToTabs() {
+    const int width = Editor()->tabWidth();
+    rewriteAll(*this, [width](const std::string& t) { return penwick::SpacesToTabs(t, width); });
+}
+
+void TPageSource::RemoveEmptyLines() {
+    rewriteAll(*this, [](const std::string& t) { return penwick::RemoveEmptyLines(t); });
+}
+
+void TPageSource::Indent() { Editor()->SendScintilla(Sci::SCI_TAB); }
+
+void TPageSource::Unindent() { Editor()->SendScintilla(Sci::SCI_BACKTAB); }
+
+void TPageSource::ChangeCase(TCaseChange mode) {
+    long a = 0, b = 0;
+    if (!selectionOrWord(a, b)) return;
+    QsciScintilla* ed = Editor();
+    const bool hadSelection = (ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0);
+    const long caret = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const std::string changed = penwick::ChangeCase(bytesOf(a, b), mode);
+    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    replaceRange(a, b, changed);
+    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
+    if (hadSelection) ed->SendScintilla(Sci::SCI_SETSEL, a, a + static_cast<long>(changed.size()));
+    else ed->SendScintilla(Sci::SCI_GOTOPOS, std::min(caret, a + static_cast<long>(changed.size())));
+    edited_ = true;
+}
+
+void TPageSource::htmlRewrite(bool toText) {
+    QsciScintilla* ed = Editor();
+    if (!(ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) ed->selectAll(true);
+    const long a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART), b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    const std::string html = bytesOf(a, b);
+    const std::string result = toText ? penwick::HtmlToText(html, lineBreak()) : penwick::HtmlReformat(html, lineBreak());
+    if (result.empty()) return;
+    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    replaceRange(a, b, result);
+    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
+    ed->SendScintilla(Sci::SCI_SETSEL, a, a + static_cast<long>(result.size()));
+    edited_ = true;
+    SetHighlighter(0);
+}
+
+void TPageSource::HtmlToText() { htmlRewrite(true); }
+void TPageSource::HtmlReformat() { htmlRewrite(false); }
+
+TExportInput TPageSource::ExportInput(bool selectionOnly) const {
+    QsciScintilla* ed = Editor();
+    TExportInput in;
+    in.Title = QFileInfo(FileName).fileName().toStdString();
+    long a = 0, b = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    if (selectionOnly && (ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) {
+        a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+        b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
+        in.Fragment = true;
+    }
+    ed->SendScintilla(Sci::SCI_COLOURISE, 0, b);
+    const TFontRec font = Form() ? Form()->Control().Font() : TFontRec{};
+    in.FontName = font.Name;
+    in.FontSize = font.Size;
+    in.Background = static_cast<TColor>(ed->SendScintilla(Sci::SCI_STYLEGETBACK, Sci::STYLE_DEFAULT));
+    auto styleAt = [ed](int s) {
+        TExportStyle st;
+        st.Fore = static_cast<TColor>(ed->SendScintilla(Sci::SCI_STYLEGETFORE, s));
+        st.Back = static_cast<TColor>(ed->SendScintilla(Sci::SCI_STYLEGETBACK, s));
+        st.Bold = ed->SendScintilla(Sci::SCI_STYLEGETBOLD, s) != 0;
+        st.Italic = ed->SendScintilla(Sci::SCI_STYLEGETITALIC, s) != 0;
+        st.Underline = ed->SendScintilla(Sci::SCI_STYLEGETUNDERLINE, s) != 0;
+        return st;
+    };
+    // Styles by number as the editor has them; style 0 of the export is the editor's default.
+    in.Styles.push_back(styleAt(Sci::STYLE_DEFAULT));
+    std::vector<int> exportIndex(256, -1);
+    const std::string text = bytesOf(a, b);
+    TExportRun run;
+    int current = -1;
+    for (long i = a; i < b; ++i) {
+        const int s = static_cast<int>(ed->SendScintilla(Sci::SCI_GETSTYLEAT, i)) & 0xFF;
+        if (exportIndex[static_cast<std::size_t>(s)] < 0) {
+            exportIndex[static_cast<std::size_t>(s)] = static_cast<int>(in.Styles.size());
+            in.Styles.push_back(styleAt(s));
+        }
+        const int e = exportIndex[static_cast<std::size_t>(s)];
+        if (e != current && !run.Text.empty()) {
+            in.Runs.push_back(std::move(run));
+            run = TExportRun{};
+        }
+        current = e;
+        run.Style = e;
+        run.Text += text[static_cast<std::size_t>(i - a)];
+    }
+    if (!run.Text.empty()) in.Runs.push_back(std::move(run));
+    return in;
+}
+
+void TPageSource::ExportToFile(const QString& kind, const QString& fileName) const {
+    TExportInput in = ExportInput(false);
+    in.Title = QFileInfo(FileName.isEmpty() ? fileName : FileName).fileName().toStdString();
+    const std::string out = kind == "rtf" ? ExportRtf(in) : kind == "tex" ? ExportTex(in) : ExportHtml(in);
+    SaveFileAtomically(fileName.toStdString(), out);
+}
+
+std::string TPageSource::ExportSelectionHtml() const {
+    TExportInput in = ExportInput(true);
+    in.Fragment = true;
+    return ExportHtml(in);
+}
+
+QString TPageSource::DefaultExtension() const {
+    const std::string masks = TdmHighlighters::Instance().Table().FilterMasks(HighlighterIndex);
+    std::string first = masks.substr(0, masks.find(';'));
+    if (first.rfind("*.", 0) != 0) return {};
+    return QString::fromStdString(first.substr(2));
+}
+
+QString TPageSource::WordAtCaret() const {
+    QsciScintilla* ed = Editor();
+    const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long a = ed->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1);
+    const long b = ed->SendScintilla(Sci::SCI_WORDENDPOSITION, pos, 1);
+    return QString::fromStdString(bytesOf(a, b));
+}
+
+// ---- bookmarks -------------------------------------------------------------------------------
+
+void TPageSource::SetBookmark(int n, int column, int line) {
+    if (n < 0 || n >= kBookmarkCount) return;
+    ClearBookmark(n);
+    bookmarkHandle_[static_cast<std::size_t>(n)] = Editor()->markerAdd(std::max(0, line - 1), n);
+    bookmarkColumn_[static_cast<std::size_t>(n)] = column;
+    if (Form()) Form()->BookmarksChanged();
+}
+
+void TPageSource::ClearBookmark(int n) {
+    if (n < 0 || n >= kBookmarkCount) return;
+    int& handle = bookmarkHandle_[static_cast<std::size_t>(n)];
+    if (handle >= 0) Editor()->markerDeleteHandle(handle);
+    handle = -1;
+    if (Form()) Form()->BookmarksChanged();
+}
+
+void TPageSource::ClearBookmarks() {
+    for (int n = 0; n < kBookmarkCount; ++n) bookmarkHandle_[static_cast<std::size_t>(n)] = -1;
+    for (int n = 0; n < kBookmarkCount; ++n) Editor()->markerDeleteAll(n);
+    if (Form()) Form()->BookmarksChanged();
+}
+
+bool TPageSource::GetBookmark(int n, int& column, int& line) const {
+    if (n < 0 || n >= kBookmarkCount) return false;
+    const int handle = bookmarkHandle_[static_cast<std::size_t>(n)];
+    if (handle < 0) return false;
+    const int l = Editor()->markerLine(handle);
+    if (l < 0) return false;
+    line = l + 1;
+    column = bookmarkColumn_[static_cast<std::size_t>(n)];
+    return true;
+}
+
+bool TPageSource::IsBookmarkSet(int n) const {
+    int c = 0, l = 0;
+    return GetBookmark(n, c, l);
+}
+
+void TPageSource::GotoBookmark(int n) {
+    int c = 0, l = 0;
+    if (GetBookmark(n, c, l)) SetCaret(c, l);
+}
+
+void TPageSource::ToggleBookmark(int n) {
+    if (IsBookmarkSet(n)) ClearBookmark(n);
+    else SetBookmark(n, CaretColumn(), CaretLine());
+}
+
+void TPageSource::ToggleBookmarkAtCaret() {
+    const int line = CaretLine();
+    for (int n = 0; n < kBookmarkCount; ++n) {
+        int c = 0, l = 0;
+        if (GetBookmark(n, c, l) && l == line) {
+            ClearBookmark(n);
+            return;
+        }
+    }
+    for (int n = 0; n < kBookmarkCount; ++n) {
+        if (!IsBookmarkSet(n)) {
+            SetBookmark(n, CaretColumn(), line);
+            return;
+        }
+    }
+    SetBookmark(0, CaretColumn(), line);
+}
+
+}  // namespace penwick

@@ -4,11 +4,13 @@ list(APPEND PENWICK_CORE_SOURCES
   src/base/uCRC32.cpp
   src/base/uCharset.cpp
   src/base/uCodepages.cpp
+  src/base/uFileIO.cpp
   src/base/uFontRec.cpp
+  src/base/uFormat.cpp
   src/base/uPathUtils.cpp
   src/base/uPaths.cpp
   src/base/uSwitches.cpp
-  src/base/uUtils.cpp
+  src/base/uTextRewrite.cpp
   src/base/uVersion.cpp
 )
 list(APPEND PENWICK_UI_SOURCES

@@ -84,7 +84,9 @@ std::optional<TTextEdit> EditWholeText(std::string_view text, TTextSelection sel
     const std::size_t column = caret - lineStart;
     std::size_t at = 0;
     for (std::size_t l = 0; l < line && at < rewritten.size(); ++l) at = nextLineStart(rewritten, at);
-    const std::size_t pos = std::min(at + column, LineEndAt(rewritten, at));
+    std::size_t pos = std::min(at + column, LineEndAt(rewritten, at));
+    // never inside a character
+    while (pos > at && (static_cast<unsigned char>(rewritten[pos]) & 0xC0) == 0x80) --pos;
     TTextEdit e{0, text.size(), std::move(rewritten), {pos, pos}};
     return e;
 }

@@ -96,6 +96,7 @@ TEST(TextEdit, WholeTextRewritesKeepTheCaretsLineAndByteColumn) {
         {"a short run of spaces stays", spaces, "  a|", "(none)"},
         {"empty lines go, the caret keeps its line number", empty, "a\r\n\r\n  \r\nb\r\nc|c\r\n", "a\r\nb\r\ncc\r\n|"},
         {"empty lines: none there", empty, "a\nb|", "(none)"},
+        {"the column never ends inside a character", tabs, "\t\xC3\xA9\xC3\xA9|", "    |\xC3\xA9\xC3\xA9"},
         {"the selection collapses to the caret", tabs, "^\tab|", "   | ab"},
     };
     for (const auto& c : cases)

@@ -157,6 +157,7 @@ TEST(TextEdit, IndentAndUnindentWholeLines) {
         {"spaces by the indent width", spaces, false, "^a\n  b|", "^  a\n    b|"},
         {"unindent below zero stops at zero", spaces, true, "^ a\nb\n   c|", "^a\nb\n c|"},
         {"indentation rewritten in tabs and spaces", mixed, false, "^    a\n\tb|", "^\ta\n\t    b|"},
+        {"CR line breaks", tabs, false, "^a\rb|", "^\ta\r\tb|"},
         {"one line: Tab is a character", tabs, false, "^ab|c", "(none)"},
         {"no selection: nothing", tabs, false, "a\nb|", "(none)"},
         {"unindent of unindented lines: nothing", tabs, true, "^a\nb|", "(none)"},

@@ -1,5 +1,6 @@
 # Files of this subsystem: Qt-free units at the folder's root go to the core, ui/ to the UI.
 list(APPEND PENWICK_CORE_SOURCES
+  src/mainwindow/uCommandTable.cpp
   src/mainwindow/uMRUList.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
@@ -7,6 +8,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/ui/dlgClose.cpp
   src/mainwindow/ui/dlgHighlighters.cpp
   src/mainwindow/ui/dlgMain.cpp
+  src/mainwindow/ui/dlgMainCommands.cpp
   src/mainwindow/ui/dlgMainText.cpp
   src/mainwindow/ui/dlgOkCancel.cpp
   src/mainwindow/ui/dlgSimple.cpp

@@ -29,6 +29,7 @@ namespace penwick {
 using Sci = QsciScintillaBase;
 
 std::function<QMenu*()> TFormSource::SchemeMenuProvider;
+std::function<QMenu*()> TFormSource::PopupMenuProvider;
 std::function<void(const QString&)> TFormSource::OpenFileHandler;
 
 namespace {
@@ -75,6 +76,10 @@ TFormSource::TFormSource(QWidget* parent)
     : TFormCustom(parent), editor_(new QsciScintilla()), control_(std::make_unique<TQsciEditorControl>(editor_)) {
     setObjectName("TFormSource");
     editor_->setObjectName("Editor");
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QMenu* menu = PopupMenuProvider ? PopupMenuProvider() : nullptr) menu->popup(editor_->mapToGlobal(at));
+    });
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,13 +2,16 @@
 // The main window: the frame that holds the pages (child views behind a tab bar), the menus and
 // commands, the status bar, and the start-up and shutdown of the editor's session.
 #include <QMainWindow>
+#include <QColor>
 #include <QMap>
+#include <QRect>
 #include <QStringList>
 #include <functional>
 
 #include "mainwindow/uMRUList.h"
 
 class QAction;
+class QDateTime;
 class QActionGroup;
 class QLabel;
 class QMdiArea;
@@ -23,6 +26,10 @@ namespace penwick {
 class TFormCustom;
 class TPageEditor;
 class TPageSource;
+
+// The date and time Insert writes: the locale's short date, then its long time without the time
+// zone; no time at midnight exactly.
+QString InsertDateTimeText(const QDateTime& when);
 
 class TMainDialog : public QMainWindow {
     Q_OBJECT
@@ -40,6 +47,11 @@ public:
     QMenu* CharsetMenu() const { return charsetMenu_; }
     QMenu* LineBreakMenu() const { return lineBreakMenu_; }
     QMenu* SchemeMenu() const { return schemeMenu_; }
+    // A menu or popup of the menu table by name ("mnuFile", "popTabs", "PopupMenu", ...).
+    QMenu* Menu(const QString& name) const { return menus_.value(name, nullptr); }
+    // Asks for a colour, a file to insert; tests replace the questions. Invalid/empty = cancelled.
+    std::function<QColor()> AskColor;
+    std::function<QString()> AskInsertFileName;
 
     // The open operation of every path into the editor: opens the file with the pending caret
     // position, then clears that position and refreshes the tab.
@@ -77,15 +89,38 @@ private:
     void FormClose();
     void FormDestroy();
 
-    QAction* makeAction(const QString& name, const QKeySequence& shortcut, std::function<void()> run);
-    void buildMenus();
+    // What the window adds to a row of the command table: the handler, and for `Custom` rules the
+    // enabling; `Checked` for commands that show a check mark.
+    struct TCommandBinding {
+        std::function<void()> Execute;
+        std::function<bool()> Enabled;
+        std::function<bool()> Checked;
+    };
+    // One action per row of the command table, hidden and disabled until bound.
+    void createCommands();
+    void bind(const char* name, std::function<void()> run, std::function<bool()> enabled = {},
+              std::function<bool()> checked = {});
+    // The menus and popups of the menu table, linking the actions.
+    void buildMenusFromTable();
+    // The shortcut scheme chosen in the settings, applied over the table's keys.
+    void applyShortCutScheme();
+    void bindFileCommands();
+    void bindEditCommands();
+    void bindViewCommands();
+    void bindFormatCommands();
+    void bindWindowCommands();
+    void fillStatusMenus();
     void buildStatusBar();
     // The commands that act on the text page's own operations (convert, export, view, bookmarks,
-    // HTML snippets), their enabling and their captions.
-    void buildTextPageCommands();
-    void updateTextPageActions(TPageSource* text);
+    // HTML snippets, insert).
+    void bindTextPageCommands();
     void applyTextPageTexts();
     void updateBookmarkMenu();
+    void fillBookmarkMenus();
+    void fillRelatedMenu();
+    void fillWindowList();
+    void toggleFullScreen();
+    void changeFontSize(int step);
     void exportPage(const QString& extension);
     void rebuildReopenMenu();
     bool queryClose(TFormCustom* view);
@@ -106,31 +141,26 @@ private:
     QTabBar* tabs_ = nullptr;
     QTreeWidget* windowList_ = nullptr;
     QMap<QString, QAction*> actions_;
-    QMap<QString, int> captionOf_;  // action name -> language text number
+    QMap<QString, TCommandBinding> bindings_;
+    QMap<QString, QMenu*> menus_;  // by the menu table's names
     QList<QLabel*> panels_;
-    QMenu* fileMenu_ = nullptr;
-    QMenu* editMenu_ = nullptr;
-    QMenu* searchMenu_ = nullptr;
-    QMenu* viewMenu_ = nullptr;
-    QMenu* formatMenu_ = nullptr;
-    QMenu* windowMenu_ = nullptr;
-    QMenu* helpMenu_ = nullptr;
     QMenu* reopenMenu_ = nullptr;
     QMenu* charsetMenu_ = nullptr;
     QMenu* lineBreakMenu_ = nullptr;
     QActionGroup* charsetGroup_ = nullptr;
     QActionGroup* lineBreakGroup_ = nullptr;
     QMenu* schemeMenu_ = nullptr;
-    QMenu* convertMenu_ = nullptr;
-    QMenu* exportMenu_ = nullptr;
-    QMenu* editorMenu_ = nullptr;
-    QMenu* htmlMenu_ = nullptr;
     QMenu* toggleBookmarkMenu_ = nullptr;
     QMenu* gotoBookmarkMenu_ = nullptr;
     QTimer* idle_ = nullptr;
     TMRUList mru_;
     int handOverDepth_ = 0;
     QStringList pendingArgs_;
+    // The bounds and state before full screen.
+    QRect normalBounds_;
+    Qt::WindowStates normalState_;
+    bool fullScreen_ = false;
+    QList<QWidget*> hiddenForFullScreen_;
 };
 
 }  // namespace penwick

@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -805,6 +806,11 @@ bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(event);
             const int i = tabs_->tabAt(me->position().toPoint());
+            if (me->button() == Qt::RightButton && i >= 0) {
+                tabs_->setCurrentIndex(i);
+                menus_["popTabs"]->popup(me->globalPosition().toPoint());
+                return true;
+            }
             if (me->button() == Qt::MiddleButton && i >= 0) {
                 if (auto* v = reinterpret_cast<TFormCustom*>(tabs_->tabData(i).value<quintptr>())) {
                     tabs_->setCurrentIndex(i);
@@ -819,6 +825,9 @@ bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+    } else if (watched == area_->viewport() && event->type() == QEvent::ContextMenu) {
+        menus_["popMainDialog"]->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
     } else if (watched == area_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         actions_["actFileOpen"]->trigger();
         return true;

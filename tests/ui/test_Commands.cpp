@@ -1,0 +1,295 @@
+// The main window's commands as a person meets them: the menus and their captions and keys, the
+// enabling on a text page, a byte page and no page, the keys of a shortcut scheme at the next start,
+// and the Insert and tab-popup commands.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "QtTestMain.h"
+#include "UiTestHelpers.h"
+#include "config/uApplicationOptions.h"
+#include "config/uLanguage.h"
+#include "config/ui/uLanguageUi.h"
+#include "documents/ui/frmCustom.h"
+#include "config/uShortCuts.h"
+#include "documents/ui/uPageCollector.h"
+#include "documents/ui/uPageHex.h"
+#include "documents/ui/uPageSource.h"
+#include "mainwindow/uCommandTable.h"
+#include "mainwindow/ui/dlgMain.h"
+#include "widgets/uKeySequence.h"
+
+using namespace penwick;
+using namespace penwick::test;
+
+namespace {
+
+// The visible entries of a menu: action names and submenu names, separators left out.
+QStringList visibleItems(QMenu* menu) {
+    QStringList items;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        items << (a->menu() ? a->menu()->objectName() : a->objectName());
+    }
+    return items;
+}
+
+std::string shortCutsFolder() { return ApplicationOptions().DataFolder() + "ShortCuts"; }
+
+std::vector<TShortCutCommand> schemeCommands() {
+    std::vector<TShortCutCommand> commands;
+    for (const TCommand& c : CommandTable())
+        if (c.InSchemes) commands.push_back({c.Name, c.English, c.Category, "", -1, c.Keys});
+    return commands;
+}
+
+void useScheme(const std::string& name) {
+    ApplicationOptions().General().SetSchemeShortCuts(name);
+    ApplicationOptions().General().Save();
+}
+
+}  // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    TPageCollector& c = TPageCollector::Instance();
+
+private slots:
+    void init() {
+        LoadBuiltInLanguage();
+        QDir(QString::fromStdString(shortCutsFolder())).removeRecursively();
+        useScheme("");
+    }
+
+    void menusHoldTheirItemsInOrderWithCaptionsAndKeys() {
+        TMainDialog w;
+        const QList<QMenu*> bar = [&] {
+            QList<QMenu*> menus;
+            for (QAction* a : w.menuBar()->actions()) menus << a->menu();
+            return menus;
+        }();
+        QCOMPARE(bar.size(), 7);
+        const QStringList names = {"mnuFile", "mnuEdit", "mnuSearch", "mnuView", "mnuFormat", "mnuWindow", "mnuHelp"};
+        for (int i = 0; i < 7; ++i) QCOMPARE(bar[i]->objectName(), names[i]);
+
+        // What is built today, in menu order; the rest of each menu stays out of sight.
+        QCOMPARE(visibleItems(w.Menu("mnuFile")),
+                 QStringList({"actFileNew", "actFileOpen", "mnuReopen", "actFileSave", "actFileSaveAs", "actFileSaveAll",
+                              "actFileCloseAll", "mnuExport", "actFileExit"}));
+        QCOMPARE(visibleItems(w.Menu("mnuEdit")),
+                 QStringList({"actEditUndo", "actEditRedo", "actEditCut", "actEditCopy", "actEditCopyAsHTML", "actEditPaste",
+                              "actEditDelete", "actEditSelectAll", "actFormatColumnMode", "mnuConvert", "mnuInsert"}));
+        QCOMPARE(visibleItems(w.Menu("mnuInsert")),
+                 QStringList({"actEditInsertColor", "actEditInsertCurrentFileName", "actEditDateTime", "actEditInsertFile",
+                              "actEditInsertGUID"}));
+        QCOMPARE(visibleItems(w.Menu("mnuSearch")),
+                 QStringList({"mnuToggleBookmarks", "mnuGotoBookmarks", "actFormatBrack"}));
+        QCOMPARE(visibleItems(w.Menu("mnuView")), QStringList({"mnuViewEditor", "actFormatAlwaysTop", "actFormatFullScreen"}));
+        QCOMPARE(visibleItems(w.Menu("mnuViewEditor")),
+                 QStringList({"actViewDecFont", "actViewIncFont", "actFormatWordWrap", "actHighlighter", "actFormatSpecChar",
+                              "actViewRuler", "actFormatShowGutter", "actFormatLineNum", "actViewIndentGuides"}));
+        QCOMPARE(visibleItems(w.Menu("mnuWindow")),
+                 QStringList({"actViewAsHexText", "actWindowTileHor", "actWindowTileVert", "actWindowCascade",
+                              "actWindowArrange"}));
+        QCOMPARE(visibleItems(w.Menu("popTabs")),
+                 QStringList({"actFileSave", "actFileClose", "actFileCloseAllButThis", "actCopyFullPath",
+                              "actOpenContainFolder", "actViewAsHexText", "mnuRelated"}));
+        // A menu with nothing built yet is not shown at all.
+        QVERIFY(!w.Menu("mnuImport")->menuAction()->isVisible());
+        QVERIFY(!w.Action("actEditFind")->isVisible());
+        w.UpdateActions();
+        QVERIFY(!w.Action("actEditFind")->isEnabled());
+
+        // Captions and titles from the message table in use, keys from the scheme.
+        QCOMPARE(w.Menu("mnuFile")->title(), TLanguage::Text(1));
+        QCOMPARE(w.Action("actFileNew")->text(), TLanguage::Text(7));
+        QCOMPARE(w.Action("actFindSearchInFiles")->text(), TLanguage::Text(382) + "...");
+        QCOMPARE(w.Action("actEditInsertGUID")->text(), QString("GUID"));
+        QCOMPARE(w.Action("actFormatUpperCase")->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_U));
+        QCOMPARE(w.Action("actViewIncFont")->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus));
+        // Complete Template comes first in the list, so the shared key is its own.
+        QCOMPARE(w.Action("actEditCTemp")->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_J));
+        QVERIFY(w.Action("actEditITemp")->shortcut().isEmpty());
+
+        // Another language renames every command at once.
+        const QString german = QString(PENWICK_TEST_DATA) + "/../../data/language/German.lng";
+        QVERIFY(LoadLanguageFile(german.toStdString()));
+        emit TLanguage::Instance().languageChanged();
+        QCOMPARE(w.Menu("mnuFile")->title(), TLanguage::Text(1));
+        QCOMPARE(w.Action("actFileSaveAll")->text(), TLanguage::Text(363));
+        QVERIFY(w.Action("actFileSaveAll")->text() != "Save A&ll");
+        LoadBuiltInLanguage();
+    }
+
+    void enablingFollowsTheActivePage() {
+        TMainDialog w;
+        w.show();
+        while (c.PageCount() > 0) c.PageAt(0)->View()->CloseWithoutPrompt();
+        QTRY_COMPARE(c.PageCount(), 0);
+        struct Row {
+            const char* Action;
+            bool Text, Bytes, None;
+        };
+        const Row rows[] = {
+            {"actFileNew", true, true, true},           {"actFileSave", true, true, false},
+            {"actFileCloseAll", true, true, false},     {"actEditSelectAll", true, false, false},
+            {"actFormatUpperCase", true, false, false}, {"actEditInsertGUID", true, false, false},
+            {"actFileExportHTML", true, false, false},  {"actCopyFullPath", true, true, false},
+            {"actFormatShowGutter", true, true, false}, {"actViewAsHexText", true, true, false},
+            {"actWindowCascade", true, true, true},     {"actFormatFullScreen", true, true, true},
+        };
+        w.UpdateActions();
+        for (const Row& r : rows) QVERIFY2(w.Action(r.Action)->isEnabled() == r.None, r.Action);
+        const QString file = writeFile(dir_.filePath("e.txt"), "abc");
+        QVERIFY(w.OpenFileCommand(file));
+        w.UpdateActions();
+        for (const Row& r : rows) QVERIFY2(w.Action(r.Action)->isEnabled() == r.Text, r.Action);
+        run(w, "actViewAsHexText");
+        QVERIFY(c.ActiveHexPage());
+        w.UpdateActions();
+        for (const Row& r : rows) QVERIFY2(w.Action(r.Action)->isEnabled() == r.Bytes, r.Action);
+        w.close();
+    }
+
+    void caseCommandsFromTheKeyboard() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TPageSource* p = c.ActiveTextPage();
+        QVERIFY(p);
+        struct Case {
+            Qt::Key Key;
+            const char* Result;
+        };
+        const Case cases[] = {{Qt::Key_U, "ONE TWO"}, {Qt::Key_L, "one two"}, {Qt::Key_T, "One Two"}, {Qt::Key_Y, "oNE tWO"}};
+        p->SetText("one two");
+        for (const Case& k : cases) {
+            p->SelectAll();
+            p->Editor()->setFocus();
+            QTest::keyClick(p->Editor(), k.Key, Qt::ShiftModifier | Qt::ControlModifier);
+            QCOMPARE(QString::fromStdString(p->EditorBytes()), QString(k.Result));
+        }
+        p->Editor()->setModified(false);
+        w.close();
+    }
+
+    void insertColourGuidDateAndFile() {
+        TMainDialog w;
+        TPageSource* p = c.NewTextPage();
+        w.AskColor = [] { return QColor(255, 128, 0); };
+        run(w, "actEditInsertColor");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("#FF8000"));
+        w.AskColor = [] { return QColor(); };  // cancelled: nothing
+        run(w, "actEditInsertColor");
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("#FF8000"));
+
+        p->SetText("");
+        run(w, "actEditInsertGUID");
+        const QString guid = QString::fromStdString(p->EditorBytes());
+        QVERIFY2(QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$").match(guid).hasMatch(),
+                 qPrintable(guid));
+        p->SetText("");
+        run(w, "actEditInsertGUID");
+        QVERIFY(QString::fromStdString(p->EditorBytes()) != guid);
+
+        // The time zone of the long time format is left out; at midnight the time is.
+        const QLocale old;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(InsertDateTimeText(QDateTime(QDate(2026, 12, 13), QTime(13, 5, 9))), QString("13.12.26 13:05:09"));
+        QCOMPARE(InsertDateTimeText(QDateTime(QDate(2026, 12, 13), QTime(0, 0))), QString("13.12.26"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(!InsertDateTimeText(QDateTime(QDate(2026, 1, 2), QTime(15, 4, 5))).contains(QRegularExpression("[A-Z]{3,}$")));
+        QLocale::setDefault(old);
+
+        // A UTF-16 file is inserted as its text, not as its bytes.
+        const QString utf16 = writeFile(dir_.filePath("u16.txt"), QByteArray("\xFF\xFE" "a\0\xE9\0", 6));
+        p->SetText("[]");
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1);
+        w.AskInsertFileName = [utf16] { return utf16; };
+        run(w, "actEditInsertFile");
+        QCOMPARE(QString::fromUtf8(p->EditorBytes().c_str()), QString::fromUtf8("[a\xC3\xA9]"));
+        p->Editor()->setModified(false);
+    }
+
+    void tabPopupCopiesTheFullPath() {
+        TMainDialog w;
+        const QString file = writeFile(dir_.filePath("full path.txt"), "x");
+        QVERIFY(w.OpenFileCommand(file));
+        writeFile(dir_.filePath("full path.htm"), "y");
+        writeFile(dir_.filePath("other.txt"), "z");
+        w.UpdateActions();
+        QMenu* popup = w.Menu("popTabs");
+        QVERIFY(popup->actions().contains(w.Action("actCopyFullPath")));
+        emit popup->aboutToShow();
+        w.Action("actCopyFullPath")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), file);
+        // Related files: the same name with another extension, nothing else.
+        QStringList related;
+        for (QAction* a : w.Menu("mnuRelated")->actions()) related << a->text();
+        QCOMPARE(related, QStringList({"full path.htm"}));
+        w.Menu("mnuRelated")->actions()[0]->trigger();
+        QCOMPARE(c.ActiveEditorPage()->FileName, QFileInfo(dir_.filePath("full path.htm")).canonicalFilePath());
+    }
+
+    void schemeFileKeysTakeEffectAtTheNextStart() {
+        {
+            // A scheme of our own: Uppercase moves to Alt+U; Lowercase is given the key Titlecase
+            // holds, which leaves Titlecase without one.
+            TShortCuts schemes(shortCutsFolder(), schemeCommands());
+            schemes.AddDefault();
+            schemes.AddScheme("Mine", "default");
+            QVERIFY(schemes.AssignKeys("actFormatUpperCase", "Alt+U"));
+            QVERIFY(schemes.AssignKeys("actFormatLowerCase", "Shift+Ctrl+T"));
+            schemes.SaveAll();
+        }
+        QVERIFY(QFile::exists(QString::fromStdString(shortCutsFolder() + "/Mine.ini")));
+        QVERIFY(readFile(QString::fromStdString(shortCutsFolder() + "/Mine.ini")).contains("actFormatUpperCase=Alt+U\n"));
+        useScheme("Mine");
+
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.Action("actFormatUpperCase")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
+        QCOMPARE(w.Action("actFormatLowerCase")->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_T));
+        QVERIFY(w.Action("actFormatTitleCase")->shortcut().isEmpty());
+        TPageSource* p = c.ActiveTextPage();
+        QVERIFY(p);
+        p->SetText("one Two");
+        p->SelectAll();
+        p->Editor()->setFocus();
+        QTest::keyClick(p->Editor(), Qt::Key_U, Qt::ShiftModifier | Qt::ControlModifier);  // the old key: nothing
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("one Two"));
+        p->SelectAll();
+        QTest::keyClick(p->Editor(), Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("ONE TWO"));
+        p->SelectAll();
+        QTest::keyClick(p->Editor(), Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("one two"));
+        p->Editor()->setModified(false);
+        w.close();
+    }
+
+    void aMissingSchemeFallsBackToTheFirst() {
+        QDir().mkpath(QString::fromStdString(shortCutsFolder()));
+        writeFile(QString::fromStdString(shortCutsFolder() + "/alpha.ini"), "[Keys]\nactFileNew=F9\n");
+        writeFile(QString::fromStdString(shortCutsFolder() + "/beta.ini"), "[Keys]\nactFileNew=F10\n");
+        useScheme("gone");
+        TMainDialog w;
+        QCOMPARE(w.Action("actFileNew")->shortcut(), QKeySequence(Qt::Key_F9));
+        QVERIFY(w.Action("actFileSave")->shortcut().isEmpty());  // not in the file: no key
+        QCOMPARE(w.Action("actFileExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));  // not a scheme command
+    }
+
+    void cleanupTestCase() { useScheme(""); }
+};
+
+PENWICK_QTEST_MAIN(TestCommands)
+#include "test_Commands.moc"

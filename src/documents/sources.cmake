@@ -10,6 +10,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uHistory.cpp
   src/documents/uLanguageStyles.cpp
   src/documents/uMatchPairs.cpp
+  src/documents/uRecovery.cpp
   src/documents/uScanKeywordThread.cpp
   src/documents/uTextDocument.cpp
 )

@@ -28,5 +28,6 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/uPageEditor.cpp
   src/documents/ui/uPageHex.cpp
   src/documents/ui/uPageSource.cpp
+  src/documents/ui/uRecoveryKeeper.cpp
   src/documents/ui/uRuler.cpp
 )

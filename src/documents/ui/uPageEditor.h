@@ -3,6 +3,7 @@
 // saved, loaded, edited and queried, whether it shows text or bytes.
 #include <QString>
 
+#include "base/uFileStamp.h"
 #include "documents/ui/uPageCustom.h"
 
 namespace penwick {
@@ -11,6 +12,9 @@ class TPageEditor : public TPageCustom {
 public:
     QString FileName;  // full path; empty for an untitled page
     QString FileCrc;   // checksum text of the file as last loaded or saved; empty when it did not exist
+    // Size, time and checksum of the file as last loaded or saved (or as a recovered page's
+    // snapshot recorded them); unknown for an untitled page.
+    TFileStamp Stamp;
 
     virtual bool GetGutterVisible() const = 0;
     virtual void SetGutterVisible(bool visible) = 0;

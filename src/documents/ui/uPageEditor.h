@@ -44,6 +44,11 @@ public:
     virtual void DeleteSelection() = 0;
     virtual void SelectAll() = 0;
 
+    // Before writing over the page's own file: when another program changed it since the page
+    // loaded or saved it (size or time differ, and so does the checksum), asks whether to
+    // overwrite. False means write nothing. Other names and files the page never knew pass.
+    bool ConfirmOverwriteIfChanged(const QString& fileName);
+
     // "*" when modified, then the file name without folder, or "Untitled" for an untitled page;
     // given to the view.
     void UpdateCaption();

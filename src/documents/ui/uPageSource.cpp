@@ -397,6 +397,8 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         const QString question = info.fileName() + " is a read-only file.\nDo you wish to overwrite it?";
         if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Question, "Warning") != mrYes) return true;
     }
+    // Another program's newer content is not overwritten without asking.
+    if (!ConfirmOverwriteIfChanged(fileName)) return false;
     bool ok = true;
     try {
         syncDocumentFromEditor();

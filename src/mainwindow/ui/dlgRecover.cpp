@@ -18,7 +18,7 @@ TDialogRecover::TDialogRecover(const TRecoveryOffer& offer, QWidget* parent) : T
     setObjectName("TDialogRecover");
     SetClientSize(560, 320);
     SetHeaderTitle("Recover unsaved work",
-                   "The program ended without saving these pages. Restore them as unsaved pages?");
+                   "Pages left unsaved when the program last ended.");
     lvPages = new QTreeWidget(pMain);
     lvPages->setObjectName("lvPages");
     lvPages->setRootIsDecorated(false);

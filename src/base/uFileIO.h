@@ -2,6 +2,7 @@
 // The small file primitives: whole and prefix reads, the binary-file guess, atomic saves, and the
 // error every file operation raises.
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,5 +42,15 @@ bool LooksBinary(const std::string& fileName);
 // An existing target keeps its permissions; a symbolic link stays a link and its target is
 // replaced. On failure the old file is left as it was and EFileError names the file and reason.
 void SaveFileAtomically(const std::string& fileName, std::string_view bytes);
+
+}  // namespace penwick
+
+namespace penwick {
+
+// For the program's own private files (crash snapshots): the parts, one after another, become the
+// file's content through a temporary file created 0600 beside it, flushed to disk and renamed over
+// it, then the folder is flushed too. No links are followed and no permissions are carried over:
+// the file is always the owner's alone. Raises EFileError and leaves any old file as it was.
+void SavePrivateFileAtomically(const std::string& fileName, std::initializer_list<std::string_view> parts);
 
 }  // namespace penwick

@@ -3,6 +3,7 @@
 // saved, loaded, edited and queried, whether it shows text or bytes.
 #include <QString>
 
+#include "base/uFileStamp.h"
 #include "documents/ui/uPageCustom.h"
 
 namespace penwick {
@@ -11,6 +12,9 @@ class TPageEditor : public TPageCustom {
 public:
     QString FileName;  // full path; empty for an untitled page
     QString FileCrc;   // checksum text of the file as last loaded or saved; empty when it did not exist
+    // Size, time and checksum of the file as last loaded or saved (or as a recovered page's
+    // snapshot recorded them); unknown for an untitled page.
+    TFileStamp Stamp;
 
     virtual bool GetGutterVisible() const = 0;
     virtual void SetGutterVisible(bool visible) = 0;
@@ -39,6 +43,11 @@ public:
     virtual void CopyToClipboard() = 0;
     virtual void DeleteSelection() = 0;
     virtual void SelectAll() = 0;
+
+    // Before writing over the page's own file: when another program changed it since the page
+    // loaded or saved it (size or time differ, and so does the checksum), asks whether to
+    // overwrite. False means write nothing. Other names and files the page never knew pass.
+    bool ConfirmOverwriteIfChanged(const QString& fileName);
 
     // "*" when modified, then the file name without folder, or "Untitled" for an untitled page;
     // given to the view.

@@ -106,10 +106,13 @@ THistory history() {
 TPageSource* TPageSource::Create(QMdiArea* area) {
     auto* form = new TFormSource();
     auto page = std::unique_ptr<TPageSource>(new TPageSource());
+    static int serials = 0;
+    page->serial_ = ++serials;
     TPageSource* raw = page.get();
     form->BindPage(std::move(page));
     if (area) area->addSubWindow(form);
     QObject::connect(form->Editor(), &QsciScintilla::textChanged, form, [raw] {
+        ++raw->changeCount_;
         if (!raw->loading_) raw->edited_ = true;
     });
     return raw;
@@ -179,6 +182,8 @@ std::string TPageSource::lineBreak() const { return std::string(LineBreakText(do
 
 void TPageSource::Initialize() {
     doc_ = TTextDocument();
+    markedModified_ = false;
+    Stamp = TFileStamp();
     SetEditorBytes("");
     Editor()->setModified(false);
     edited_ = false;
@@ -237,6 +242,7 @@ QString TPageSource::HighlighterName() const {
 void TPageSource::SetCharset(int charset) {
     if (charset < 0 || charset > 10 || charset == doc_.Charset()) return;
     const int line = CaretLine(), column = CaretColumn(), top = TopLine();
+    ++changeCount_;
     syncDocumentFromEditor();
     const bool wasEdited = edited_;
     doc_.SetCharset(charset);
@@ -256,6 +262,7 @@ void TPageSource::SetLineBreakStyle(int style) {
     static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
     Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[style]);
     if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
+    ++changeCount_;
     doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
     if (!loading_) Editor()->setModified(true);
 }
@@ -373,6 +380,8 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         ClearBookmarks();
         SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
         FileCrc = QString::fromStdString(crc);
+        Stamp = FileStampOf(path, crc);
+        markedModified_ = false;
         FileName = fileName;
         UpdateCaption();
         QDir::setCurrent(QFileInfo(fileName).absolutePath());
@@ -400,6 +409,8 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         const QString question = info.fileName() + " is a read-only file.\nDo you wish to overwrite it?";
         if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Question, "Warning") != mrYes) return true;
     }
+    // Another program's newer content is not overwritten without asking.
+    if (!ConfirmOverwriteIfChanged(fileName)) return false;
     bool ok = true;
     try {
         syncDocumentFromEditor();
@@ -429,8 +440,10 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         SaveFileAtomically(path, bytes);
         Editor()->setModified(false);
         edited_ = false;
+        markedModified_ = false;
         FileName = fileName;
         FileCrc = QString::fromStdString(CrcOf(bytes));
+        Stamp = FileStampOf(path, FileCrc.toStdString());
         StorePosition();
     } catch (const std::exception& e) {
         ok = false;
@@ -443,7 +456,63 @@ bool TPageSource::SaveToFile(const QString& fileName) {
     return ok;
 }
 
-bool TPageSource::IsModified() const { return Editor() && Editor()->isModified(); }
+bool TPageSource::IsModified() const { return Editor() && (markedModified_ || Editor()->isModified()); }
+
+// ---- crash snapshots -------------------------------------------------------------------------
+
+TRecoverySnapshot TPageSource::TakeSnapshot() const {
+    TRecoverySnapshot s;
+    s.FileName = FileName.toStdString();
+    s.Encoding = Encoding();
+    s.Charset = Charset();
+    s.LineBreakStyle = LineBreakStyle();
+    s.Mark = doc_.WritesMark();
+    s.OddTail = doc_.OddTail();
+    s.Stamp = Stamp;
+    s.Highlighter = HighlighterName().toStdString();
+    s.CaretLine = CaretLine();
+    s.CaretColumn = CaretColumn();
+    QsciScintilla* ed = Editor();
+    const long length = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    const long gap = std::clamp<long>(ed->SendScintilla(Sci::SCI_GETGAPPOSITION), 0, length);
+    s.Text.reserve(static_cast<std::size_t>(length));
+    // A range on one side of the gap is handed out where it lies; one across it would be moved.
+    if (gap > 0) s.Text.append(reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, gap)),
+                               static_cast<std::size_t>(gap));
+    if (length > gap)
+        s.Text.append(reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, gap, length - gap)),
+                      static_cast<std::size_t>(length - gap));
+    return s;
+}
+
+void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {
+    loading_ = true;
+    doc_.RestoreEdited(s.Text, static_cast<TEncoding>(s.Encoding), s.Charset,
+                       static_cast<TLineBreakStyle>(s.LineBreakStyle), s.Mark, s.OddTail);
+    SetEditorBytes(doc_.Text());
+    // The editor holds the text now; the document gets it back from there for a save.
+    doc_.ReleaseText();
+    ClearBookmarks();
+    static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
+    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[s.LineBreakStyle]);
+    FileName = QString::fromStdString(s.FileName);
+    FileCrc = QString::fromStdString(s.Stamp.Crc);
+    Stamp = s.Stamp;
+    const auto& table = TdmHighlighters::Instance().Table();
+    int position = -1;
+    for (int i = 0; i < table.Count() && position < 0; ++i)
+        if (table.IsValid(i) && table.PositionName(i) == s.Highlighter) position = i;
+    if (position < 0)
+        position = s.FileName.empty() ? 0 : ChooseHighlighterPositionForFile(table, s.FileName);
+    SetHighlighter(position);
+    loading_ = false;
+    edited_ = true;
+    markedModified_ = true;
+    ++changeCount_;
+    SetCaret(s.CaretColumn, s.CaretLine);
+    UpdateCaption();
+    if (Form()) emit Form()->statusChanged(Form());
+}
 
 // Asked of the widget itself: the widget's own flag follows the selection only after a repaint.
 bool TPageSource::HasSelection() const { return Editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0; }

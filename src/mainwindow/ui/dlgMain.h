@@ -26,6 +26,7 @@ namespace penwick {
 class TFormCustom;
 class TPageEditor;
 class TPageSource;
+class TRecoveryKeeper;
 
 // The date and time Insert writes: the locale's short date, then its long time without the time
 // zone; no time at midnight exactly.
@@ -69,6 +70,9 @@ public:
 
     // A hand-over message from a second copy of the program.
     void HandleCopyData(quint32 kind, const QByteArray& data);
+
+    // The crash snapshots of this window's pages; null until the window was first shown.
+    TRecoveryKeeper* Recovery() const { return recovery_; }
 
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
@@ -133,6 +137,8 @@ private:
     void switchTextHex();
     void applyCaretSwitch(int kind, int value);
     std::string dataFolder() const;
+    // Offers what a copy that ended without closing left behind, and restores or discards it.
+    void offerRecovery();
 
     QStringList argv_;
     bool shownOnce_ = false;
@@ -161,6 +167,7 @@ private:
     Qt::WindowStates normalState_;
     bool fullScreen_ = false;
     QList<QWidget*> hiddenForFullScreen_;
+    TRecoveryKeeper* recovery_ = nullptr;
 };
 
 }  // namespace penwick

@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QTextBrowser>
+#include <QUrlQuery>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,7 +26,11 @@
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
 #include "mainwindow/uCommandTable.h"
+#include "base/uVersion.h"
+#include "mainwindow/ui/dlgAbout.h"
+#include "mainwindow/ui/dlgHelp.h"
 #include "mainwindow/ui/dlgMain.h"
+#include "mainwindow/ui/dlgTips.h"
 #include "widgets/uKeySequence.h"
 
 using namespace penwick;
@@ -54,6 +61,15 @@ void useScheme(const std::string& name) {
     ApplicationOptions().General().SetSchemeShortCuts(name);
     ApplicationOptions().General().Save();
 }
+
+// Takes the addresses handed to the desktop instead of starting programs.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
 
 }  // namespace
 
@@ -286,6 +302,91 @@ private slots:
         QCOMPARE(w.Action("actFileNew")->shortcut(), QKeySequence(Qt::Key_F9));
         QVERIFY(w.Action("actFileSave")->shortcut().isEmpty());  // not in the file: no key
         QCOMPARE(w.Action("actFileExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));  // not a scheme command
+    }
+
+    void helpViewerAboutAndTips() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(visibleItems(w.Menu("mnuHelp")),
+                 QStringList({"actHelpPenwick", "actHelpOnline", "actHelpFAQ", "actHelpWWW", "actHelpForum", "mnuMail",
+                              "actHelpTips", "actHelpAbout"}));
+        QCOMPARE(w.Action("actHelpPenwick")->shortcut(), QKeySequence(Qt::Key_F1));
+        run(w, "actHelpPenwick");
+        QVERIFY(w.HelpViewer() && w.HelpViewer()->isVisible());
+        QCOMPARE(w.HelpViewer()->CurrentTopic(), QString("index"));
+        QVERIFY(w.HelpViewer()->Browser()->toPlainText().contains("Contents"));
+        // Every topic the contents page links to exists.
+        const QString folder = QString::fromStdString(ApplicationOptions().DataFolder()) + "help/";
+        const QString index = QString::fromUtf8(readFile(folder + "index.htm"));
+        QRegularExpressionMatchIterator links = QRegularExpression("href=\"([^\"]+)\"").globalMatch(index);
+        int count = 0;
+        while (links.hasNext()) {
+            const QString target = links.next().captured(1);
+            QVERIFY2(QFile::exists(folder + target), qPrintable(target));
+            ++count;
+        }
+        QVERIFY(count >= 10);
+        QCOMPARE(w.HelpViewer()->Search("schemeshortcuts"), QStringList({"settings"}));  // any case
+        QCOMPARE(w.HelpViewer()->Search("scheme Num"), QStringList({"settings", "view"}));  // every word
+        QVERIFY(w.HelpViewer()->Search("bookmark").contains("search"));
+        QVERIFY(w.HelpViewer()->Search("zzqqxx").isEmpty());
+        w.HelpViewer()->LookUp("Encodings");
+        QCOMPARE(w.HelpViewer()->CurrentTopic(), QString("encodings"));
+        {
+            Answers answers;
+            QVERIFY(!w.ShowHelp("no-such-topic"));
+            QVERIFY(!w.ShowHelp("../help/index"));  // a keyword never leaves the folder
+            QCOMPARE(answers.asked, QStringList({"Help not found!", "Help not found!"}));
+        }
+        // A control's own keyword picks its topic.
+        w.Menu("mnuFile")->setProperty("HelpKeyword", "file");
+        TPageSource* p = c.ActiveTextPage();
+        QVERIFY(p);
+        p->Editor()->setProperty("HelpKeyword", "edit");
+        p->Editor()->setFocus();
+        QTRY_VERIFY(p->Editor()->hasFocus());
+        run(w, "actHelpPenwick");
+        QCOMPARE(w.HelpViewer()->CurrentTopic(), QString("edit"));
+
+        const QString about = AboutText(QString::fromStdString(ApplicationOptions().DataFolder()));
+        QVERIFY(about.contains(QString::fromStdString(Version().FileVersion)));
+        QVERIFY(about.contains("QScintilla") && about.contains("Qt " + QString(qVersion())));
+        QVERIFY(about.contains("Licence"));
+
+        TTipOfDay tips(QString::fromStdString(ApplicationOptions().DataFolder()));
+        QVERIFY(tips.Tips().size() >= 5);
+        tips.ShowTip(tips.Tips().size());  // past the end: back to the first
+        QCOMPARE(tips.Current(), 0);
+        TTipOfDay none(dir_.filePath("nowhere/"));
+        QVERIFY(none.Tips().isEmpty());
+        w.close();
+    }
+
+    void addressesGoToTheDesktop() {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("mailto", &catcher, "open");
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        TMainDialog w;
+        run(w, "actHelpMailBug");
+        QCOMPARE(catcher.urls.size(), 1);
+        const QUrl mail = catcher.urls.takeFirst();
+        QCOMPARE(mail.scheme(), QString("mailto"));
+        const QUrlQuery query(mail);
+        QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), QString("Vantrell Penwick - bug report"));
+        QVERIFY(query.queryItemValue("body", QUrl::FullyDecoded).startsWith("Hello Developers,\r\n\r\n"));
+        QVERIFY(query.queryItemValue("body", QUrl::FullyDecoded).contains("The bug description:"));
+        run(w, "actHelpFAQ");
+        QCOMPARE(catcher.urls.takeFirst().toString(),
+                 QString::fromStdString(Version().ProductSite + "/faq.php?" + Version().VersionTag));
+        const QString file = writeFile(dir_.filePath("sub/in folder.txt"), "x");
+        QVERIFY(w.OpenFileCommand(file));
+        run(w, "actOpenContainFolder");
+        QCOMPARE(catcher.urls.takeFirst(), QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+        QDesktopServices::unsetUrlHandler("mailto");
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("file");
     }
 
     void cleanupTestCase() { useScheme(""); }

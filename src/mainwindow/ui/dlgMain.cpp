@@ -1,3 +1,4 @@
+#include "mainwindow/ui/dlgHelp.h"
 #include "mainwindow/ui/dlgMain.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -50,6 +51,7 @@
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uFoldApplier.h"
 #include "mainwindow/ui/dlgHighlighters.h"
+#include "mainwindow/ui/dlgTips.h"
 #include "base/uCodepages.h"
 #include "documents/ui/uMDI.h"
 #include "documents/ui/uPageCollector.h"
@@ -168,6 +170,7 @@ void TMainDialog::FormCreate() {
     bindEditCommands();
     bindFormatCommands();
     bindWindowCommands();
+    bindHelpCommands();
     bindViewCommands();
     bindTextPageCommands();
     buildMenusFromTable();
@@ -494,6 +497,7 @@ void TMainDialog::FormShow() {
     recovery_->Start();
     offerRecovery();
     UpdateActions();
+    if (TTipOfDay::ShowOnStartup()) actions_["actHelpTips"]->trigger();
 }
 
 void TMainDialog::offerRecovery() {

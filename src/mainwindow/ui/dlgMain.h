@@ -4,11 +4,13 @@
 #include <QMainWindow>
 #include <QColor>
 #include <QMap>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <functional>
 
 #include "mainwindow/uMRUList.h"
+#include "mainwindow/ui/dlgHelp.h"
 
 class QAction;
 class QDateTime;
@@ -27,6 +29,7 @@ class TFormCustom;
 class TPageEditor;
 class TPageSource;
 class TRecoveryKeeper;
+
 
 // The date and time Insert writes: the locale's short date, then its long time without the time
 // zone; no time at midnight exactly.
@@ -53,6 +56,10 @@ public:
     // Asks for a colour, a file to insert; tests replace the questions. Invalid/empty = cancelled.
     std::function<QColor()> AskColor;
     std::function<QString()> AskInsertFileName;
+    // The help viewer, created on first use; `keyword` names a topic, empty for the contents.
+    // False (after "Help not found!") when the topic does not exist.
+    bool ShowHelp(const QString& keyword);
+    THelpViewer* HelpViewer() const { return helpViewer_; }
 
     // The open operation of every path into the editor: opens the file with the pending caret
     // position, then clears that position and refreshes the tab.
@@ -113,6 +120,7 @@ private:
     void bindViewCommands();
     void bindFormatCommands();
     void bindWindowCommands();
+    void bindHelpCommands();
     void fillStatusMenus();
     void buildStatusBar();
     // The commands that act on the text page's own operations (convert, export, view, bookmarks,
@@ -167,6 +175,7 @@ private:
     Qt::WindowStates normalState_;
     bool fullScreen_ = false;
     QList<QWidget*> hiddenForFullScreen_;
+    QPointer<THelpViewer> helpViewer_;
     TRecoveryKeeper* recovery_ = nullptr;
 };
 

@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
+#include <QSysInfo>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
@@ -25,7 +27,12 @@
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
+#include "base/uVersion.h"
 #include "mainwindow/uCommandTable.h"
+#include "mainwindow/uHelpLinks.h"
+#include "mainwindow/ui/dlgAbout.h"
+#include "mainwindow/ui/dlgHelp.h"
+#include "mainwindow/ui/dlgTips.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uKeySequence.h"
@@ -107,15 +114,23 @@ void TMainDialog::buildMenusFromTable() {
     toggleBookmarkMenu_ = menus_["mnuToggleBookmarks"];
     gotoBookmarkMenu_ = menus_["mnuGotoBookmarks"];
 
-    // A submenu whose every item is hidden is hidden itself, so no empty submenu shows.
-    for (const TMenu& m : MenuTable()) {
-        if (m.Filled || m.Items.empty()) continue;
+    // A menu whose every item is hidden is hidden itself, so no empty menu shows; filled menus
+    // always count as having items.
+    std::function<bool(const TMenu&)> anyVisible = [&](const TMenu& m) {
+        if (m.Filled) return true;
         bool any = false;
-        for (const char* item : m.Items)
-            if (QAction* a = actions_.value(item); a && a->isVisible()) any = true;
-            else if (item[0] == '@') any = true;
+        for (const char* item : m.Items) {
+            if (item[0] == '@') {
+                const TMenu* sub = FindMenu(item + 1);
+                any = (sub && anyVisible(*sub)) || any;
+            } else if (QAction* a = actions_.value(item); a && a->isVisible()) {
+                any = true;
+            }
+        }
         menus_[m.Name]->menuAction()->setVisible(any);
-    }
+        return any;
+    };
+    for (const TMenu& m : MenuTable()) anyVisible(m);
 
     connect(menus_["popTabs"], &QMenu::aboutToShow, this, &TMainDialog::fillRelatedMenu);
     connect(menus_["mnuWindow"], &QMenu::aboutToShow, this, &TMainDialog::fillWindowList);
@@ -208,6 +223,73 @@ void TMainDialog::UpdateActions() {
     // their own title bars.
     tabs_->setVisible(!c.ActiveView() || c.ActiveView()->isMaximized());
     updateStatus();
+}
+
+// ---- help ---------------------------------------------------------------------------------------
+
+bool TMainDialog::ShowHelp(const QString& keyword) {
+    if (!helpViewer_) {
+        helpViewer_ = new THelpViewer(QString::fromStdString(dataFolder()) + "help", this);
+    }
+    if (!helpViewer_->ShowTopic(keyword)) {
+        AppMessageBox("Help not found!", TMsgButtons::OK, TMsgIcon::Error);
+        return false;
+    }
+    helpViewer_->show();
+    helpViewer_->raise();
+    return true;
+}
+
+void TMainDialog::bindHelpCommands() {
+    bind("actHelpPenwick", [this] {
+        // The focused control, or its nearest parent, may name its own topic.
+        QString keyword;
+        for (QWidget* w = QApplication::focusWidget(); w && keyword.isEmpty(); w = w->parentWidget())
+            keyword = w->property("HelpKeyword").toString();
+        ShowHelp(keyword);
+    });
+    auto* word = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1), this);
+    word->setObjectName("scHelpWord");
+    connect(word, &QShortcut::activated, this, [this] {
+        TPageSource* p = TPageCollector::Instance().ActiveTextPage();
+        if (!ShowHelp(QString())) return;
+        if (p) helpViewer_->LookUp(p->WordAtCaret());
+    });
+    bind("actHelpAbout", [this] { ShowAboutBox(this, QString::fromStdString(dataFolder())); });
+    bind("actHelpTips", [this] {
+        auto* tips = new TTipOfDay(QString::fromStdString(dataFolder()), this);
+        tips->setAttribute(Qt::WA_DeleteOnClose);
+        if (tips->Tips().isEmpty()) {
+            delete tips;
+            return;
+        }
+        tips->show();
+    });
+    const TVersion& v = Version();
+    auto page = [&v](THelpPage kind) {
+        const QString address = QString::fromStdString(HelpPageAddress(kind, v.ProductSite, v.VersionTag));
+        return [address] {
+            if (!address.isEmpty()) QDesktopServices::openUrl(QUrl(address));
+        };
+    };
+    bind("actHelpOnline", page(THelpPage::Online));
+    bind("actHelpFAQ", page(THelpPage::FAQ));
+    bind("actHelpWWW", page(THelpPage::Home));
+    bind("actHelpForum", page(THelpPage::Forum));
+    auto mail = [&v](TMailTopic topic) {
+        // The support mailbox is the address part of the version's mail link.
+        std::string address = v.SupportMailLink.substr(v.SupportMailLink.rfind(':') + 1);
+        address = address.substr(0, address.find('?'));
+        return [topic, address, product = v.ProductTitle, version = v.FileVersion] {
+            const TMailContext context{address, product, version, QSysInfo::prettyProductName().toStdString(),
+                                       qEnvironmentVariable("USER").toStdString()};
+            QDesktopServices::openUrl(QUrl(QString::fromStdString(MailAddress(topic, context)), QUrl::StrictMode));
+        };
+    };
+    bind("actHelpMailBug", mail(TMailTopic::Bug));
+    bind("actHelpMailInfo", mail(TMailTopic::Info));
+    bind("actHelpMailFeatures", mail(TMailTopic::Features));
+    bind("actHelpMailTip", mail(TMailTopic::Tip));
 }
 
 // ---- popups ------------------------------------------------------------------------------------

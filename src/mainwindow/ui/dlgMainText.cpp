@@ -24,6 +24,7 @@
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/uTextDocument.h"
+#include "mainwindow/ui/dlgHelp.h"
 #include "mainwindow/ui/dlgMain.h"
 
 namespace penwick {

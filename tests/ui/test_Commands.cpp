@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -387,6 +388,74 @@ private slots:
         QDesktopServices::unsetUrlHandler("mailto");
         QDesktopServices::unsetUrlHandler("https");
         QDesktopServices::unsetUrlHandler("file");
+    }
+
+    void lineCommentKeyAndPopupMenu() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* p = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(dir_.filePath("c.cpp"), "int a;\nint b;\n")));
+        QVERIFY(p);
+        p->Editor()->setFocus();
+        p->SelectAll();
+        QTest::keyClick(p->Editor(), Qt::Key_Bar, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("// int a;\n// int b;\n"));
+        QTest::keyClick(p->Editor(), Qt::Key_Backslash, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("int a;\nint b;\n"));
+        p->Editor()->setModified(false);
+        // The text view's own popup: the window's commands, not the widget's stock menu.
+        QCOMPARE(p->Editor()->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(visibleItems(w.Menu("PopupMenu")),
+                 QStringList({"actEditCut", "actEditCopy", "actEditPaste", "mnuInsert", "actFormatFullScreen"}));
+        w.close();
+    }
+
+    void fullScreenAndBackRestoresTheBounds() {
+        TMainDialog w;
+        w.setGeometry(40, 50, 700, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect before = w.geometry();
+        run(w, "actFormatFullScreen");
+        w.UpdateActions();
+        QVERIFY(w.Action("actFormatFullScreen")->isChecked());
+        QVERIFY(w.windowState() & Qt::WindowFullScreen);
+        QVERIFY(!w.statusBar()->isVisible());
+        run(w, "actFormatFullScreen");
+        w.UpdateActions();
+        QVERIFY(!w.Action("actFormatFullScreen")->isChecked());
+        QVERIFY(!(w.windowState() & Qt::WindowFullScreen));
+        QVERIFY(w.statusBar()->isVisible());
+        QTRY_COMPARE(w.geometry(), before);
+        w.close();
+    }
+
+    void escapeClosesThePageThenTheProgram() {
+        ApplicationOptions().General().SetESC(false);
+        ApplicationOptions().General().Save();
+        {
+            TMainDialog off;
+            c.NewTextPage();
+            c.NewTextPage();
+            const int pages = c.PageCount();
+            QVERIFY(pages >= 2);
+            run(off, "actEsc");  // Esc not set: nothing closes
+            QCOMPARE(c.PageCount(), pages);
+            for (int i = c.PageCount() - 1; i >= 0; --i) c.PageAt(i)->View()->CloseWithoutPrompt();
+        }
+        ApplicationOptions().General().SetESC(true);
+        ApplicationOptions().General().Save();
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.Action("actEsc")->shortcut(), QKeySequence(Qt::Key_Escape));
+        c.NewTextPage();
+        QTRY_COMPARE(c.PageCount(), 2);
+        run(w, "actEsc");
+        QTRY_COMPARE(c.PageCount(), 1);  // only the active page
+        QVERIFY(w.isVisible());
+        run(w, "actEsc");
+        QTRY_VERIFY(!w.isVisible());  // the last one: the program
     }
 
     void cleanupTestCase() { useScheme(""); }

@@ -427,6 +427,11 @@ bool TFormSource::handleKey(QKeyEvent* key) {
         }
         return false;
     }
+    // Shift+Ctrl+\ (the key reads as "|" on layouts where Shift+\ is "|").
+    if ((k == Qt::Key_Backslash || k == Qt::Key_Bar) && mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
+        page->ToggleLineComment();
+        return true;
+    }
     if (k == Qt::Key_F8 && mods == Qt::NoModifier) {
         if (SchemeMenuProvider)
             if (QMenu* menu = SchemeMenuProvider()) menu->popup(QPoint(0, 0));

@@ -1,5 +1,7 @@
 #include "documents/ui/uPageSource.h"
 
+#include "documents/uLanguageStyles.h"
+
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 #include <sys/stat.h>
@@ -646,6 +648,11 @@ void TPageSource::RemoveEmptyLines() { applyWholeText(penwick::RemoveEmptyLines(
 
 void TPageSource::Indent() {
     if (auto edit = EditIndent(textView(), selection(), indentStyle(), false)) applyEdit(*edit);
+}
+
+void TPageSource::ToggleLineComment() {
+    const std::string prefix = LineCommentOf(HighlighterName().toStdString());
+    if (auto edit = EditToggleLineComment(textView(), selection(), prefix)) applyEdit(*edit);
 }
 
 void TPageSource::Unindent() {

@@ -74,6 +74,8 @@ public:
     // One indent step more or less for every line of a selection over several lines.
     void Indent();
     void Unindent();
+    // Comments the selected lines out with the language's line comment, or back in when all are.
+    void ToggleLineComment();
     // Typing an opening bracket with automatic brackets on: the pair goes in, the caret between;
     // false when the character should be typed as usual.
     bool TypeBracket(char typed);

@@ -13,6 +13,9 @@ std::string RegistryFilePath();
 // $XDG_DATA_HOME (or ~/.local/share) + "/vantrell/penwick3/", with a trailing "/": the data folder
 // used when the `location` setting is empty.
 std::string DefaultDataFolder();
+// $XDG_STATE_HOME (or ~/.local/state) + "/vantrell/penwick3/", with a trailing "/": state that is
+// neither a setting nor shipped data (copies kept aside while a file is rewritten in place).
+std::string StateFolder();
 // The folder of the running executable, with a trailing "/".
 std::string ExecutableFolder();
 // The folder holding the files shipped in data/ (the source tree's data/ for a build tree, or the

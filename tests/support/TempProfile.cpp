@@ -28,11 +28,23 @@ TempProfile::TempProfile() : root_(makeTemp("penwick-test-XXXXXX")) {
     if (const char* v = std::getenv("XDG_DATA_HOME")) { hadData_ = true; oldData_ = v; }
     setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
     setenv("XDG_DATA_HOME", data_.c_str(), 1);
+    // State (copies kept aside while a file is rewritten) and cache: never the real ones either.
+    for (const char* var : {"XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+        const std::string folder = root_ + "/" + (var + 4);
+        std::filesystem::create_directories(folder);
+        const char* v = std::getenv(var);
+        saved_.push_back({var, v != nullptr, v ? v : ""});
+        setenv(var, folder.c_str(), 1);
+    }
 }
 
 TempProfile::~TempProfile() {
     if (hadConfig_) setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
     if (hadData_) setenv("XDG_DATA_HOME", oldData_.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    for (const auto& s : saved_) {
+        if (s.Had) setenv(s.Var, s.Value.c_str(), 1);
+        else unsetenv(s.Var);
+    }
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }

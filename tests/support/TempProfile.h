@@ -1,8 +1,9 @@
 #pragma once
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME at fresh temporary folders for the life of the object,
-// so no test ever reads or writes the real profile. Every test binary creates one before anything
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME and XDG_CACHE_HOME at fresh temporary
+// folders for the life of the object, so no test ever reads or writes the real profile. Every test binary creates one before anything
 // else runs; tests that want a second, clean profile create their own.
 #include <string>
+#include <vector>
 
 namespace penwick::test {
 
@@ -21,6 +22,12 @@ private:
     std::string root_, config_, data_;
     std::string oldConfig_, oldData_;
     bool hadConfig_ = false, hadData_ = false;
+    struct SavedVar {
+        const char* Var;
+        bool Had;
+        std::string Value;
+    };
+    std::vector<SavedVar> saved_;
 };
 
 // A fresh temporary folder, removed with everything in it when the object goes.

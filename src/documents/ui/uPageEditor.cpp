@@ -9,7 +9,20 @@ namespace penwick {
 
 bool TPageEditor::Save() {
     if (IsUntitled()) return false;
+    // Writing the same bytes again would only change the file's time (and overwrite what another
+    // program may have written meanwhile, which the window asks about before calling this).
+    if (!IsModified() && CompareWithDisk(diskStamp_, FileName.toStdString()) == TDiskChange::Same) return true;
     return SaveToFile(FileName);
+}
+
+bool TPageEditor::ChangedOnDisk() const {
+    if (IsUntitled()) return false;
+    return CompareWithDisk(diskStamp_, FileName.toStdString()) == TDiskChange::Changed;
+}
+
+void TPageEditor::RecordDiskState(const TFileStamp& stamp) {
+    diskStamp_ = stamp;
+    FileCrc = QString::fromStdString(diskStamp_.Crc);
 }
 
 void TPageEditor::UpdateCaption() {

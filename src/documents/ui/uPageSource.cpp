@@ -42,21 +42,18 @@ qint64 countCharacters(const char* p, std::size_t n) {
     return count;
 }
 
-// Read-only as the file's mode says: no write permission for anyone. (Access checks would tell
-// nothing for the superuser, who may write anything.)
+// Read-only for this user: the file's mode gives no one write permission (which the superuser,
+// who may write anything, is asked about as well), or the kernel says this user may not write it
+// (another user's 0644 file in the user's own folder).
 bool isReadOnlyFile(const std::string& path) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !MayWriteFile(path);
 }
 
-// "dir/name.ext" -> "dir/name.bak"; a name without extension gets ".bak" appended.
-std::string backupName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".bak";
-    return path.substr(0, dot) + ".bak";
-}
+// "dir/name.ext" -> "dir/name.ext.bak": the whole name stays, so report.txt and report.bak, or
+// a.c and a.h, never share or overwrite a backup.
+std::string backupName(const std::string& path) { return path + ".bak"; }
 
 }  // namespace
 
@@ -348,9 +345,10 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         const std::string path = fileName.toStdString();
         TTextDocument doc;
         std::string crc;
+        TFileStamp stamp = StampBefore(path);
         {
             const std::string bytes = ReadWholeFile(path);
-            crc = CrcOf(bytes);
+            stamp = WithBytes(stamp, bytes);
             doc.LoadFromBytes(bytes);
         }
         doc_ = std::move(doc);
@@ -360,7 +358,7 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         releaseDocumentText();
         ClearBookmarks();
         SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
-        FileCrc = QString::fromStdString(crc);
+        RecordDiskState(stamp);
         FileName = fileName;
         UpdateCaption();
         QDir::setCurrent(QFileInfo(fileName).absolutePath());
@@ -384,9 +382,11 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
 bool TPageSource::SaveToFile(const QString& fileName) {
     const std::string path = fileName.toStdString();
     const QFileInfo info(fileName);
+    TSaveOptions options;
     if (isReadOnlyFile(path)) {
         const QString question = info.fileName() + " is a read-only file.\nDo you wish to overwrite it?";
         if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Question, "Warning") != mrYes) return true;
+        options.OverwriteReadOnly = true;
     }
     bool ok = true;
     try {
@@ -400,7 +400,8 @@ bool TPageSource::SaveToFile(const QString& fileName) {
                                          .arg(unmappable)
                                          .arg(info.fileName())
                                          .arg(QString::fromStdString(CharsetCaption(doc_.Charset())));
-            if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning") != mrYes) {
+            // No is the default: Enter must not lose characters.
+            if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning", mrNo) != mrYes) {
                 releaseDocumentText();
                 return false;
             }
@@ -412,13 +413,12 @@ bool TPageSource::SaveToFile(const QString& fileName) {
             } catch (const EFileError&) {
             }
         }
-        // Written through a temporary file and a rename: the old file stays whole if this fails,
-        // and a read-only file keeps its permissions.
-        SaveFileAtomically(path, bytes);
+        // The old file stays whole if this fails, and a read-only file keeps its permissions.
+        SaveFileAtomically(path, bytes, options);
         Editor()->setModified(false);
         edited_ = false;
         FileName = fileName;
-        FileCrc = QString::fromStdString(CrcOf(bytes));
+        RecordDiskState(WithBytes(StampBefore(path), bytes));
         StorePosition();
     } catch (const std::exception& e) {
         ok = false;

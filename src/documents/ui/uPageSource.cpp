@@ -166,6 +166,7 @@ void TPageSource::Initialize() {
     doc_ = TTextDocument();
     SetEditorBytes("");
     Editor()->setModified(false);
+    formatChanged_ = false;
     edited_ = false;
     SetCharset(0);
     SetHighlighter(0);
@@ -232,7 +233,7 @@ void TPageSource::SetCharset(int charset) {
     SetTopLine(top);
     // Restoring the page's charset while it loads is part of reading the file, not an edit.
     if (loading_) Editor()->setModified(false);
-    else Editor()->setModified(true);
+    else noteFormatChanged();
     if (Form()) emit Form()->statusChanged(Form());
 }
 
@@ -242,7 +243,7 @@ void TPageSource::SetLineBreakStyle(int style) {
     Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[style]);
     if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
     doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
-    if (!loading_) Editor()->setModified(true);
+    if (!loading_) noteFormatChanged();
 }
 
 void TPageSource::ApplyOptions() {
@@ -374,7 +375,10 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), fileName.toStdString()));
     }
     loading_ = false;
-    if (ok) Editor()->setModified(false);
+    if (ok) {
+        Editor()->setModified(false);
+        formatChanged_ = false;
+    }
     if (Form()) emit Form()->statusChanged(Form());
     return ok;
 }
@@ -416,6 +420,7 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         // The old file stays whole if this fails, and a read-only file keeps its permissions.
         SaveFileAtomically(path, bytes, options);
         Editor()->setModified(false);
+        formatChanged_ = false;
         edited_ = false;
         FileName = fileName;
         RecordDiskState(WithBytes(StampBefore(path), bytes));
@@ -431,7 +436,15 @@ bool TPageSource::SaveToFile(const QString& fileName) {
     return ok;
 }
 
-bool TPageSource::IsModified() const { return Editor() && Editor()->isModified(); }
+bool TPageSource::IsModified() const { return formatChanged_ || (Editor() && Editor()->isModified()); }
+
+// The editor only knows text changes (its modified flag cannot be set, only cleared): a new
+// charset or line-break style is remembered here until the next load or save.
+void TPageSource::noteFormatChanged() {
+    if (formatChanged_) return;
+    formatChanged_ = true;
+    UpdateCaption();
+}
 
 // Asked of the widget itself: the widget's own flag follows the selection only after a repaint.
 bool TPageSource::HasSelection() const { return Editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0; }

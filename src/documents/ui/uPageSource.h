@@ -174,10 +174,12 @@ private:
     void recountCharacters();
     std::string lineBreak() const;
     void htmlRewrite(bool toText);
+    void noteFormatChanged();
 
     class HistoryAdapter;
     TTextDocument doc_;
     bool edited_ = false;
+    bool formatChanged_ = false;  // charset or line-break style changed since load or save
     bool loading_ = false;
     bool highlighting_ = true;
     qint64 characters_ = 0;

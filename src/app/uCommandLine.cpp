@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 
+#include "base/uCodepages.h"
 #include "base/uUtils.h"
 #include "base/uVersion.h"
 #include "config/uRegistryFile.h"
@@ -60,7 +61,7 @@ int printFileInfo(const std::vector<std::string>& files, std::ostream& out, std:
         try {
             const TFileInfo info = InspectFile(file);
             out << "path=" << file << "\tkind=" << (info.Binary ? "hex" : "text")
-                << "\tencoding=" << int(info.Encoding) << "\tcharset=" << info.Charset
+                << "\tencoding=" << int(info.Encoding) << "\tcharset=" << info.Charset << "\tcodepage=" << CharsetCodePageName(info.Charset)
                 << "\tlinebreak=" << int(info.LineBreak) << "\thighlighter="
                 << table.PositionName(ChooseHighlighterPositionForFile(table, file)) << "\tsize=" << info.Size << "\tcrc=" << info.Crc
                 << '\n';
@@ -89,7 +90,7 @@ const std::vector<CliCommand>& commands() {
          [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
              return ImportSettingsCommand(a[0], out, err);
          }},
-        {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset, line breaks, highlighter, size, checksum)", 1,
+        {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset and code page, line breaks, highlighter, size, checksum)", 1,
          printFileInfo},
     };
     return table;

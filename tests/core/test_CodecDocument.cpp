@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TempProfile.h"
+#include "config/uGeneralOptions.h"
 #include "config/uRegistryEx.h"
 #include "base/uCodepages.h"
 #include "documents/uTextDocument.h"
@@ -309,6 +310,9 @@ TEST(CodecCodePages, AnsiCodePageFollowsTheSettingElseTheLocale) {
     TRegistryEx reg;
     ASSERT_TRUE(reg.OpenKey(kMainKey, true));
     reg.WriteInteger("AnsiCodePage", 1250);
+    // The code pages know no settings store until the entry point hands them the setting.
+    EXPECT_EQ(UserAnsiCodePage(), 1252);
+    InstallAnsiCodePageSetting();
     EXPECT_EQ(UserAnsiCodePage(), 1250);
     TTextDocument doc;
     doc.LoadFromBytes("\x8A");  // Š in 1250, Љ in 1251
@@ -321,6 +325,7 @@ TEST(CodecCodePages, AnsiCodePageFollowsTheSettingElseTheLocale) {
     EXPECT_EQ(TCodePage::ForCharset(0)->CharOf(0xE9), U'\u00E9');
     reg.WriteInteger("AnsiCodePage", 4242);
     EXPECT_EQ(TCodePage::ForCharset(0)->CharOf(0xE9), U'\u00E9');
+    SetAnsiCodePageSource({});
 }
 
 TEST(CodecCodePages, EveryCodePageRoundTripsEveryByte) {

@@ -36,6 +36,18 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// Begins an undo group that its destructor ends, so no early return leaves a group open.
+class TUndoGroup {
+public:
+    explicit TUndoGroup(QsciScintilla* editor) : ed_(editor) { ed_->SendScintilla(Sci::SCI_BEGINUNDOACTION); }
+    ~TUndoGroup() { ed_->SendScintilla(Sci::SCI_ENDUNDOACTION); }
+    TUndoGroup(const TUndoGroup&) = delete;
+    TUndoGroup& operator=(const TUndoGroup&) = delete;
+
+private:
+    QsciScintilla* ed_;
+};
+
 qint64 countCharacters(const char* p, std::size_t n) {
     qint64 count = 0;
     for (std::size_t i = 0; i < n; ++i) count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
@@ -490,7 +502,7 @@ void TPageSource::PasteFromClipboard() {
 bool TPageSource::CanPaste() const { return ClipboardHasText() && !Editor()->isReadOnly(); }
 
 void TPageSource::CopyToClipboard() {
-    if ((Editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) SetClipboardUnicode(Editor()->selectedText());
+    if (HasSelection()) SetClipboardUnicode(Editor()->selectedText());
 }
 
 void TPageSource::DeleteSelection() { Editor()->removeSelectedText(); }
@@ -506,24 +518,46 @@ void TPageSource::replaceRange(long start, long end, const std::string& utf8) {
     ed->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
 }
 
-bool TPageSource::selectionOrWord(long& start, long& end) const {
+std::string_view TPageSource::textView() const {
+    const long len = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+    const char* p = reinterpret_cast<const char*>(Editor()->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, len));
+    return {p, static_cast<std::size_t>(len)};
+}
+
+TTextSelection TPageSource::selection() const {
     QsciScintilla* ed = Editor();
-    start = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART);
-    end = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
-    if (start != end) return true;
-    start = ed->SendScintilla(Sci::SCI_WORDSTARTPOSITION, start, 1);
-    end = ed->SendScintilla(Sci::SCI_WORDENDPOSITION, end, 1);
-    return start != end;
+    return {static_cast<std::size_t>(ed->SendScintilla(Sci::SCI_GETANCHOR)),
+            static_cast<std::size_t>(ed->SendScintilla(Sci::SCI_GETCURRENTPOS))};
+}
+
+void TPageSource::applyEdit(const TTextEdit& edit) {
+    QsciScintilla* ed = Editor();
+    {
+        TUndoGroup group(ed);
+        replaceRange(static_cast<long>(edit.Start), static_cast<long>(edit.End), edit.Text);
+    }
+    ed->SendScintilla(Sci::SCI_SETSEL, static_cast<long>(edit.Selection.Anchor), static_cast<long>(edit.Selection.Caret));
+    edited_ = true;
+}
+
+void TPageSource::applyWholeText(std::string rewritten) {
+    const auto edit = EditWholeText(textView(), selection(), std::move(rewritten));
+    if (!edit) return;
+    const int top = TopLine();
+    applyEdit(*edit);
+    SetTopLine(top);
+}
+
+TIndentStyle TPageSource::indentStyle() const {
+    QsciScintilla* ed = Editor();
+    return {ed->tabWidth(), ed->indentationWidth(), ed->indentationsUseTabs()};
 }
 
 void TPageSource::SetText(const QString& text) {
     ClearBookmarks();
     const QByteArray utf8 = text.toUtf8();
-    QsciScintilla* ed = Editor();
-    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    replaceRange(0, ed->SendScintilla(Sci::SCI_GETLENGTH), std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    edited_ = true;
+    const long length = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+    applyEdit({0, static_cast<std::size_t>(length), std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())), {0, 0}});
 }
 
 void TPageSource::ReplaceSelection(const QString& text) {
@@ -532,102 +566,65 @@ void TPageSource::ReplaceSelection(const QString& text) {
 }
 
 void TPageSource::InsertTag(const QString& snippet, const QString& prefix, const QString& suffix) {
-    QsciScintilla* ed = Editor();
-    const long a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART), b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
-    std::string taken = bytesOf(a, b);
-    const std::string br = lineBreak();
-    if (!prefix.isEmpty() || !suffix.isEmpty())
-        taken = WrapLines(taken, prefix.toStdString(), suffix.toStdString(), br);
-    // Snippets are written with CR LF; the text gets its own line breaks.
-    const TSnippet s = ComposeSnippet(NormaliseLineBreaks(snippet.toStdString(), br), taken);
-    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    replaceRange(a, b, s.Text);
-    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    ed->SendScintilla(Sci::SCI_SETSEL, a + static_cast<long>(s.Caret), a + static_cast<long>(s.Caret));
-    edited_ = true;
+    if (auto edit = EditInsertTag(textView(), selection(), snippet.toStdString(), prefix.toStdString(), suffix.toStdString(),
+                                  lineBreak()))
+        applyEdit(*edit);
 }
 
-void TPageSource::InsertWithCaretMark(const QString& snippet) { InsertTag(snippet, QString(), QString()); }
+void TPageSource::InsertWithCaretMark(const QString& snippet) {
+    if (auto edit = EditInsertWithCaretMark(textView(), selection(), snippet.toStdString(), lineBreak())) applyEdit(*edit);
+}
 
 void TPageSource::WrapSelectedLines(const QString& prefix, const QString& suffix) {
-    QsciScintilla* ed = Editor();
-    const long a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART), b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
-    if (a == b) return;
-    const std::string wrapped = WrapLines(bytesOf(a, b), prefix.toStdString(), suffix.toStdString(), lineBreak());
-    replaceRange(a, b, wrapped);
-    ed->SendScintilla(Sci::SCI_SETSEL, a, a + static_cast<long>(wrapped.size()));
-    edited_ = true;
+    if (auto edit = EditWrapSelectedLines(textView(), selection(), prefix.toStdString(), suffix.toStdString(), lineBreak()))
+        applyEdit(*edit);
 }
 
 void TPageSource::InsertFileName() { ReplaceSelection(FileName); }
 
-namespace {
+void TPageSource::TabsToSpaces() { applyWholeText(penwick::TabsToSpaces(textView(), Editor()->tabWidth())); }
 
-// Rewrites the whole text as one undo step, keeping the caret's line and column.
-template <typename F>
-void rewriteAll(TPageSource& page, F rewrite) {
-    const std::string before = page.EditorBytes();
-    const std::string after = rewrite(before);
-    if (after == before) return;
-    const int line = page.CaretLine(), column = page.CaretColumn(), top = page.TopLine();
-    QsciScintilla* ed = page.Editor();
-    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    ed->SendScintilla(Sci::SCI_SETTARGETSTART, 0);
-    ed->SendScintilla(Sci::SCI_SETTARGETEND, static_cast<long>(before.size()));
-    ed->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(after.size()), after.data());
-    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    page.NoteEdited();
-    page.SetCaret(column, line);
-    page.SetTopLine(top);
+void TPageSource::SpacesToTabs() { applyWholeText(penwick::SpacesToTabs(textView(), Editor()->tabWidth())); }
+
+void TPageSource::RemoveEmptyLines() { applyWholeText(penwick::RemoveEmptyLines(textView())); }
+
+void TPageSource::Indent() {
+    if (auto edit = EditIndent(textView(), selection(), indentStyle(), false)) applyEdit(*edit);
 }
 
-}  // namespace
-
-void TPageSource::TabsToSpaces() {
-    const int width = Editor()->tabWidth();
-    rewriteAll(*this, [width](const std::string& t) { return penwick::TabsToSpaces(t, width); });
+void TPageSource::Unindent() {
+    if (auto edit = EditIndent(textView(), selection(), indentStyle(), true)) applyEdit(*edit);
 }
-
-void TPageSource::SpacesToTabs() {
-    const int width = Editor()->tabWidth();
-    rewriteAll(*this, [width](const std::string& t) { return penwick::SpacesToTabs(t, width); });
-}
-
-void TPageSource::RemoveEmptyLines() {
-    rewriteAll(*this, [](const std::string& t) { return penwick::RemoveEmptyLines(t); });
-}
-
-void TPageSource::Indent() { Editor()->SendScintilla(Sci::SCI_TAB); }
-
-void TPageSource::Unindent() { Editor()->SendScintilla(Sci::SCI_BACKTAB); }
 
 void TPageSource::ChangeCase(TCaseChange mode) {
-    long a = 0, b = 0;
-    if (!selectionOrWord(a, b)) return;
+    if (auto edit = EditChangeCase(textView(), selection(), mode)) applyEdit(*edit);
+}
+
+bool TPageSource::TypeBracket(char typed) {
+    if (Editor()->isReadOnly()) return false;
+    const auto edit = EditTypeBracket(textView(), selection(), typed);
+    if (!edit) return false;
+    applyEdit(*edit);
+    return true;
+}
+
+bool TPageSource::MoveCaretAcrossLineEnd(bool right) {
     QsciScintilla* ed = Editor();
-    const bool hadSelection = (ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0);
-    const long caret = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
-    const std::string changed = penwick::ChangeCase(bytesOf(a, b), mode);
-    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    replaceRange(a, b, changed);
-    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    if (hadSelection) ed->SendScintilla(Sci::SCI_SETSEL, a, a + static_cast<long>(changed.size()));
-    else ed->SendScintilla(Sci::SCI_GOTOPOS, std::min(caret, a + static_cast<long>(changed.size())));
-    edited_ = true;
+    const bool virtualSpace = ed->SendScintilla(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) > 0;
+    const auto to = CaretAcrossLineEnd(textView(), selection().Caret, right ? TCaretMove::Right : TCaretMove::Left,
+                                       virtualSpace);
+    if (!to) return false;
+    ed->SendScintilla(Sci::SCI_GOTOPOS, static_cast<long>(*to));
+    return true;
 }
 
 void TPageSource::htmlRewrite(bool toText) {
-    QsciScintilla* ed = Editor();
-    if (!(ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) ed->selectAll(true);
-    const long a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART), b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
-    const std::string html = bytesOf(a, b);
+    if (!HasSelection()) Editor()->selectAll(true);
+    const TTextSelection sel = selection();
+    const std::string html = bytesOf(static_cast<long>(sel.Start()), static_cast<long>(sel.End()));
     const std::string result = toText ? penwick::HtmlToText(html, lineBreak()) : penwick::HtmlReformat(html, lineBreak());
     if (result.empty()) return;
-    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    replaceRange(a, b, result);
-    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    ed->SendScintilla(Sci::SCI_SETSEL, a, a + static_cast<long>(result.size()));
-    edited_ = true;
+    applyEdit({sel.Start(), sel.End(), result, {sel.Start(), sel.Start() + result.size()}});
     SetHighlighter(0);
 }
 
@@ -639,7 +636,7 @@ TExportInput TPageSource::ExportInput(bool selectionOnly) const {
     TExportInput in;
     in.Title = QFileInfo(FileName).fileName().toStdString();
     long a = 0, b = ed->SendScintilla(Sci::SCI_GETLENGTH);
-    if (selectionOnly && (ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) {
+    if (selectionOnly && HasSelection()) {
         a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART);
         b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
         in.Fragment = true;

@@ -12,7 +12,7 @@
 #include "documents/ui/uPageEditor.h"
 #include "documents/uTextDocument.h"
 #include "editing/uExport.h"
-#include "editing/uTextTransform.h"
+#include "editing/uTextEdit.h"
 
 class QMdiArea;
 class QsciScintilla;
@@ -69,8 +69,15 @@ public:
     void TabsToSpaces();
     void SpacesToTabs();
     void RemoveEmptyLines();
+    // One indent step more or less for every line of a selection over several lines.
     void Indent();
     void Unindent();
+    // Typing an opening bracket with automatic brackets on: the pair goes in, the caret between;
+    // false when the character should be typed as usual.
+    bool TypeBracket(char typed);
+    // Right at a line's end to the next line's start, Left at a line's start to the previous
+    // line's end; false when the editor's own move applies.
+    bool MoveCaretAcrossLineEnd(bool right);
     // Upper, lower, title or toggle case of the selection, or of the word at the caret.
     void ChangeCase(TCaseChange mode);
     // The selection (all the text without one) read as HTML and written back as plain text or as
@@ -165,11 +172,17 @@ private:
     // The editor's bytes back into the document before it reads its text.
     void syncDocumentFromEditor();
     void releaseDocumentText();
-    // The editor's bytes of a range and replacements that are one undo step.
+    // The editor's bytes of a range, and all of them without a copy (valid until the next edit).
     std::string bytesOf(long start, long end) const;
+    std::string_view textView() const;
+    TTextSelection selection() const;
+    // The one way a page operation changes the text: the range replaced, then the selection set,
+    // all inside one undo group; the page is edited afterwards.
+    void applyEdit(const TTextEdit& edit);
     void replaceRange(long start, long end, const std::string& utf8);
-    // The selection's byte range, or the word at the caret; false when both are empty.
-    bool selectionOrWord(long& start, long& end) const;
+    // A whole-text rewrite that keeps the caret's line and column and the first visible line.
+    void applyWholeText(std::string rewritten);
+    TIndentStyle indentStyle() const;
     void applyHighlighter();
     void recountCharacters();
     std::string lineBreak() const;

@@ -3,6 +3,7 @@
 // snippets and the commands that call the page.
 #include <Qsci/qsciscintilla.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <utime.h>
 
@@ -18,6 +19,7 @@
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
 #include "widgets/uAppMessageBox.h"
+#include "base/uFileIO.h"
 #include "base/uSwitches.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
@@ -259,6 +261,50 @@ private slots:
         QVERIFY(QFile::remove(p->FileName));
         QVERIFY(p->Save());
         QCOMPARE(readFile(p->FileName), QByteArray("same\n"));
+    }
+
+    // A copy that died while rewriting a hard-linked file in place left the old bytes aside: the
+    // next open offers them; Cancel keeps both, Yes puts them back.
+    void copyAsideIsOfferedAtTheNextOpen() {
+        const QString f = writeFile(path("aside/linked.txt"), "good bytes\n");
+        QVERIFY(::link(f.toLocal8Bit().constData(), path("aside/other-name.txt").toLocal8Bit().constData()) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            struct rlimit small {};
+            ::getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = 4096;  // the write dies part-way on the size limit's signal
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            try {
+                SaveFileAtomically(f.toStdString(), std::string(10000, 'n'));
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+        QVERIFY(!CopyAsideOf(f.toStdString()).empty());
+
+        TMainDialog w;
+        {
+            Answers a;
+            a.replies = {mrCancel};
+            auto* p = static_cast<TPageSource*>(w.OpenFileCommand(f));
+            QCOMPARE(a.asked.size(), 1);
+            QVERIFY(a.asked[0].contains("linked.txt"));
+            QVERIFY(p->EditorBytes().rfind("nnnn", 0) == 0);  // the broken content, as it is
+            run(w, "actFileClose");
+        }
+        QVERIFY(!CopyAsideOf(f.toStdString()).empty());
+        {
+            Answers a;
+            a.replies = {mrYes};
+            auto* p = static_cast<TPageSource*>(w.OpenFileCommand(f));
+            QCOMPARE(a.asked.size(), 1);
+            QCOMPARE(QByteArray::fromStdString(p->EditorBytes()), QByteArray("good bytes\n"));
+        }
+        QCOMPARE(readFile(path("aside/other-name.txt")), QByteArray("good bytes\n"));
+        QVERIFY(CopyAsideOf(f.toStdString()).empty());
     }
 
     // Another user's 0644 file in this user's folder: the read-only question comes first. Run as

@@ -1,7 +1,6 @@
 #include "base/uCRC32.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -49,28 +48,6 @@ std::string FileCrcOf(const std::string& fileName) {
     }
     ::close(fd);
     return CrcText(static_cast<std::uint32_t>(crc));
-}
-
-TFileStamp StampBefore(const std::string& fileName) {
-    TFileStamp stamp;
-    struct stat st {};
-    if (::stat(fileName.c_str(), &st) != 0) return stamp;
-    stamp.Exists = true;
-    stamp.Size = st.st_size;
-    stamp.MTimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return stamp;
-}
-
-TDiskChange CompareWithDisk(const TFileStamp& stamp, const std::string& fileName) {
-    const TFileStamp now = StampBefore(fileName);
-    if (!now.Exists) return stamp.Exists ? TDiskChange::Missing : TDiskChange::Same;
-    if (!stamp.Exists || now.Size != stamp.Size) return TDiskChange::Changed;
-    if (now.MTimeNs == stamp.MTimeNs) return TDiskChange::Same;
-    try {
-        return FileCrcOf(fileName) == stamp.Crc ? TDiskChange::Same : TDiskChange::Changed;
-    } catch (const EFileError&) {
-        return TDiskChange::Changed;
-    }
 }
 
 }  // namespace penwick

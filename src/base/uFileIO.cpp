@@ -489,3 +489,56 @@ void DiscardCopyAside(const std::string& fileName) {
 }
 
 }  // namespace penwick
+
+namespace penwick {
+
+void SavePrivateFileAtomically(const std::string& fileName, std::initializer_list<std::string_view> parts) {
+    const std::string dir = directoryOf(fileName);
+    std::random_device rd;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
+        temp = fileName + "." + suffix + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno != EEXIST) fail("write", fileName, errno);
+    }
+    if (fd < 0) fail("write", fileName, EEXIST);
+    auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        fail("write", fileName, err);
+    };
+    // The umask may have taken bits away, never added any; 0600 is asked for explicitly anyway.
+    if (::fchmod(fd, 0600) != 0) abandon(errno);
+    for (std::string_view part : parts) {
+        std::size_t done = 0;
+        while (done < part.size()) {
+            const ssize_t n = ::write(fd, part.data() + done, part.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                abandon(errno);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (::fsync(fd) != 0) abandon(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        fail("write", fileName, err);
+    }
+    if (::rename(temp.c_str(), fileName.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        fail("write", fileName, err);
+    }
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+}  // namespace penwick

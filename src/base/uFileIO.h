@@ -2,6 +2,7 @@
 // The small file primitives: whole and prefix reads, the binary-file guess, atomic saves, and the
 // error every file operation raises.
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -88,5 +89,15 @@ std::string CopyAsideOf(const std::string& fileName);
 void RestoreCopyAside(const std::string& fileName);
 // Removes the copy: the user keeps the file as it is.
 void DiscardCopyAside(const std::string& fileName);
+
+}  // namespace penwick
+
+namespace penwick {
+
+// For the program's own private files (crash snapshots): the parts, one after another, become the
+// file's content through a temporary file created 0600 beside it, flushed to disk and renamed over
+// it, then the folder is flushed too. No links are followed and no permissions are carried over:
+// the file is always the owner's alone. Raises EFileError and leaves any old file as it was.
+void SavePrivateFileAtomically(const std::string& fileName, std::initializer_list<std::string_view> parts);
 
 }  // namespace penwick

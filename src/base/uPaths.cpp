@@ -42,6 +42,8 @@ std::string StateFolder() {
     return WithTrailingSeparator(envOrHome("XDG_STATE_HOME", ".local/state")) + "vantrell/penwick3/";
 }
 
+std::string RecoveryFolder() { return StateFolder() + "recovery/"; }
+
 std::string ExecutableFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);

@@ -38,6 +38,20 @@ void TTextDocument::LoadFromBytes(std::string_view bytes) {
     snapshot_.reset();
 }
 
+void TTextDocument::RestoreEdited(std::string text, TEncoding encoding, int charset, TLineBreakStyle style,
+                                  bool mark, std::string oddTail) {
+    text_ = std::move(text);
+    encoding_ = loadedEncoding_ = encoding;
+    loadedMark_ = mark;
+    charset_ = charset;
+    style_ = loadedStyle_ = style;
+    oddTail_ = std::move(oddTail);
+    edited_ = true;
+    released_ = false;
+    looksDos_ = false;
+    snapshot_.reset();
+}
+
 void TTextDocument::LoadFromFile(const std::string& fileName) { LoadFromBytes(ReadWholeFile(fileName)); }
 
 bool TTextDocument::WritesMark() const {

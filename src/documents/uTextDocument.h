@@ -57,6 +57,13 @@ public:
     // UTF-8 stays without one.
     bool WritesMark() const;
 
+    // The odd last byte of a UTF-16 file, kept apart from the text and written back after it.
+    const std::string& OddTail() const { return oddTail_; }
+    // An edited document in a given form, as a crash snapshot recorded it: the text as the editor
+    // held it, written back in that encoding, charset and line-break style, with a mark or not.
+    void RestoreEdited(std::string text, TEncoding encoding, int charset, TLineBreakStyle style, bool mark,
+                       std::string oddTail);
+
     // Charset 0 makes the page ANSI, 9 UTF-8, 10 UTF-16 (a big-endian page stays big-endian);
     // 1 to 8 keep the encoding. Then the snapshot is read in the new charset.
     void SetCharset(int charset);

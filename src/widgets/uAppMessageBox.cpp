@@ -37,7 +37,15 @@ void SetChoiceBoxHook(TChoiceBoxHook h) { choiceHook() = std::move(h); }
 int AppChoiceBox(const QString& text, const QStringList& buttons, int defaultButton, int escapeButton, TMsgIcon icon,
                  const QString& caption) {
     if (choiceHook()) return choiceHook()(text, buttons, defaultButton);
-    if (hook()) return defaultButton;
+    if (hook()) {
+        // Answered as a Yes/No/Cancel box: Yes (or OK) is the first button, No the second, anything
+        // else closes the box.
+        const int r = hook()(text, caption.isEmpty() ? QString::fromStdString(Version().ProductTitle) : caption,
+                             TMsgButtons::YesNoCancel);
+        if ((r == mrYes || r == mrOK) && !buttons.isEmpty()) return 0;
+        if (r == mrNo && buttons.size() > 1) return 1;
+        return escapeButton;
+    }
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption.isEmpty() ? QString::fromStdString(Version().ProductTitle) : caption);
     box.setText(text);

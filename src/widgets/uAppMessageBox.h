@@ -29,7 +29,8 @@ int AppChoiceBox(const QString& text, const QStringList& buttons, int defaultBut
 using TMessageBoxHook = std::function<int(const QString& text, const QString& caption, TMsgButtons buttons)>;
 void SetMessageBoxHook(TMessageBoxHook hook);
 // The same for AppChoiceBox: the hook answers with a button index. While only the message box
-// hook is set, a choice box answers its default button without showing anything.
+// hook is set, it answers a choice box as Yes/No/Cancel: Yes the first button, No the second,
+// anything else the escape button.
 using TChoiceBoxHook = std::function<int(const QString& text, const QStringList& buttons, int defaultButton)>;
 void SetChoiceBoxHook(TChoiceBoxHook hook);
 

@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 
+#include "base/uCRC32.h"
+#include "base/uFileIO.h"
 #include "config/ui/uLanguageUi.h"
+#include "widgets/uAppMessageBox.h"
 #include "documents/ui/frmCustom.h"
 
 namespace penwick {
@@ -11,18 +14,18 @@ bool TPageEditor::Save() {
     if (IsUntitled()) return false;
     // Writing the same bytes again would only change the file's time (and overwrite what another
     // program may have written meanwhile, which the window asks about before calling this).
-    if (!IsModified() && CompareWithDisk(diskStamp_, FileName.toStdString()) == TDiskChange::Same) return true;
+    if (!IsModified() && CompareWithDisk(Stamp, FileName.toStdString()) == TDiskChange::Same) return true;
     return SaveToFile(FileName);
 }
 
 bool TPageEditor::ChangedOnDisk() const {
     if (IsUntitled()) return false;
-    return CompareWithDisk(diskStamp_, FileName.toStdString()) == TDiskChange::Changed;
+    return CompareWithDisk(Stamp, FileName.toStdString()) == TDiskChange::Changed;
 }
 
 void TPageEditor::RecordDiskState(const TFileStamp& stamp) {
-    diskStamp_ = stamp;
-    FileCrc = QString::fromStdString(diskStamp_.Crc);
+    Stamp = stamp;
+    FileCrc = QString::fromStdString(Stamp.Crc);
 }
 
 void TPageEditor::UpdateCaption() {

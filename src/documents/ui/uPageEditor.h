@@ -3,7 +3,7 @@
 // saved, loaded, edited and queried, whether it shows text or bytes.
 #include <QString>
 
-#include "base/uCRC32.h"
+#include "base/uFileStamp.h"
 #include "documents/ui/uPageCustom.h"
 
 namespace penwick {
@@ -12,6 +12,9 @@ class TPageEditor : public TPageCustom {
 public:
     QString FileName;  // full path; empty for an untitled page
     QString FileCrc;   // checksum text of the file as last loaded or saved; empty when it did not exist
+    // Size, time and checksum of the file as last loaded or saved (or as a recovered page's
+    // snapshot recorded them); unknown for an untitled page.
+    TFileStamp Stamp;
 
     virtual bool GetGutterVisible() const = 0;
     virtual void SetGutterVisible(bool visible) = 0;
@@ -52,9 +55,6 @@ public:
     QString FileExtension() const;
     void ShowMaximized();
 
-    // The file as the page last loaded or saved it (size, time, checksum; FileCrc is the same
-    // checksum). Not existing for an untitled page.
-    const TFileStamp& DiskStamp() const { return diskStamp_; }
     // Whether another program has written the page's file since the page loaded or saved it.
     // Cheap while size and time match; reads the file only when they differ. A file that is gone
     // is not "changed" (a save writes it again); an untitled page never is.
@@ -62,11 +62,8 @@ public:
 
 protected:
     // Records the file's state after a load (size and time taken before reading) or a save, with
-    // the checksum of the bytes read or written (see WithBytes); sets FileCrc.
+    // the checksum of the bytes read or written (see WithBytes); sets Stamp and FileCrc.
     void RecordDiskState(const TFileStamp& stamp);
-
-private:
-    TFileStamp diskStamp_;
 };
 
 }  // namespace penwick

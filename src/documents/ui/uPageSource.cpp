@@ -103,10 +103,13 @@ THistory history() {
 TPageSource* TPageSource::Create(QMdiArea* area) {
     auto* form = new TFormSource();
     auto page = std::unique_ptr<TPageSource>(new TPageSource());
+    static int serials = 0;
+    page->serial_ = ++serials;
     TPageSource* raw = page.get();
     form->BindPage(std::move(page));
     if (area) area->addSubWindow(form);
     QObject::connect(form->Editor(), &QsciScintilla::textChanged, form, [raw] {
+        ++raw->changeCount_;
         if (!raw->loading_) raw->edited_ = true;
     });
     return raw;
@@ -176,6 +179,8 @@ std::string TPageSource::lineBreak() const { return std::string(LineBreakText(do
 
 void TPageSource::Initialize() {
     doc_ = TTextDocument();
+    markedModified_ = false;
+    Stamp = TFileStamp();
     SetEditorBytes("");
     Editor()->setModified(false);
     formatChanged_ = false;
@@ -235,6 +240,7 @@ QString TPageSource::HighlighterName() const {
 void TPageSource::SetCharset(int charset) {
     if (charset < 0 || charset > 10 || charset == doc_.Charset()) return;
     const int line = CaretLine(), column = CaretColumn(), top = TopLine();
+    ++changeCount_;
     syncDocumentFromEditor();
     const bool wasEdited = edited_;
     doc_.SetCharset(charset);
@@ -254,6 +260,7 @@ void TPageSource::SetLineBreakStyle(int style) {
     static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
     Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[style]);
     if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
+    ++changeCount_;
     doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
     if (!loading_) noteFormatChanged();
 }
@@ -357,7 +364,6 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     try {
         const std::string path = fileName.toStdString();
         TTextDocument doc;
-        std::string crc;
         TFileStamp stamp = StampBefore(path);
         {
             const std::string bytes = ReadWholeFile(path);
@@ -372,6 +378,7 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         ClearBookmarks();
         SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
         RecordDiskState(stamp);
+        markedModified_ = false;
         FileName = fileName;
         UpdateCaption();
         QDir::setCurrent(QFileInfo(fileName).absolutePath());
@@ -434,6 +441,7 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         Editor()->setModified(false);
         formatChanged_ = false;
         edited_ = false;
+        markedModified_ = false;
         FileName = fileName;
         RecordDiskState(WithBytes(StampBefore(path), bytes));
         StorePosition();
@@ -448,7 +456,7 @@ bool TPageSource::SaveToFile(const QString& fileName) {
     return ok;
 }
 
-bool TPageSource::IsModified() const { return formatChanged_ || (Editor() && Editor()->isModified()); }
+bool TPageSource::IsModified() const { return Editor() && (markedModified_ || formatChanged_ || Editor()->isModified()); }
 
 // The editor only knows text changes (its modified flag cannot be set, only cleared): a new
 // charset or line-break style is remembered here until the next load or save.
@@ -456,6 +464,62 @@ void TPageSource::noteFormatChanged() {
     if (formatChanged_) return;
     formatChanged_ = true;
     UpdateCaption();
+}
+
+// ---- crash snapshots -------------------------------------------------------------------------
+
+TRecoverySnapshot TPageSource::TakeSnapshot() const {
+    TRecoverySnapshot s;
+    s.FileName = FileName.toStdString();
+    s.Encoding = Encoding();
+    s.Charset = Charset();
+    s.LineBreakStyle = LineBreakStyle();
+    s.Mark = doc_.WritesMark();
+    s.OddTail = doc_.OddTail();
+    s.Stamp = Stamp;
+    s.Highlighter = HighlighterName().toStdString();
+    s.CaretLine = CaretLine();
+    s.CaretColumn = CaretColumn();
+    QsciScintilla* ed = Editor();
+    const long length = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    const long gap = std::clamp<long>(ed->SendScintilla(Sci::SCI_GETGAPPOSITION), 0, length);
+    s.Text.reserve(static_cast<std::size_t>(length));
+    // A range on one side of the gap is handed out where it lies; one across it would be moved.
+    if (gap > 0) s.Text.append(reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, gap)),
+                               static_cast<std::size_t>(gap));
+    if (length > gap)
+        s.Text.append(reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, gap, length - gap)),
+                      static_cast<std::size_t>(length - gap));
+    return s;
+}
+
+void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {
+    loading_ = true;
+    doc_.RestoreEdited(s.Text, static_cast<TEncoding>(s.Encoding), s.Charset,
+                       static_cast<TLineBreakStyle>(s.LineBreakStyle), s.Mark, s.OddTail);
+    SetEditorBytes(doc_.Text());
+    // The editor holds the text now; the document gets it back from there for a save.
+    doc_.ReleaseText();
+    ClearBookmarks();
+    static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
+    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[s.LineBreakStyle]);
+    FileName = QString::fromStdString(s.FileName);
+    FileCrc = QString::fromStdString(s.Stamp.Crc);
+    Stamp = s.Stamp;
+    const auto& table = TdmHighlighters::Instance().Table();
+    int position = -1;
+    for (int i = 0; i < table.Count() && position < 0; ++i)
+        if (table.IsValid(i) && table.PositionName(i) == s.Highlighter) position = i;
+    if (position < 0)
+        position = s.FileName.empty() ? 0 : ChooseHighlighterPositionForFile(table, s.FileName);
+    SetHighlighter(position);
+    loading_ = false;
+    edited_ = true;
+    markedModified_ = true;
+    ++changeCount_;
+    SetCaret(s.CaretColumn, s.CaretLine);
+    UpdateCaption();
+    if (Form()) emit Form()->statusChanged(Form());
 }
 
 // Asked of the widget itself: the widget's own flag follows the selection only after a repaint.

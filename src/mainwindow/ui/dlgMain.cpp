@@ -52,6 +52,8 @@
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
+#include "documents/ui/uRecoveryKeeper.h"
+#include "mainwindow/ui/dlgRecover.h"
 
 namespace penwick {
 
@@ -499,7 +501,50 @@ void TMainDialog::FormShow() {
         const std::string first = history.substr(0, history.find_first_of("\r\n"));
         if (!first.empty()) search.SetText(first);
     }
+    recovery_ = new TRecoveryKeeper(this);
+    recovery_->Start();
+    offerRecovery();
     UpdateActions();
+}
+
+void TMainDialog::offerRecovery() {
+    TRecoveryOffer offer = ClaimOrphanedSnapshots(recovery_->Folder());
+    if (!offer.Damaged.isEmpty()) {
+        AppMessageBox("These recovery snapshots are damaged and were skipped; they are kept here:\n" +
+                          offer.Damaged.join("\n"),
+                      TMsgButtons::OK, TMsgIcon::Warning);
+    }
+    if (offer.Items.empty()) {
+        offer.Discard();
+        return;
+    }
+    TDialogRecover dialog(offer, this);
+    const int answer = dialog.exec();
+    if (answer == TDialogRecover::kDiscard) {
+        offer.Discard();
+        return;
+    }
+    // Undecided: the snapshots stay for the next start.
+    if (answer != mrOk) return;
+    auto& c = TPageCollector::Instance();
+    for (const TRecoveryOffer::Item& item : offer.Items) {
+        TPageSource* page = nullptr;
+        const QString name = QString::fromStdString(item.Snapshot.FileName);
+        // The file may already be open, unedited (the last session's list, the command line): the
+        // recovered text goes into that page rather than a second page of the same file.
+        if (!name.isEmpty())
+            if (auto* open = dynamic_cast<TPageSource*>(c.FindByFileName(name)); open && !open->IsModified()) page = open;
+        if (!page)
+            if (TPageSource* active = c.ActiveTextPage();
+                active && active->IsUntitled() && !active->IsModified() && active->EditorBytes().empty())
+                page = active;
+        if (!page) page = c.NewTextPage();
+        page->RestoreSnapshot(item.Snapshot);
+        c.RefreshTab(page);
+    }
+    // The restored pages are safe in this copy's own folder before the old one goes.
+    recovery_->Flush();
+    if (recovery_->Active() && recovery_->LastError().isEmpty()) offer.Discard();
 }
 
 void TMainDialog::applyCaretSwitch(int kind, int value) {
@@ -626,6 +671,8 @@ void TMainDialog::onViewClosed(TFormCustom* view) {
         if (windowList_->topLevelItem(i)->data(0, Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(view))
             delete windowList_->takeTopLevelItem(i--);
     if (!closingDown_) {
+        // A page closed without saving takes its snapshot with it now, not at the next look.
+        if (recovery_) QTimer::singleShot(0, recovery_, [this] { recovery_->Tick(); });
         rebuildReopenMenu();
         QTimer::singleShot(0, this, [this] {
             if (TPageCollector::Instance().PageCount() == 0)
@@ -649,6 +696,8 @@ void TMainDialog::closeEvent(QCloseEvent* event) {
     for (int i = c.PageCount() - 1; i >= 0; --i)
         if (TPageCustom* p = c.PageAt(i)) views << p->View();
     for (TFormCustom* v : views) v->CloseWithoutPrompt();
+    // A normal exit: every page was saved or its changes let go on purpose.
+    if (recovery_) recovery_->Shutdown();
     event->accept();
 }
 

@@ -56,7 +56,11 @@ void TTextDocument::LoadFromFile(const std::string& fileName) { LoadFromBytes(Re
 
 bool TTextDocument::WritesMark() const {
     if (encoding_ == TEncoding::Ansi) return false;
-    return encoding_ == loadedEncoding_ ? loadedMark_ : true;
+    if (loadedMark_) return true;
+    // Without a mark UTF-16 would not be recognised again; UTF-8 would, and a mark in front of it
+    // breaks scripts ("#!" must be the first two bytes) and many tools.
+    const bool utf16 = encoding_ == TEncoding::Utf16LE || encoding_ == TEncoding::Utf16BE;
+    return utf16 && encoding_ != loadedEncoding_;
 }
 
 std::string TTextDocument::SaveToBytes(std::size_t* unmappable) const {

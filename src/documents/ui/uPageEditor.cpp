@@ -12,22 +12,20 @@ namespace penwick {
 
 bool TPageEditor::Save() {
     if (IsUntitled()) return false;
+    // Writing the same bytes again would only change the file's time (and overwrite what another
+    // program may have written meanwhile, which the window asks about before calling this).
+    if (!IsModified() && CompareWithDisk(Stamp, FileName.toStdString()) == TDiskChange::Same) return true;
     return SaveToFile(FileName);
 }
 
-bool TPageEditor::ConfirmOverwriteIfChanged(const QString& fileName) {
-    if (fileName != FileName || !Stamp.Known()) return true;
-    const std::string path = fileName.toStdString();
-    const TFileStamp now = FileStampOf(path, Stamp.Crc);
-    if (now.Size == Stamp.Size && now.MTimeNs == Stamp.MTimeNs) return true;
-    // Touched but the same bytes (a copy kept its content, a clock moved): no question.
-    try {
-        if (now.Size == Stamp.Size && FileCrcOf(path) == Stamp.Crc) return true;
-    } catch (const EFileError&) {
-    }
-    const QString question = QFileInfo(fileName).fileName() +
-                             " has been changed by another program since it was loaded.\nOverwrite it?";
-    return AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning") == mrYes;
+bool TPageEditor::ChangedOnDisk() const {
+    if (IsUntitled()) return false;
+    return CompareWithDisk(Stamp, FileName.toStdString()) == TDiskChange::Changed;
+}
+
+void TPageEditor::RecordDiskState(const TFileStamp& stamp) {
+    Stamp = stamp;
+    FileCrc = QString::fromStdString(Stamp.Crc);
 }
 
 void TPageEditor::UpdateCaption() {

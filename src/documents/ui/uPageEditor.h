@@ -21,7 +21,9 @@ public:
     // Find or replace with the search options; `replaceAll` in: replace everything, out: the user
     // chose "all" at a confirmation.
     virtual bool FindReplace(bool replace, bool backwards, bool& replaceAll) = 0;
-    // False for an untitled page, else SaveToFile(FileName).
+    // False for an untitled page. True without writing anything when the page is not modified
+    // (text, encoding, charset, line breaks: each change marks it) and its file is still what the
+    // page loaded or saved. Else SaveToFile(FileName).
     virtual bool Save();
     virtual bool SaveToFile(const QString& fileName) = 0;
     virtual bool LoadFromFile(const QString& fileName, bool keepPosition) = 0;
@@ -44,11 +46,6 @@ public:
     virtual void DeleteSelection() = 0;
     virtual void SelectAll() = 0;
 
-    // Before writing over the page's own file: when another program changed it since the page
-    // loaded or saved it (size or time differ, and so does the checksum), asks whether to
-    // overwrite. False means write nothing. Other names and files the page never knew pass.
-    bool ConfirmOverwriteIfChanged(const QString& fileName);
-
     // "*" when modified, then the file name without folder, or "Untitled" for an untitled page;
     // given to the view.
     void UpdateCaption();
@@ -57,6 +54,16 @@ public:
     // The extension of FileName without its dot; empty when there is none.
     QString FileExtension() const;
     void ShowMaximized();
+
+    // Whether another program has written the page's file since the page loaded or saved it.
+    // Cheap while size and time match; reads the file only when they differ. A file that is gone
+    // is not "changed" (a save writes it again); an untitled page never is.
+    bool ChangedOnDisk() const;
+
+protected:
+    // Records the file's state after a load (size and time taken before reading) or a save, with
+    // the checksum of the bytes read or written (see WithBytes); sets Stamp and FileCrc.
+    void RecordDiskState(const TFileStamp& stamp);
 };
 
 }  // namespace penwick

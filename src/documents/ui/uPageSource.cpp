@@ -56,21 +56,18 @@ qint64 countCharacters(const char* p, std::size_t n) {
     return count;
 }
 
-// Read-only as the file's mode says: no write permission for anyone. (Access checks would tell
-// nothing for the superuser, who may write anything.)
+// Read-only for this user: the file's mode gives no one write permission (which the superuser,
+// who may write anything, is asked about as well), or the kernel says this user may not write it
+// (another user's 0644 file in the user's own folder).
 bool isReadOnlyFile(const std::string& path) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !MayWriteFile(path);
 }
 
-// "dir/name.ext" -> "dir/name.bak"; a name without extension gets ".bak" appended.
-std::string backupName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".bak";
-    return path.substr(0, dot) + ".bak";
-}
+// "dir/name.ext" -> "dir/name.ext.bak": the whole name stays, so report.txt and report.bak, or
+// a.c and a.h, never share or overwrite a backup.
+std::string backupName(const std::string& path) { return path + ".bak"; }
 
 }  // namespace
 
@@ -188,6 +185,7 @@ void TPageSource::Initialize() {
     Stamp = TFileStamp();
     SetEditorBytes("");
     Editor()->setModified(false);
+    formatChanged_ = false;
     edited_ = false;
     SetCharset(0);
     SetHighlighter(0);
@@ -255,7 +253,7 @@ void TPageSource::SetCharset(int charset) {
     SetTopLine(top);
     // Restoring the page's charset while it loads is part of reading the file, not an edit.
     if (loading_) Editor()->setModified(false);
-    else Editor()->setModified(true);
+    else noteFormatChanged();
     if (Form()) emit Form()->statusChanged(Form());
 }
 
@@ -266,7 +264,7 @@ void TPageSource::SetLineBreakStyle(int style) {
     if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
     ++changeCount_;
     doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
-    if (!loading_) Editor()->setModified(true);
+    if (!loading_) noteFormatChanged();
 }
 
 void TPageSource::ApplyOptions() {
@@ -368,10 +366,10 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     try {
         const std::string path = fileName.toStdString();
         TTextDocument doc;
-        std::string crc;
+        TFileStamp stamp = StampBefore(path);
         {
             const std::string bytes = ReadWholeFile(path);
-            crc = CrcOf(bytes);
+            stamp = WithBytes(stamp, bytes);
             doc.LoadFromBytes(bytes);
         }
         doc_ = std::move(doc);
@@ -381,8 +379,7 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         releaseDocumentText();
         ClearBookmarks();
         SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
-        FileCrc = QString::fromStdString(crc);
-        Stamp = FileStampOf(path, crc);
+        RecordDiskState(stamp);
         markedModified_ = false;
         FileName = fileName;
         UpdateCaption();
@@ -399,7 +396,10 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), fileName.toStdString()));
     }
     loading_ = false;
-    if (ok) Editor()->setModified(false);
+    if (ok) {
+        Editor()->setModified(false);
+        formatChanged_ = false;
+    }
     if (Form()) emit Form()->statusChanged(Form());
     return ok;
 }
@@ -407,12 +407,12 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
 bool TPageSource::SaveToFile(const QString& fileName) {
     const std::string path = fileName.toStdString();
     const QFileInfo info(fileName);
+    TSaveOptions options;
     if (isReadOnlyFile(path)) {
         const QString question = info.fileName() + " is a read-only file.\nDo you wish to overwrite it?";
         if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Question, "Warning") != mrYes) return true;
+        options.OverwriteReadOnly = true;
     }
-    // Another program's newer content is not overwritten without asking.
-    if (!ConfirmOverwriteIfChanged(fileName)) return false;
     bool ok = true;
     try {
         syncDocumentFromEditor();
@@ -425,7 +425,8 @@ bool TPageSource::SaveToFile(const QString& fileName) {
                                          .arg(unmappable)
                                          .arg(info.fileName())
                                          .arg(QString::fromStdString(CharsetCaption(doc_.Charset())));
-            if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning") != mrYes) {
+            // No is the default: Enter must not lose characters.
+            if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning", mrNo) != mrYes) {
                 releaseDocumentText();
                 return false;
             }
@@ -437,15 +438,14 @@ bool TPageSource::SaveToFile(const QString& fileName) {
             } catch (const EFileError&) {
             }
         }
-        // Written through a temporary file and a rename: the old file stays whole if this fails,
-        // and a read-only file keeps its permissions.
-        SaveFileAtomically(path, bytes);
+        // The old file stays whole if this fails, and a read-only file keeps its permissions.
+        SaveFileAtomically(path, bytes, options);
         Editor()->setModified(false);
+        formatChanged_ = false;
         edited_ = false;
         markedModified_ = false;
         FileName = fileName;
-        FileCrc = QString::fromStdString(CrcOf(bytes));
-        Stamp = FileStampOf(path, FileCrc.toStdString());
+        RecordDiskState(WithBytes(StampBefore(path), bytes));
         StorePosition();
     } catch (const std::exception& e) {
         ok = false;
@@ -458,7 +458,15 @@ bool TPageSource::SaveToFile(const QString& fileName) {
     return ok;
 }
 
-bool TPageSource::IsModified() const { return Editor() && (markedModified_ || Editor()->isModified()); }
+bool TPageSource::IsModified() const { return Editor() && (markedModified_ || formatChanged_ || Editor()->isModified()); }
+
+// The editor only knows text changes (its modified flag cannot be set, only cleared): a new
+// charset or line-break style is remembered here until the next load or save.
+void TPageSource::noteFormatChanged() {
+    if (formatChanged_) return;
+    formatChanged_ = true;
+    UpdateCaption();
+}
 
 // ---- crash snapshots -------------------------------------------------------------------------
 

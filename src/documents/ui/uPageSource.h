@@ -204,10 +204,12 @@ private:
     void recountCharacters();
     std::string lineBreak() const;
     void htmlRewrite(bool toText);
+    void noteFormatChanged();
 
     class HistoryAdapter;
     TTextDocument doc_;
     bool edited_ = false;
+    bool formatChanged_ = false;  // charset or line-break style changed since load or save
     bool loading_ = false;
     bool highlighting_ = true;
     // Modified although the editor's own flag says otherwise (a recovered text never saved).

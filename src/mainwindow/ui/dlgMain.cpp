@@ -39,6 +39,7 @@
 #include "widgets/uClipboard.h"
 #include <QDesktopServices>
 #include <QMdiSubWindow>
+#include "base/uFileIO.h"
 #include "base/uPaths.h"
 #include "base/uSwitches.h"
 #include "base/uVersion.h"
@@ -554,6 +555,7 @@ void TMainDialog::applyCaretSwitch(int kind, int value) {
 // ---- opening and saving ----------------------------------------------------------------------
 
 TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
+    offerCopyAside(fileName);
     bool created = false;
     TPageEditor* page = nullptr;
     // No background fold rescan while a file is being read into a page.
@@ -570,9 +572,42 @@ TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
     return page;
 }
 
+// A save that rewrote this file in place and did not finish (the program died, or the old bytes
+// could not be put back) left the earlier content aside: offer it before the file is read.
+void TMainDialog::offerCopyAside(const QString& fileName) {
+    const std::string path = fileName.toStdString();
+    const std::string copy = CopyAsideOf(path);
+    if (copy.empty()) return;
+    const QString question = QFileInfo(fileName).fileName() +
+                             " was being saved when the save stopped before it finished; its earlier content was kept "
+                             "in\n" + QString::fromStdString(copy) +
+                             "\n\nYes puts the earlier content back, No keeps the file as it is now and deletes the "
+                             "copy, Cancel keeps both and asks again next time.";
+    try {
+        switch (AppMessageBox(question, TMsgButtons::YesNoCancel, TMsgIcon::Warning, {}, mrCancel)) {
+            case mrYes: RestoreCopyAside(path); break;
+            case mrNo: DiscardCopyAside(path); break;
+            default: break;
+        }
+    } catch (const std::exception& e) {
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, tx(150, "Error"));
+    }
+}
+
 bool TMainDialog::SavePage(TPageEditor* page) {
     if (!page) return false;
     if (page->IsUntitled()) return SavePageAs(page);
+    // Another program's newer content is not overwritten without asking; Enter keeps it.
+    if (page->ChangedOnDisk()) {
+        const QString question = QFileInfo(page->FileName).fileName() +
+                                 " has been changed by another program since it was opened or saved here.\n"
+                                 "Overwrite it with this page's text?";
+        switch (AppChoiceBox(question, {"&Overwrite", "Save &As...", "Cancel"}, 2, 2, TMsgIcon::Warning)) {
+            case 0: break;
+            case 1: return SavePageAs(page);
+            default: return false;
+        }
+    }
     TFoldApplier::Instance().Pause();
     const bool ok = page->Save();
     TFoldApplier::Instance().Resume();

@@ -95,6 +95,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Asks what to do with a copy aside left by an in-place save of that file that did not finish.
+    void offerCopyAside(const QString& fileName);
     void FormCreate();
     void FormShow();
     void FormClose();

@@ -103,7 +103,8 @@ private slots:
                               "actFileCloseAll", "mnuExport", "actFileExit"}));
         QCOMPARE(visibleItems(w.Menu("mnuEdit")),
                  QStringList({"actEditUndo", "actEditRedo", "actEditCut", "actEditCopy", "actEditCopyAsHTML", "actEditPaste",
-                              "actEditDelete", "actEditSelectAll", "actFormatColumnMode", "mnuConvert", "mnuInsert"}));
+                              "actEditDelete", "actEditSelectAll", "actFormatColumnMode", "actEditCodeCompletion", "mnuConvert",
+                              "mnuInsert"}));
         QCOMPARE(visibleItems(w.Menu("mnuInsert")),
                  QStringList({"actEditInsertColor", "actEditInsertCurrentFileName", "actEditDateTime", "actEditInsertFile",
                               "actEditInsertGUID"}));
@@ -402,11 +403,48 @@ private slots:
         QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("// int a;\n// int b;\n"));
         QTest::keyClick(p->Editor(), Qt::Key_Backslash, Qt::ShiftModifier | Qt::ControlModifier);
         QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("int a;\nint b;\n"));
+        // Alt+C reaches the rectangular selection command (one shortcut on the key, not two).
+        QVERIFY(!p->ColumnMode());
+        QTest::keyClick(p->Editor(), Qt::Key_C, Qt::AltModifier);
+        QVERIFY(p->ColumnMode());
+        w.UpdateActions();
+        QVERIFY(w.Action("actFormatColumnMode")->isChecked());
         p->Editor()->setModified(false);
         // The text view's own popup: the window's commands, not the widget's stock menu.
         QCOMPARE(p->Editor()->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(visibleItems(w.Menu("PopupMenu")),
-                 QStringList({"actEditCut", "actEditCopy", "actEditPaste", "mnuInsert", "actFormatFullScreen"}));
+                 QStringList({"actEditCut", "actEditCopy", "actEditPaste", "mnuInsert", "actEditCodeCompletion",
+                              "actFormatFullScreen"}));
+        w.close();
+    }
+
+    void codeCompletionUsesTheHighlightersOwnList() {
+        const QString folder = QString::fromStdString(ApplicationOptions().DataFolder()) + "resources/C++ File/";
+        writeFile(folder + "insert", "printf(\"\");\r\nputs();\r\nmalloc()\r\n");
+        writeFile(folder + "list", "printf\r\nputs\r\nmalloc\r\n");
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* p = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(dir_.filePath("k.cpp"), "int x; pu")));
+        QVERIFY(p);
+        p->Editor()->setFocus();
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        QTest::keyClick(p->Editor(), Qt::Key_Space, Qt::ControlModifier);
+        QVERIFY(p->Editor()->isListActive());
+        QTest::keyClick(p->Editor(), Qt::Key_Return);  // the entry that starts with "pu"
+        QCOMPARE(QString::fromStdString(p->EditorBytes()), QString("int x; puts();"));
+        // Esc closes an open list and nothing else.
+        QTest::keyClick(p->Editor(), Qt::Key_Space, Qt::ControlModifier);
+        QVERIFY(p->Editor()->isListActive());
+        run(w, "actEsc");
+        QVERIFY(!p->Editor()->isListActive());
+        QCOMPARE(c.PageCount(), 1);
+        // A language without a list opens none.
+        auto* t = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(dir_.filePath("k.txt"), "pu")));
+        QVERIFY(!t->ShowCodeCompletion(ApplicationOptions().DataFolder()));
+        QVERIFY(!t->Editor()->isListActive());
+        p->Editor()->setModified(false);
+        QDir(folder).removeRecursively();
         w.close();
     }
 

@@ -212,10 +212,8 @@ void TFormSource::setupKeys() {
     shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), caseChange(TCaseChange::Lower));
     shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), caseChange(TCaseChange::Title));
     shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), caseChange(TCaseChange::Toggle));
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_C), [this] {
-        if (TPageSource* p = SourcePage()) p->SetColumnMode(!p->ColumnMode());
-    });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), [this] { editor_->autoCompleteFromAll(); });
+    // Alt+C (rectangular selection) and Ctrl+Space (the highlighter's completion list) are the main
+    // window's commands: a second shortcut here on the same keys would leave both keys dead.
 }
 
 void TFormSource::ApplyOptions() {

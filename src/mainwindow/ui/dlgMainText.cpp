@@ -130,6 +130,8 @@ void TMainDialog::bindTextPageCommands() {
     bind("actFileExportHTML", [this] { exportPage("htm"); }, exportable);
     bind("actFileExportTEX", [this] { exportPage("tex"); }, exportable);
 
+    bind("actEditCodeCompletion", onText([](TPageSource* p) { p->ShowCodeCompletion(ApplicationOptions().DataFolder()); }));
+
     // Insert.
     bind("actEditInsertColor", onText([this](TPageSource* p) {
         const QColor color = AskColor ? AskColor() : QColorDialog::getColor(Qt::white, this);

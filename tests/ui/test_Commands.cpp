@@ -100,7 +100,7 @@ private slots:
         // What is built today, in menu order; the rest of each menu stays out of sight.
         QCOMPARE(visibleItems(w.Menu("mnuFile")),
                  QStringList({"actFileNew", "actFileOpen", "mnuReopen", "actFileSave", "actFileSaveAs", "actFileSaveAll",
-                              "actFileCloseAll", "mnuExport", "actFileExit"}));
+                              "actFileCloseAll", "mnuImport", "mnuExport", "actFileExit"}));
         QCOMPARE(visibleItems(w.Menu("mnuEdit")),
                  QStringList({"actEditUndo", "actEditRedo", "actEditCut", "actEditCopy", "actEditCopyAsHTML", "actEditPaste",
                               "actEditDelete", "actEditSelectAll", "actFormatColumnMode", "actEditCodeCompletion", "mnuConvert",
@@ -121,7 +121,7 @@ private slots:
                  QStringList({"actFileSave", "actFileClose", "actFileCloseAllButThis", "actCopyFullPath",
                               "actOpenContainFolder", "actViewAsHexText", "mnuRelated"}));
         // A menu with nothing built yet is not shown at all.
-        QVERIFY(!w.Menu("mnuImport")->menuAction()->isVisible());
+        QVERIFY(!w.Action("actFilePrint")->isVisible());
         QVERIFY(!w.Action("actEditFind")->isVisible());
         w.UpdateActions();
         QVERIFY(!w.Action("actEditFind")->isEnabled());
@@ -446,6 +446,35 @@ private slots:
         p->Editor()->setModified(false);
         QDir(folder).removeRecursively();
         w.close();
+    }
+
+    void rtfImportOpensAPageAsTextOrAsHtml() {
+        TMainDialog w;
+        const QString rtf = QString(PENWICK_TEST_DATA) + "/rtf/table.rtf";
+        w.AskRtfFileName = [rtf] { return rtf; };
+        run(w, "actFileImportRtfText");
+        TPageSource* text = c.ActiveTextPage();
+        QVERIFY(text && text->IsUntitled());
+        QCOMPARE(QString::fromStdString(text->EditorBytes()),
+                 QString("Before table\r\nA1\tB1\r\nA2\tB2\r\nAfter picture\r\nlink text\r\n"));
+        QCOMPARE(text->LineBreakStyle(), 0);
+        QCOMPARE(text->HighlighterIndex, 0);
+        run(w, "actFileImportRTF");
+        TPageSource* html = c.ActiveTextPage();
+        QVERIFY(html && html != text);
+        QVERIFY(QString::fromStdString(html->EditorBytes()).contains("<title>table.rtf</title>"));
+        QVERIFY(QString::fromStdString(html->EditorBytes()).contains("<td><b>B2</b></td>"));
+        QCOMPARE(html->HighlighterIndex, 2);
+        QVERIFY(html->HighlighterName().contains("HTML"));
+        {
+            Answers answers;  // a file that cannot be read says so and opens nothing
+            const int pages = c.PageCount();
+            w.AskRtfFileName = [this] { return dir_.filePath("missing.rtf"); };
+            run(w, "actFileImportRTF");
+            QCOMPARE(answers.asked.size(), 1);
+            QCOMPARE(c.PageCount(), pages);
+        }
+        for (int i = c.PageCount() - 1; i >= 0; --i) c.PageAt(i)->View()->CloseWithoutPrompt();
     }
 
     void fullScreenAndBackRestoresTheBounds() {

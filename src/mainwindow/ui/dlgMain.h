@@ -56,6 +56,7 @@ public:
     // Asks for a colour, a file to insert; tests replace the questions. Invalid/empty = cancelled.
     std::function<QColor()> AskColor;
     std::function<QString()> AskInsertFileName;
+    std::function<QString()> AskRtfFileName;
     // The help viewer, created on first use; `keyword` names a topic, empty for the contents.
     // False (after "Help not found!") when the topic does not exist.
     bool ShowHelp(const QString& keyword);

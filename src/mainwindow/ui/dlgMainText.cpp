@@ -24,6 +24,9 @@
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/uTextDocument.h"
+#include "editing/uRtfReader.h"
+#include "base/uFileIO.h"
+#include <QApplication>
 #include "mainwindow/ui/dlgHelp.h"
 #include "mainwindow/ui/dlgMain.h"
 
@@ -131,6 +134,33 @@ void TMainDialog::bindTextPageCommands() {
     bind("actFileExportTEX", [this] { exportPage("tex"); }, exportable);
 
     bind("actEditCodeCompletion", onText([](TPageSource* p) { p->ShowCodeCompletion(ApplicationOptions().DataFolder()); }));
+
+    // Import: a new untitled page with the document's text, or its HTML highlighted as HTML.
+    auto import = [this](bool asHtml) {
+        return [this, asHtml] {
+            const QString name = AskRtfFileName ? AskRtfFileName()
+                                                : QFileDialog::getOpenFileName(this, QString(), QString(), "RTF files (*.rtf)");
+            if (name.isEmpty()) return;
+            std::string rtf;
+            try {
+                rtf = ReadWholeFile(name.toStdString());
+            } catch (const std::exception& e) {
+                AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, textOr(150, "Error"));
+                return;
+            }
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const std::string text = asHtml ? RtfToHtml(rtf, QFileInfo(name).fileName().toStdString()) : RtfToText(rtf);
+            QApplication::restoreOverrideCursor();
+            TPageSource* page = TPageCollector::Instance().NewTextPage();
+            if (!page) return;
+            page->SetLineBreakStyle(0);
+            page->ReplaceSelection(QString::fromStdString(text));
+            page->SetHighlighter(asHtml ? 2 : 0);
+            updateStatus();
+        };
+    };
+    bind("actFileImportRtfText", import(false));
+    bind("actFileImportRTF", import(true));
 
     // Insert.
     bind("actEditInsertColor", onText([this](TPageSource* p) {

@@ -1,6 +1,7 @@
 # Files of this subsystem: Qt-free units at the folder's root go to the core, ui/ to the UI.
 list(APPEND PENWICK_CORE_SOURCES
   src/mainwindow/uCommandTable.cpp
+  src/mainwindow/uFileAssociation.cpp
   src/mainwindow/uHelpLinks.cpp
   src/mainwindow/uMRUList.cpp
 )

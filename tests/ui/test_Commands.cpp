@@ -114,6 +114,8 @@ private slots:
         QCOMPARE(visibleItems(w.Menu("mnuViewEditor")),
                  QStringList({"actViewDecFont", "actViewIncFont", "actFormatWordWrap", "actHighlighter", "actFormatSpecChar",
                               "actViewRuler", "actFormatShowGutter", "actFormatLineNum", "actViewIndentGuides"}));
+        QCOMPARE(visibleItems(w.Menu("mnuFormat")),
+                 QStringList({"mnuCharset", "mnuColorScheme", "actFormatHL", "mnuLineBreak", "actFileExtAssoc", "mnuHTML"}));
         QCOMPARE(visibleItems(w.Menu("mnuWindow")),
                  QStringList({"actViewAsHexText", "actWindowTileHor", "actWindowTileVert", "actWindowCascade",
                               "actWindowArrange"}));
@@ -475,6 +477,31 @@ private slots:
             QCOMPARE(c.PageCount(), pages);
         }
         for (int i = c.PageCount() - 1; i >= 0; --i) c.PageAt(i)->View()->CloseWithoutPrompt();
+    }
+
+    void fileAssociationForTheUserOnly() {
+        TMainDialog w;
+        QVERIFY(w.OpenFileCommand(writeFile(dir_.filePath("notes.zzq"), "z")));
+        w.UpdateActions();
+        QCOMPARE(w.Action("actFileExtAssoc")->text(), QString("Associate with \".ZZQ\" files"));
+        run(w, "actFileExtAssoc");
+        const QString mimeApps = qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list";
+        QVERIFY(readFile(mimeApps).contains("application/x-penwick-zzq=penwick.desktop"));
+        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        QVERIFY(readFile(dataHome + "/applications/penwick.desktop").contains("MimeType=application/x-penwick-zzq;"));
+        QVERIFY(QFile::exists(dataHome + "/mime/packages/penwick-zzq.xml"));
+        // A program's extension: named and enabled, but nothing is taken over.
+        QVERIFY(w.OpenFileCommand(writeFile(dir_.filePath("tool.EXE"), "MZ")));
+        w.UpdateActions();
+        QVERIFY(c.ActiveTextPage());
+        QCOMPARE(w.Action("actFileExtAssoc")->text(), QString("Associate with \".EXE\" files"));
+        run(w, "actFileExtAssoc");
+        QVERIFY(!readFile(mimeApps).contains("exe"));
+        for (int i = c.PageCount() - 1; i >= 0; --i) c.PageAt(i)->View()->CloseWithoutPrompt();
+        QTRY_COMPARE(c.PageCount(), 0);
+        w.UpdateActions();
+        QCOMPARE(w.Action("actFileExtAssoc")->text(), QString("Associate"));
+        QVERIFY(!w.Action("actFileExtAssoc")->isEnabled());
     }
 
     void fullScreenAndBackRestoresTheBounds() {

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -51,6 +52,7 @@
 #include "documents/ui/dmHL.h"
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uFoldApplier.h"
+#include "mainwindow/uFileAssociation.h"
 #include "mainwindow/ui/dlgHighlighters.h"
 #include "mainwindow/ui/dlgTips.h"
 #include "base/uCodepages.h"
@@ -171,6 +173,7 @@ void TMainDialog::FormCreate() {
     bindEditCommands();
     bindFormatCommands();
     bindWindowCommands();
+    bindAssociation();
     bindHelpCommands();
     bindViewCommands();
     bindTextPageCommands();
@@ -358,6 +361,35 @@ void TMainDialog::bindFormatCommands() {
     bind("actFormatHL", [this] {
         TDialogHighlighters dialog(this);
         dialog.exec();
+    });
+}
+
+void TMainDialog::bindAssociation() {
+    // The update handler also names the extension in the caption.
+    bind("actFileExtAssoc", [this] {
+        TPageSource* p = TPageCollector::Instance().ActiveTextPage();
+        if (!p) return;
+        const QString ext = QFileInfo(p->FileName).suffix();
+        if (!CanAssociateExtension(ext.toStdString())) return;  // programs and installers are never taken over
+        try {
+            const TAssociation a = AssociateExtension(ext.toStdString(), QApplication::applicationFilePath().toStdString(),
+                                                      p->HighlighterName().toStdString());
+            // A new type is known to the desktop only once its database is rebuilt.
+            const QString tool = QStandardPaths::findExecutable("update-mime-database");
+            if (a.NewMimeType && !tool.isEmpty()) QProcess::execute(tool, {QString::fromStdString(a.MimeFolder)});
+        } catch (const std::exception& e) {
+            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, tx(150, "Error"));
+        }
+    }, [this] {
+        QAction* a = actions_["actFileExtAssoc"];
+        TPageEditor* p = TPageCollector::Instance().ActiveEditorPage();
+        const QString ext = p && !p->IsUntitled() ? QFileInfo(p->FileName).suffix() : QString();
+        if (ext.isEmpty()) {
+            a->setText(tx(21, "Associate"));
+            return false;
+        }
+        a->setText(tx(22, "Associate with \"%s\" files").replace("%s", "." + ext.toUpper()));
+        return TPageCollector::Instance().ActiveTextPage() != nullptr;
     });
 }
 

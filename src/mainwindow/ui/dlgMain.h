@@ -124,6 +124,7 @@ private:
     void bindFormatCommands();
     void bindWindowCommands();
     void bindHelpCommands();
+    void bindAssociation();
     void fillStatusMenus();
     void buildStatusBar();
     // The commands that act on the text page's own operations (convert, export, view, bookmarks,

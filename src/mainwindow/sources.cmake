@@ -13,9 +13,13 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/ui/dlgHighlighters.cpp
   src/mainwindow/ui/dlgMain.cpp
   src/mainwindow/ui/dlgMainCommands.cpp
+  src/mainwindow/ui/dlgMainSearch.cpp
   src/mainwindow/ui/dlgMainText.cpp
   src/mainwindow/ui/dlgOkCancel.cpp
   src/mainwindow/ui/dlgRecover.cpp
+  src/mainwindow/ui/dlgReplaceText.cpp
+  src/mainwindow/ui/dlgSearchRegular.cpp
+  src/mainwindow/ui/dlgSearchText.cpp
   src/mainwindow/ui/dlgSimple.cpp
   src/mainwindow/ui/dlgTips.cpp
   src/mainwindow/ui/uPanelHeader.cpp

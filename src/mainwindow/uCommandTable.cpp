@@ -31,7 +31,7 @@ const std::vector<TCommand>& CommandTable() {
     {"actEditCopy", "Edit", 36, "&Copy", 37, "Ctrl+C", "copy", true, R::Custom, false, false},
     {"actEditPaste", "Edit", 38, "&Paste", 39, "Ctrl+V", "paste", true, R::Custom, false, false},
     {"actEditDelete", "Edit", 40, "&Delete", 41, "Del", "", true, R::Custom, false, false},
-    {"actEditFind", "Edit", 75, "&Find...", 76, "Ctrl+F", "find", true, R::ChildWindow, false, false},
+    {"actEditFind", "Edit", 75, "&Find...", 76, "Ctrl+F", "find", true, R::Custom, false, false},
     {"actEditFindNext", "Edit", 77, "Find Next", -1, "F3", "", true, R::Custom, false, false},
     {"actEditFindPrev", "Edit", 78, "Find Prev", -1, "Shift+F3", "", true, R::Custom, false, false},
     {"actEditReplace", "Edit", 79, "&Replace...", 80, "Ctrl+R", "", true, R::Custom, false, false},

@@ -25,6 +25,7 @@
 #include "documents/uHighlighterChoice.h"
 #include "documents/uHistory.h"
 #include "editing/uHtmlFormat.h"
+#include "search/uTextSearch.h"
 
 namespace penwick {
 
@@ -352,9 +353,172 @@ void TPageSource::SetGutterVisible(bool visible) {
     Form()->RefreshRuler();
 }
 
-bool TPageSource::FindReplace(bool, bool, bool&) {
-    // Searching arrives with the find and replace dialogs.
-    return false;
+std::function<TReplaceAction(const TReplaceQuestion&)> TPageSource::ConfirmReplace;
+
+bool TPageSource::FindReplace(bool replace, bool backwards, bool& replaceAll) {
+    lastMatchCount_ = 0;
+    const TSearchOptions& o = ApplicationOptions().Search();
+    if (o.Text().empty()) return true;
+    const QString shown = QString::fromStdString(o.Text());
+    std::size_t found = 0;
+    try {
+        TTextSearcher searcher({o.Text(), o.Regular(), o.CaseSensitive(), o.WholeWords()});
+        found = replace ? replaceRun(searcher, backwards, replaceAll) : findOnce(searcher, backwards);
+    } catch (const ESearchError& e) {
+        AppMessageBox(QString::fromStdString(SearchErrorText(e)), TMsgButtons::OK, TMsgIcon::Error);
+        return true;
+    }
+    lastMatchCount_ = found;
+    if (found == 0) {
+        QApplication::beep();
+        const QString text = TLanguage::Text(194).isEmpty() ? QStringLiteral("Search string \"%s\" not found.")
+                                                            : TLanguage::Text(194);
+        AppMessageBox(QString(text).replace("%s", shown), TMsgButtons::OK, TMsgIcon::Information);
+        const TTextSelection sel = selection();
+        const long at = static_cast<long>(backwards ? sel.Start() : sel.End());
+        Editor()->SendScintilla(Sci::SCI_SETSEL, at, at);
+    }
+    return true;
+}
+
+void TPageSource::searchScope(std::size_t& scopeStart, std::size_t& scopeEnd, std::size_t& from, bool backwards) const {
+    const TSearchOptions& o = ApplicationOptions().Search();
+    const TTextSelection sel = selection();
+    scopeStart = 0;
+    scopeEnd = static_cast<std::size_t>(Editor()->SendScintilla(Sci::SCI_GETLENGTH));
+    if (o.SelectionOnly() && !sel.Empty()) {
+        scopeStart = sel.Start();
+        scopeEnd = sel.End();
+        from = backwards ? scopeEnd : scopeStart;
+        return;
+    }
+    if (o.FromCaret()) from = backwards ? sel.Start() : sel.End();
+    else from = backwards ? scopeEnd : scopeStart;
+}
+
+void TPageSource::selectMatch(std::size_t start, std::size_t end, bool caretAtStart) {
+    QsciScintilla* ed = Editor();
+    const long a = static_cast<long>(caretAtStart ? end : start), c = static_cast<long>(caretAtStart ? start : end);
+    const long line = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+    ed->SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
+    ed->SendScintilla(Sci::SCI_SETSEL, a, c);
+    ed->SendScintilla(Sci::SCI_SCROLLCARET);
+}
+
+std::size_t TPageSource::findOnce(TTextSearcher& searcher, bool backwards) {
+    std::size_t scopeStart = 0, scopeEnd = 0, from = 0;
+    searchScope(scopeStart, scopeEnd, from, backwards);
+    const std::string_view text = textView();
+    std::optional<TMatchRange> m;
+    if (backwards) {
+        m = FindLastBefore(searcher, text, scopeStart, from);
+    } else {
+        // An empty match where the last search left the caret would be found again and again.
+        const TTextSelection sel = selection();
+        m = searcher.Find(text, from, scopeEnd, sel.Empty() && from == sel.Caret);
+    }
+    if (!m) return 0;
+    selectMatch(m->Start, m->End, backwards);
+    return 1;
+}
+
+std::size_t TPageSource::replaceRun(TTextSearcher& searcher, bool backwards, bool& replaceAll) {
+    std::size_t scopeStart = 0, scopeEnd = 0, from = 0;
+    searchScope(scopeStart, scopeEnd, from, backwards);
+    const std::string replacement = ApplicationOptions().Search().ReplaceText();
+    const std::string lb = lineBreak();
+    // Matches and replacements come from the text as the run found it, so what a replacement
+    // inserts is never searched and every offset stays meaningful.
+    const std::string text(textView());
+    QsciScintilla* ed = Editor();
+    TUndoGroup group(ed);
+    long delta = 0;  // how far the editor's text has moved against `text` before the current match
+    std::size_t count = 0;
+    std::size_t caret = from;
+    bool all = replaceAll || !ConfirmReplace;
+    auto apply = [&](std::size_t start, std::size_t end, const std::string& with) {
+        replaceRange(static_cast<long>(start) + delta, static_cast<long>(end) + delta, with);
+        delta += static_cast<long>(with.size()) - static_cast<long>(end - start);
+        caret = static_cast<std::size_t>(static_cast<long>(end) + delta);
+        edited_ = true;
+    };
+    // Shows the match and asks; Replace, Skip or Cancel (ReplaceAll turns `all` on and answers Replace).
+    auto ask = [&](const TMatchRange& m) {
+        const long start = static_cast<long>(m.Start) + delta;
+        selectMatch(static_cast<std::size_t>(start), static_cast<std::size_t>(static_cast<long>(m.End) + delta), backwards);
+        TReplaceQuestion q;
+        q.Matched = QString::fromStdString(text.substr(m.Start, m.End - m.Start));
+        QWidget* vp = ed->viewport();
+        q.View = QRect(vp->mapToGlobal(QPoint(0, 0)), vp->size());
+        const int x = static_cast<int>(ed->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, start));
+        const int y = static_cast<int>(ed->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, start));
+        q.Match = vp->mapToGlobal(QPoint(x, y));
+        q.LineHeight = static_cast<int>(ed->SendScintilla(Sci::SCI_TEXTHEIGHT, 0UL));
+        const TReplaceAction a = ConfirmReplace(q);
+        if (a == TReplaceAction::ReplaceAll) {
+            all = true;
+            replaceAll = true;
+            return TReplaceAction::Replace;
+        }
+        return a;
+    };
+    std::string piece;
+    if (!backwards) {
+        ForEachMatch(searcher, text, from, scopeEnd, [&](const TMatchRange& m) {
+            ++count;
+            piece.clear();
+            searcher.AppendReplacement(text, replacement, lb, piece);
+            if (piece == std::string_view(text).substr(m.Start, m.End - m.Start)) return true;
+            if (!all) {
+                const TReplaceAction a = ask(m);
+                if (a == TReplaceAction::Cancel) return false;
+                if (a == TReplaceAction::Skip) return true;
+            }
+            if (!all) {
+                apply(m.Start, m.End, piece);
+                return true;
+            }
+            // Everything from here on at once: one change of the editor's text.
+            const TReplaceAllResult rest = ReplaceAllIn(searcher, text, m.Start, scopeEnd, replacement, lb);
+            if (rest.Matches) {
+                count += rest.Matches - 1;
+                apply(rest.Start, rest.End, rest.Text);
+            }
+            return false;
+        });
+    } else {
+        std::vector<TMatchRange> matches;
+        ForEachMatch(searcher, text, scopeStart, from, [&](const TMatchRange& m) {
+            matches.push_back(m);
+            return true;
+        });
+        count = matches.size();
+        // From the last match back: a replacement never moves the matches still to come.
+        for (std::size_t i = matches.size(); i-- > 0;) {
+            const TMatchRange m = matches[i];
+            if (!all) {
+                searcher.Find(text, m.Start, from);  // the match's groups, for its replacement
+                piece.clear();
+                searcher.AppendReplacement(text, replacement, lb, piece);
+                if (piece == std::string_view(text).substr(m.Start, m.End - m.Start)) continue;
+                const TReplaceAction a = ask(m);
+                if (a == TReplaceAction::Cancel) break;
+                if (a == TReplaceAction::Skip) continue;
+                if (!all) {
+                    apply(m.Start, m.End, piece);
+                    caret = m.Start;
+                    continue;
+                }
+            }
+            // This match and every one before it at once.
+            const TReplaceAllResult rest = ReplaceAllIn(searcher, text, scopeStart, m.End, replacement, lb);
+            if (rest.Matches) apply(rest.Start, rest.End, rest.Text);
+            caret = rest.Start;
+            break;
+        }
+    }
+    if (count) ed->SendScintilla(Sci::SCI_SETSEL, static_cast<long>(caret), static_cast<long>(caret));
+    return count;
 }
 
 bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {

@@ -4,9 +4,12 @@
 // The editor holds the text as UTF-8 bytes. The document (`TTextDocument`) knows how the file is
 // written back; it keeps no second copy of the text while the page shows it: the editor's bytes go
 // back to it only for a save or a charset change.
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +26,18 @@ class QsciScintilla;
 namespace penwick {
 
 class TFormSource;
+class TTextSearcher;
+
+// How a replacement run goes on after the user saw a match.
+enum class TReplaceAction { Cancel, Skip, Replace, ReplaceAll };
+// What the confirmation is asked with: the matched text, where the view's client area and the match
+// lie on the screen, and the height of a line.
+struct TReplaceQuestion {
+    QString Matched;
+    QRect View;
+    QPoint Match;
+    int LineHeight = 0;
+};
 
 class TPageSource : public TPageEditor {
 public:
@@ -137,6 +152,17 @@ public:
     void StorePosition();
     bool ApplyPosition();
 
+    // ---- find and replace -------------------------------------------------------------------
+    // FindReplace works with the search options. It selects the match found; a replacement run is
+    // one undo step and asks `ConfirmReplace` for each match unless "all" was chosen (replaceAll
+    // in). A match that already reads as its replacement is skipped without a question. Nothing
+    // found: a beep, the "not found" message, and the selection collapsed in the search's
+    // direction. An unusable expression is reported with the engine's message and changes nothing.
+    // Without a confirmation handler every match is replaced.
+    static std::function<TReplaceAction(const TReplaceQuestion&)> ConfirmReplace;
+    // The matches the last FindReplace of this page handled (0 when it found nothing or failed).
+    std::size_t LastMatchCount() const { return lastMatchCount_; }
+
     // The page interface.
     void FocusView() override;
     bool GetGutterVisible() const override;
@@ -213,6 +239,12 @@ private:
     std::string lineBreak() const;
     void htmlRewrite(bool toText);
     void noteFormatChanged();
+    std::size_t findOnce(TTextSearcher& searcher, bool backwards);
+    std::size_t replaceRun(TTextSearcher& searcher, bool backwards, bool& replaceAll);
+    void selectMatch(std::size_t start, std::size_t end, bool caretAtStart);
+    // The range searched: the selection with "selected only", else the whole text; and where a
+    // search starts in it.
+    void searchScope(std::size_t& scopeStart, std::size_t& scopeEnd, std::size_t& from, bool backwards) const;
 
     class HistoryAdapter;
     TTextDocument doc_;
@@ -223,6 +255,7 @@ private:
     // Modified although the editor's own flag says otherwise (a recovered text never saved).
     bool markedModified_ = false;
     int serial_ = 0;
+    std::size_t lastMatchCount_ = 0;
     std::uint64_t changeCount_ = 0;
     qint64 characters_ = 0;
     std::array<int, kBookmarkCount> bookmarkHandle_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

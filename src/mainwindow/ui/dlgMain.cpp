@@ -175,6 +175,7 @@ void TMainDialog::FormCreate() {
     bindWindowCommands();
     bindAssociation();
     bindHelpCommands();
+    bindSearchCommands();
     bindViewCommands();
     bindTextPageCommands();
     buildMenusFromTable();

@@ -13,6 +13,7 @@
 #include "mainwindow/ui/dlgHelp.h"
 
 class QAction;
+class QDialog;
 class QDateTime;
 class QActionGroup;
 class QLabel;
@@ -82,6 +83,14 @@ public:
     // The crash snapshots of this window's pages; null until the window was first shown.
     TRecoveryKeeper* Recovery() const { return recovery_; }
 
+    // The Find (or Replace) dialog on the active text page, then the search it asks for.
+    void RunSearchDialog(bool replace);
+    // Called with the Find or Replace dialog just before it is shown; tests drive it from here.
+    std::function<void(QDialog*)> SearchDialogShown;
+    // Whether the Find dialog may still propose the clipboard's text (until a key is typed into an
+    // editor or a search dialog is confirmed).
+    bool ClipboardPrefill() const { return clipboardPrefill_; }
+
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
     // Re-reads every caption from the language table.
@@ -124,6 +133,7 @@ private:
     void bindFormatCommands();
     void bindWindowCommands();
     void bindHelpCommands();
+    void bindSearchCommands();
     void bindAssociation();
     void fillStatusMenus();
     void buildStatusBar();
@@ -181,6 +191,8 @@ private:
     QList<QWidget*> hiddenForFullScreen_;
     QPointer<THelpViewer> helpViewer_;
     TRecoveryKeeper* recovery_ = nullptr;
+    bool clipboardPrefill_ = true;
+    bool replaceAllChosen_ = false;
 };
 
 }  // namespace penwick

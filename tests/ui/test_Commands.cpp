@@ -109,7 +109,8 @@ private slots:
                  QStringList({"actEditInsertColor", "actEditInsertCurrentFileName", "actEditDateTime", "actEditInsertFile",
                               "actEditInsertGUID"}));
         QCOMPARE(visibleItems(w.Menu("mnuSearch")),
-                 QStringList({"mnuToggleBookmarks", "mnuGotoBookmarks", "actFormatBrack"}));
+                 QStringList({"actEditFind", "actEditFindNext", "actEditFindPrev", "actEditReplace", "actEditRegExpr",
+                              "mnuToggleBookmarks", "mnuGotoBookmarks", "actFormatBrack"}));
         QCOMPARE(visibleItems(w.Menu("mnuView")), QStringList({"mnuViewEditor", "actFormatAlwaysTop", "actFormatFullScreen"}));
         QCOMPARE(visibleItems(w.Menu("mnuViewEditor")),
                  QStringList({"actViewDecFont", "actViewIncFont", "actFormatWordWrap", "actHighlighter", "actFormatSpecChar",
@@ -124,7 +125,7 @@ private slots:
                               "actOpenContainFolder", "actViewAsHexText", "mnuRelated"}));
         // A menu with nothing built yet is not shown at all.
         QVERIFY(!w.Action("actFilePrint")->isVisible());
-        QVERIFY(!w.Action("actEditFind")->isVisible());
+        QVERIFY(!w.Action("actPrintSetup")->isVisible());
         w.UpdateActions();
         QVERIFY(!w.Action("actEditFind")->isEnabled());
 
@@ -415,8 +416,8 @@ private slots:
         // The text view's own popup: the window's commands, not the widget's stock menu.
         QCOMPARE(p->Editor()->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(visibleItems(w.Menu("PopupMenu")),
-                 QStringList({"actEditCut", "actEditCopy", "actEditPaste", "mnuInsert", "actEditCodeCompletion",
-                              "actFormatFullScreen"}));
+                 QStringList({"actEditCut", "actEditCopy", "actEditPaste", "mnuInsert", "actEditFind", "actEditReplace",
+                              "actEditCodeCompletion", "actFormatFullScreen"}));
         w.close();
     }
 

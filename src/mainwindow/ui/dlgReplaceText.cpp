@@ -26,6 +26,7 @@ TDialogReplaceText::TDialogReplaceText(QWidget* parent) : TDialogSearchText(pare
 
     btnReplaceAll = AddFooterButton("Replace &All", "btnReplaceAll");
     connect(btnReplaceAll, &QPushButton::clicked, this, [this] { done(mrReplaceAll); });
+    SetClientSize(423, 330);
     SetHeaderTexts(80, 287);
     TDialogReplaceText::ApplyTexts();
 }

@@ -103,15 +103,20 @@ TEST(FileInfoCommand, OneLinePerFile) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "penwick: cannot open " + dir.File("missing.txt") + ": No such file or directory\n");
     const std::string expected =
-        "path=" + data + "test_cp866.txt\tkind=text\tencoding=3\tcharset=1\tlinebreak=0\thighlighter=Text File\tsize=6\tcrc=" +
+        "path=" + data + "test_cp866.txt\tkind=text\tencoding=3\tcharset=0\tlinebreak=0\thighlighter=Text File\tsize=6\tcrc=" +
         CrcOf(test::ReadAll(data + "test_cp866.txt")) + "\n" +
         "path=" + data + "cyrillic_utf16be.txt\tkind=text\tencoding=2\tcharset=10\tlinebreak=0\thighlighter=Text File\tsize=54\tcrc=" +
         CrcOf(test::ReadAll(data + "cyrillic_utf16be.txt")) + "\n" +
         "path=" + dir.File("empty.txt") + "\tkind=text\tencoding=3\tcharset=0\tlinebreak=0\thighlighter=Text File\tsize=0\tcrc=$00000000\n" +
-        "path=" + dir.File("bin") + "\tkind=hex\tencoding=3\tcharset=0\tlinebreak=0\thighlighter=HTML Document\tsize=200\tcrc=" +
+        "path=" + dir.File("bin") + "\tkind=hex\tencoding=3\tcharset=0\tlinebreak=0\thighlighter=Text File\tsize=200\tcrc=" +
         CrcOf(std::string(200, '\x01')) + "\n" + "path=" + dir.File("unix.txt") +
         "\tkind=text\tencoding=3\tcharset=0\tlinebreak=1\thighlighter=Text File\tsize=4\tcrc=" + CrcOf("a\nb\n") + "\n";
     EXPECT_EQ(r.Out, expected);
+    // DOS Cyrillic is guessed only where the ANSI code page is the Cyrillic one
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    const auto ru = runPenwick("--info " + data + "test_cp866.txt");
+    EXPECT_NE(ru.Out.find("\tencoding=3\tcharset=1\t"), std::string::npos) << ru.Out;
+    setenv("LC_ALL", "C", 1);
 
     const auto ok = runPenwick("--info " + data + "latin_utf8.txt");
     EXPECT_EQ(ok.Status, 0);
@@ -140,7 +145,7 @@ TEST(FileInfoCommand, HighlighterFollowsHiddenLanguagesAndStoredFilters) {
         }
         return all;
     };
-    EXPECT_EQ(highlighters(), "MS-DOS Batch File;CA-Clipper File;Pascal File;Text File;HTML Document;Python File;");
+    EXPECT_EQ(highlighters(), "MS-DOS Batch File;CA-Clipper File;Pascal File;Text File;Text File;Python File;");
     {
         TRegistryEx reg;
         ASSERT_TRUE(reg.OpenKey(kMainKey, true));
@@ -150,5 +155,5 @@ TEST(FileInfoCommand, HighlighterFollowsHiddenLanguagesAndStoredFilters) {
         reg.WriteText("DefaultFilter", "Python Files (*.py;*.log)|*.py;*.log");
         reg.CloseKey();
     }
-    EXPECT_EQ(highlighters(), "Text File;Cache File;Pascal File;Python File;ASP File;Python File;");
+    EXPECT_EQ(highlighters(), "Text File;Cache File;Pascal File;Python File;Text File;Python File;");
 }

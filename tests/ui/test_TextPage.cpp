@@ -18,6 +18,7 @@
 #include "base/uSwitches.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
+#include "documents/uHighlighterTable.h"
 #include "documents/ui/dmHL.h"
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uPageCollector.h"
@@ -96,7 +97,7 @@ private slots:
     void anEditIsSavedInThePagesStyleAndCharset() {
         TMainDialog w;
         TPageSource* p = open(w, "edit.txt", QByteArray("\xc4\xe0\r\n"));  // cp1251
-        p->SetLineBreakStyle(1);
+        p->ConvertLineBreaks(1);
         p->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         typeText(p->Editor(), "x");
         QVERIFY(p->IsModified());
@@ -110,6 +111,70 @@ private slots:
         QVERIFY(p->EditorBytes() != before);
         p->SetCharset(0);
         QCOMPARE(p->EditorBytes(), before);
+    }
+
+    void historyIsKeyedExactlyAndTheFilesBreaksWin() {
+        TMainDialog w;
+        // NOTES (CR breaks) is closed, then notes (LF) is opened and saved without an edit.
+        TPageSource* upper = open(w, "NOTES", QByteArray("a\rb\r"));
+        QCOMPARE(upper->LineBreakStyle(), 2);
+        upper->SetCaret(1, 2);
+        upper->Form()->close();
+        TPageSource* lower = open(w, "notes", QByteArray("a\nb\n"));
+        QCOMPARE(lower->LineBreakStyle(), 1);
+        QCOMPARE(lower->CaretLine(), 1);  // NOTES's entry is not this file's
+        QVERIFY(lower->Save());
+        QCOMPARE(readFile(lower->FileName), QByteArray("a\nb\n"));
+        lower->Form()->close();
+
+        // Closed with CR LF, converted to LF by another program, one keystroke: still LF.
+        TPageSource* p = open(w, "converted.txt", QByteArray("one\r\ntwo\r\n"));
+        p->Form()->close();
+        writeFile(path("converted.txt"), QByteArray("one\ntwo\n"));
+        p = static_cast<TPageSource*>(w.OpenFileCommand(path("converted.txt")));
+        QCOMPARE(p->LineBreakStyle(), 1);
+        p->SetCaret(1, 3);
+        typeText(p->Editor(), "x");
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+        QVERIFY(p->Save());
+        QCOMPARE(readFile(p->FileName), QByteArray("one\ntwo\nx\n"));
+        p->Form()->close();
+
+        // A file without a break gets the stored style for the lines typed into it.
+        p = open(w, "oneline.txt", QByteArray("x"));
+        p->ConvertLineBreaks(2);
+        QVERIFY(p->Save());
+        p->Form()->close();
+        p = static_cast<TPageSource*>(w.OpenFileCommand(path("oneline.txt")));
+        QCOMPARE(p->LineBreakStyle(), 2);
+    }
+
+    void linesKeepTheirBreaksAndTheMenuConvertsThemAll() {
+        TMainDialog w;
+        TPageSource* p = open(w, "mixed.txt", QByteArray("a\r\nb\nc\rd\n"));
+        QCOMPARE(p->LineBreakStyle(), 0);
+        // An edit on line 2 and a new line after it: the other lines keep theirs, the new one is DOS.
+        p->SetCaret(2, 2);
+        typeText(p->Editor(), "!");
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+        typeText(p->Editor(), "n");
+        QVERIFY(p->Save());
+        QCOMPARE(readFile(p->FileName), QByteArray("a\r\nb!\r\nn\nc\rd\n"));
+        // The line-break menu converts every break, as one undo step.
+        QMenu* menu = w.LineBreakMenu();
+        QVERIFY(menu);
+        menu->actions().value(1)->trigger();
+        QCOMPARE(p->LineBreakStyle(), 1);
+        QVERIFY(p->IsModified());
+        QVERIFY(p->Save());
+        QCOMPARE(readFile(p->FileName), QByteArray("a\nb!\nn\nc\nd\n"));
+        p->Undo();
+        QCOMPARE(QByteArray::fromStdString(p->EditorBytes()), QByteArray("a\r\nb!\r\nn\nc\rd\n"));
+        // Picking the style the text already has changes nothing.
+        p->Redo();
+        QVERIFY(p->Save());
+        menu->actions().value(1)->trigger();
+        QVERIFY(!p->IsModified());
     }
 
     void readOnlyFileAsksAndStaysReadOnly() {
@@ -194,7 +259,6 @@ private slots:
         p->SetCaret(7, 150);
         p->SetTopLine(140);
         p->SetCharset(2);
-        p->SetLineBreakStyle(2);
         const QString name = p->HighlighterName();
         p->Reload();
         QCOMPARE(p->CaretLine(), 150);
@@ -203,7 +267,7 @@ private slots:
         QCOMPARE(p->HighlighterIndex, lang);
         QCOMPARE(p->HighlighterName(), name);
         QCOMPARE(p->Charset(), 2);
-        QCOMPARE(p->LineBreakStyle(), 2);
+        QCOMPARE(p->LineBreakStyle(), 0);
         QVERIFY(!p->IsModified());
         // Without the history a reload starts at the top.
         ApplicationOptions().General().SetSavePos(false);
@@ -211,10 +275,38 @@ private slots:
         QCOMPARE(p->CaretLine(), 1);
     }
 
-    void fileWithoutExtensionGetsPositionTwo() {
+    void filesWithoutExtensionGetTheirOwnLanguage() {
         TMainDialog w;
-        TPageSource* p = open(w, "README", "hello\n");
-        QCOMPARE(p->HighlighterIndex, 2);
+        const THighlighterTable& t = TdmHighlighters::Instance().Table();
+        QCOMPARE(open(w, "README", "hello\n")->HighlighterName(), QString("Text File"));
+        QCOMPARE(open(w, "Makefile", "all:\n\tcc x.c\n")->HighlighterName(), QString("Makefile"));
+        QCOMPARE(open(w, "page", "<!DOCTYPE html>\n<p>hi\n")->HighlighterIndex, t.PositionByName("HTML Document"));
+        QCOMPARE(open(w, "tool", "#!/bin/sh\necho\n")->HighlighterName(), QString("UNIX Shell Scripts"));
+    }
+
+    void saveAsChoosesTheLanguageOfTheNewName() {
+        TMainDialog w;
+        TPageSource* p = open(w, "script.txt", "print(1)\n");
+        QCOMPARE(p->HighlighterName(), QString("Text File"));
+        w.AskSaveFileName = [this](const QString&) { return path("script.py"); };
+        QVERIFY(w.SavePageAs(p));
+        QCOMPARE(p->HighlighterName(), QString("Python File"));
+        // Save under the same name keeps a language the user picked.
+        p->SetHighlighter(TdmHighlighters::Instance().Table().PositionByName("Perl File"));
+        QVERIFY(p->SaveToFile(p->FileName));
+        QCOMPARE(p->HighlighterName(), QString("Perl File"));
+        // A new untitled page saved as a Makefile.
+        TPageSource* fresh = c.NewTextPage();
+        fresh->SetText("all:\n");
+        w.AskSaveFileName = [this](const QString&) { return path("Makefile2"); };
+        QVERIFY(w.SavePageAs(fresh));
+        QCOMPARE(fresh->HighlighterName(), QString("Text File"));
+        w.AskSaveFileName = [this](const QString&) { return path("sub.mk"); };
+        QVERIFY(w.SavePageAs(fresh));
+        QCOMPARE(fresh->HighlighterName(), QString("Makefile"));
+        // The history remembers the language chosen at the save.
+        fresh->Form()->close();
+        QCOMPARE(static_cast<TPageSource*>(w.OpenFileCommand(path("sub.mk")))->HighlighterName(), QString("Makefile"));
     }
 
     void autoBracketsInsertThePartner_data() {

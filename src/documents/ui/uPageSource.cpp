@@ -72,6 +72,7 @@ public:
     std::string HighlighterName() const override { return p_.HighlighterName().toStdString(); }
     int Charset() const override { return p_.Charset(); }
     int LineBreakStyle() const override { return p_.LineBreakStyle(); }
+    bool HasLineBreak() const override { return p_.HasLineBreak(); }
     void SetCaret(int column, int line) override { p_.SetCaret(column, line); }
     void SetTopLine(int line) override { p_.SetTopLine(line); }
     void SetHighlighterPosition(int position) override { p_.SetHighlighter(position); }
@@ -239,14 +240,28 @@ void TPageSource::SetCharset(int charset) {
     if (Form()) emit Form()->statusChanged(Form());
 }
 
+namespace {
+
+constexpr int kEolModeOfStyle[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
+
+}  // namespace
+
 void TPageSource::SetLineBreakStyle(int style) {
     if (style < 0 || style > 2) return;
-    static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
-    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[style]);
-    if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
+    // The editor holds every line's own break; its mode only says what Enter and paste insert.
+    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, kEolModeOfStyle[style]);
     doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
-    if (!loading_) Editor()->setModified(true);
 }
+
+void TPageSource::ConvertLineBreaks(int style) {
+    if (style < 0 || style > 2) return;
+    SetLineBreakStyle(style);
+    // The editor's own conversion is one undoable step and reports its changes like typing.
+    Editor()->SendScintilla(Sci::SCI_CONVERTEOLS, kEolModeOfStyle[style]);
+    if (Form()) emit Form()->statusChanged(Form());
+}
+
+bool TPageSource::HasLineBreak() const { return Editor()->SendScintilla(Sci::SCI_GETLINECOUNT) > 1; }
 
 void TPageSource::ApplyOptions() {
     if (Form()) Form()->ApplyOptions();
@@ -417,6 +432,8 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         SaveFileAtomically(path, bytes);
         Editor()->setModified(false);
         edited_ = false;
+        // Under a new name the language follows that name, as when the file is first opened.
+        if (fileName != FileName) chooseHighlighterFor(path);
         FileName = fileName;
         FileCrc = QString::fromStdString(CrcOf(bytes));
         StorePosition();
@@ -429,6 +446,13 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         releaseDocumentText();
     UpdateCaption();
     return ok;
+}
+
+void TPageSource::chooseHighlighterFor(const std::string& path) {
+    constexpr long kHeadBytes = 512;  // enough for a "#!" line or an opening tag
+    const long head = std::min<long>(kHeadBytes, Editor()->SendScintilla(Sci::SCI_GETLENGTH));
+    const int position = ChooseHighlighterPosition(TdmHighlighters::Instance().Table(), path, bytesOf(0, head));
+    if (position != HighlighterIndex) SetHighlighter(position);
 }
 
 bool TPageSource::IsModified() const { return Editor() && Editor()->isModified(); }

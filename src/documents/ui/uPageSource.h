@@ -50,7 +50,13 @@ public:
     QString HighlighterName() const;
     // Reinterprets the text in another charset (0 to 10); caret and first visible line stay.
     void SetCharset(int charset);
+    // The break (0 DOS, 1 Unix, 2 Mac) that new lines get; the lines there are keep theirs.
     void SetLineBreakStyle(int style);
+    // The line-break menu: the style becomes the page's and every line break of the text is
+    // rewritten in it, as one undo step (an edit only when a break changed).
+    void ConvertLineBreaks(int style);
+    // Whether the text holds any line break.
+    bool HasLineBreak() const;
     // Applies the editor and gutter options again (after the settings dialogs).
     void ApplyOptions();
 
@@ -151,8 +157,7 @@ public:
     // while the editor holds it.
     const TTextDocument& Document() const { return doc_; }
 
-    // Set while the text differs from what was loaded or last saved (a save writes line breaks in
-    // the page's style only then).
+    // Set while the text differs from what was loaded or last saved.
     bool EditedSinceLoad() const { return edited_; }
     void NoteEdited() { edited_ = true; }
     // The view reports every insertion and deletion so the size stays known without a recount.
@@ -171,6 +176,8 @@ private:
     // The selection's byte range, or the word at the caret; false when both are empty.
     bool selectionOrWord(long& start, long& end) const;
     void applyHighlighter();
+    // The language a first open of that file would get, from its name and the text's start.
+    void chooseHighlighterFor(const std::string& path);
     void recountCharacters();
     std::string lineBreak() const;
     void htmlRewrite(bool toText);

@@ -2,6 +2,7 @@
 // The main window: the frame that holds the pages (child views behind a tab bar), the menus and
 // commands, the status bar, and the start-up and shutdown of the editor's session.
 #include <QMainWindow>
+#include <QPointer>
 #include <QMap>
 #include <QStringList>
 #include <functional>
@@ -17,6 +18,8 @@ class QMenu;
 class QTabBar;
 class QTimer;
 class QTreeWidget;
+
+class QKeyEvent;
 
 namespace penwick {
 
@@ -98,10 +101,21 @@ private:
     void switchTextHex();
     void applyCaretSwitch(int kind, int value);
     std::string dataFolder() const;
+    // Ctrl+Tab / Ctrl+Shift+Tab and Ctrl+PgDn / Ctrl+PgUp, seen before any child widget: true when
+    // the key was one of them.
+    bool switchPageByKey(const QKeyEvent& key);
+    // Steps through the pages in order of use while Ctrl is held (Ctrl+Tab, Ctrl+Tab, ...).
+    void stepByUse(int direction);
+    // Next or previous tab, in the tab bar's order, wrapping at the ends.
+    void stepByTab(int direction);
 
     QStringList argv_;
     bool shownOnce_ = false;
     bool closingDown_ = false;
+    // The pages in order of use when Ctrl+Tab was first pressed, and how far the walk has gone;
+    // empty while Ctrl is not held.
+    QList<QPointer<TFormCustom>> useWalk_;
+    int useStep_ = 0;
     QMdiArea* area_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QTreeWidget* windowList_ = nullptr;

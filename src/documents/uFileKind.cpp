@@ -1,9 +1,15 @@
 #include "documents/uFileKind.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "base/uUtils.h"
 #include "base/uCRC32.h"
+#include "base/uCodepages.h"
 #include "documents/uTextDocument.h"
 
 namespace penwick {
@@ -78,6 +84,49 @@ bool IsBinaryPrefix(std::string_view prefix) {
 }
 
 bool IsBinaryFile(const std::string& fileName) { return IsBinaryPrefix(ReadFilePrefix(fileName, kKindProbeSize)); }
+
+std::int64_t TextSizeBeyondLimit(const std::string& fileName, std::int64_t limit) {
+    const std::int64_t size = FileSizeOf(fileName);
+    const std::string head = ReadFilePrefix(fileName, kUtf8ProbeSize + 3);
+    const TEncoding encoding = DetectEncoding(head);
+    const std::string_view mark = ByteOrderMark(encoding);
+    const std::int64_t skip = !mark.empty() && std::string_view(head).starts_with(mark) ? std::int64_t(mark.size()) : 0;
+    const std::int64_t body = std::max<std::int64_t>(0, size - skip);
+    const bool utf16 = encoding == TEncoding::Utf16LE || encoding == TEncoding::Utf16BE;
+    // UTF-8 is kept as it is; a code page byte becomes one to three bytes; a UTF-16 unit too (a
+    // surrogate pair, two units, becomes four).
+    const std::int64_t low = utf16 ? body / 2 : body;
+    const std::int64_t high = encoding == TEncoding::Utf8 ? body : utf16 ? body / 2 * 3 : body * 3;
+    if (low > limit) return low;
+    if (high <= limit) return 0;
+
+    // Between the bounds: count, a piece at a time.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EFileError("read", fileName, std::strerror(errno));
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string piece(kPiece, '\0');
+    std::int64_t total = 0;
+    off_t at = static_cast<off_t>(skip);
+    for (;;) {
+        const ssize_t n = ::pread(fd, piece.data(), kPiece, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EFileError("read", fileName, std::strerror(error));
+        }
+        if (n == 0) break;
+        std::size_t used = static_cast<std::size_t>(n);
+        if (utf16) used &= ~std::size_t(1);  // a unit split between pieces is read with the next
+        const std::string_view bytes(piece.data(), used);
+        total += static_cast<std::int64_t>(utf16 ? DecodeByCharset(bytes, kCharsetUtf16, encoding == TEncoding::Utf16BE).size()
+                                                 : DecodeByCharset(bytes, kCharsetWindows).size());
+        at += static_cast<off_t>(used);
+        if (total > limit || used == 0) break;
+    }
+    ::close(fd);
+    return total > limit ? total : 0;
+}
 
 TFileInfo InspectFile(const std::string& fileName) {
     const std::string bytes = ReadWholeFile(fileName);

@@ -22,6 +22,15 @@ bool IsBinaryPrefix(std::string_view prefix);
 // The same on a file; raises EFileError when it cannot be read.
 bool IsBinaryFile(const std::string& fileName);
 
+// The most UTF-8 bytes a text page holds: the editor's positions are 32-bit.
+inline constexpr std::int64_t kMaxTextBytes = 0x7FFFFFFF;
+
+// How many bytes the file's text would take decoded to UTF-8, when that is more than `limit`;
+// 0 when it fits. Decided from the size and the encoding alone where they settle it (UTF-8 and
+// 8-bit text never shrink, a UTF-16 unit becomes one to three bytes); only a file between those
+// bounds is read, in pieces, to count exactly. Raises EFileError when the file cannot be read.
+std::int64_t TextSizeBeyondLimit(const std::string& fileName, std::int64_t limit = kMaxTextBytes);
+
 // What a first open without history would make of a file.
 struct TFileInfo {
     bool Binary = false;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "base/uCRC32.h"
 #include "documents/uFileKind.h"
 #include "base/SynUnicode.h"
+#include "base/uCodepages.h"
 
 using namespace penwick;
 using namespace std::string_literals;
@@ -157,3 +159,33 @@ TEST(FileInfoCommand, HighlighterFollowsHiddenLanguagesAndStoredFilters) {
     }
     EXPECT_EQ(highlighters(), "Text File;Cache File;Pascal File;Python File;Text File;Python File;");
 }
+
+// Text beyond what the editor can address opens as bytes: decided before decoding, from the size and
+// the encoding, and counted exactly only between the bounds (sparse files: nothing big is written).
+TEST(TextSizeLimit, DecidedFromSizeAndEncoding) {
+    test::TempDir dir;
+    const std::int64_t twoGiB = std::int64_t(1) << 31;
+    auto sparse = [&](const std::string& name, const std::string& start, std::int64_t size) {
+        test::WriteAll(dir.File(name), start);
+        std::filesystem::resize_file(dir.File(name), static_cast<std::uintmax_t>(size));
+        return dir.File(name);
+    };
+    EXPECT_EQ(TextSizeBeyondLimit(sparse("ansi", "text", twoGiB)), twoGiB);
+    EXPECT_EQ(TextSizeBeyondLimit(sparse("utf8", "\xEF\xBB\xBF", twoGiB + 3)), twoGiB);
+    EXPECT_EQ(TextSizeBeyondLimit(sparse("utf16", "\xFF\xFE", 2 + 2 * twoGiB)), twoGiB);
+    // 2^31 - 1 bytes of UTF-8 after the mark still fit (the mark is not text)
+    EXPECT_EQ(TextSizeBeyondLimit(sparse("fits", "\xEF\xBB\xBF", kMaxTextBytes + 3)), 0);
+
+    // between the bounds the text is counted: "é" is one byte in the code page, two in UTF-8
+    SetAnsiCodePageSource([] { return 1252; });
+    test::WriteAll(dir.File("latin"), std::string(10, '\xE9'));
+    EXPECT_EQ(TextSizeBeyondLimit(dir.File("latin"), 19), 20);
+    EXPECT_EQ(TextSizeBeyondLimit(dir.File("latin"), 20), 0);
+    SetAnsiCodePageSource({});
+    test::WriteAll(dir.File("wide"), "\xFF\xFE" + "a\0\x16\x04"s + "b\0"s);  // "aЖb"
+    EXPECT_EQ(TextSizeBeyondLimit(dir.File("wide"), 2), 3);  // three units: more than 2 at least
+    EXPECT_EQ(TextSizeBeyondLimit(dir.File("wide"), 3), 4);  // counted: 1 + 2 + 1
+    EXPECT_EQ(TextSizeBeyondLimit(dir.File("wide"), 4), 0);
+    EXPECT_THROW(TextSizeBeyondLimit(dir.File("missing")), EFileError);
+}
+

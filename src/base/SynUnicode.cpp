@@ -114,6 +114,17 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+TTextCounts CountUtf8(std::string_view utf8) {
+    TTextCounts counts;
+    for (const char c : utf8) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (isContinuation(b)) continue;
+        ++counts.Characters;
+        counts.Utf16Units += b >= 0xF0 && b <= 0xF4 ? 2 : 1;
+    }
+    return counts;
+}
+
 std::int32_t NextUtf8Char(std::string_view text, std::size_t& pos) {
     const auto* d = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t n = text.size();

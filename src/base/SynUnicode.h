@@ -42,6 +42,16 @@ std::string Utf8ToUtf16Bytes(std::string_view utf8, bool bigEndian, std::size_t*
 std::u16string Utf8ToUtf16(std::string_view utf8, std::size_t* invalid = nullptr);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Characters and UTF-16 units of UTF-8 text, told by lead bytes alone so that a piece of text
+// (an insertion, a deletion) can be counted on its own: a byte that is not a continuation byte is
+// one character, a four-byte lead is two units. A malformed byte thus counts once, as it is
+// written back as one byte or one replacement unit.
+struct TTextCounts {
+    std::int64_t Characters = 0;
+    std::int64_t Utf16Units = 0;
+};
+TTextCounts CountUtf8(std::string_view utf8);
+
 // Decodes the next character of UTF-8 (lone surrogates in their three-byte form accepted) at
 // text[pos], advancing pos. Returns -1 for a malformed byte, which it steps over.
 std::int32_t NextUtf8Char(std::string_view text, std::size_t& pos);

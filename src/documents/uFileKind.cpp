@@ -24,6 +24,7 @@ bool looksUtf16(std::string_view bytes, bool bigEndian) {
     const std::size_t units = bytes.size() / 2;
     if (units < 2) return false;
     std::size_t ascii = 0;
+    std::size_t textual = 0;  // units outside ASCII that stand for characters of some script
     std::array<std::size_t, 256> highs{};
     for (std::size_t i = 0; i < units; ++i) {
         const std::uint8_t lo = bigEndian ? p[2 * i + 1] : p[2 * i];
@@ -38,17 +39,26 @@ bool looksUtf16(std::string_view bytes, bool bigEndian) {
                 const char16_t v = char16_t((hi2 << 8) | lo2);
                 if (v < 0xDC00 || v > 0xDFFF) return false;
                 ++i;
+                textual += 2;
             }
             continue;
         }
         if (u >= 0xDC00 && u <= 0xDFFF) return false;
         if (hi == 0) {
             if (isAsciiTextChar(lo) || lo >= 0xA0) ++ascii;
-        } else if (!(isAsciiTextChar(hi) && isAsciiTextChar(lo))) {
-            // Two printable ASCII bytes say nothing: 8-bit text is made of them.
-            ++highs[hi];
+        } else {
+            if (!(isAsciiTextChar(hi) && isAsciiTextChar(lo))) {
+                // Two printable ASCII bytes say nothing: 8-bit text is made of them.
+                ++highs[hi];
+            }
+            // Private use and the specials block are no script's letters.
+            if (!(u >= 0xE000 && u <= 0xF8FF) && u < 0xFFF0) ++textual;
         }
     }
+    // Text mixing scripts (Latin with Cyrillic, Greek and CJK, say): blanks, digits and
+    // punctuation as units with a zero high byte, which 8-bit text never has, and every other
+    // unit a character of some script.
+    if (ascii * 10 >= units && (ascii + textual) * 20 >= units * 19) return true;
     std::size_t top = 0, topHigh = 0;
     for (std::size_t h = 0; h < 256; ++h)
         if (highs[h] > top) top = highs[h], topHigh = h;

@@ -11,9 +11,10 @@ namespace penwick {
 // How many leading bytes decide between text and bytes.
 inline constexpr std::size_t kKindProbeSize = 1024;
 
-// Whether bytes read as UTF-16 text: a byte-order mark, or, without one, units that are nearly
-// all either ASCII text characters or letters of one script block, with no zero unit and no
-// malformed surrogate. 8-bit text and UTF-8 do not pass.
+// Whether bytes read as UTF-16 text: a byte-order mark, or, without one, byte pairs that are
+// nearly all either ASCII text characters or letters of one script block, or (text mixing
+// scripts) a tenth or more ASCII units with a zero high byte and every other unit a character of
+// some script; never with a zero unit or a malformed surrogate. 8-bit text and UTF-8 do not pass.
 bool LooksUnicodeText(std::string_view bytes);
 
 // Bytes, not text, when all three hold: the first 1024 bytes are not Unicode text, the file does

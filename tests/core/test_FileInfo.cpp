@@ -77,6 +77,29 @@ TEST(FileKind, TextOrBytes) {
     EXPECT_FALSE(LooksUnicodeText(std::string(200, '\x01')));  // one unit over and over
 }
 
+TEST(FileKind, MarklessUtf16MixingScriptsIsText) {
+    // "Hello Привет Γειά 你好 😀\r\n" as UTF-16 LE without a mark: no single block dominates
+    const std::u16string text = u"Hello \u041F\u0440\u0438\u0432\u0435\u0442 \u0393\u03B5\u03B9\u03AC "
+                                u"\u4F60\u597D \U0001F600\r\n";
+    std::string le, be;
+    for (char16_t u : text) {
+        le += {char(u & 0xFF), char(u >> 8)};
+        be += {char(u >> 8), char(u & 0xFF)};
+    }
+    EXPECT_TRUE(LooksUnicodeText(le + le));
+    EXPECT_TRUE(LooksUnicodeText(be + be));
+    EXPECT_FALSE(IsBinaryPrefix(le + le + le));
+    // not text: private-use units, a lone surrogate, control units, 8-bit text with a zero byte
+    std::string privateUse = le;
+    for (int i = 0; i < 6; ++i) privateUse += "\x01\xE0"s;
+    EXPECT_FALSE(LooksUnicodeText(privateUse + privateUse));
+    EXPECT_FALSE(LooksUnicodeText(le + "\x00\xDC"s + le));
+    std::string controls = le;
+    for (int i = 0; i < 8; ++i) controls += "\x02\0"s;
+    EXPECT_FALSE(LooksUnicodeText(controls));
+    EXPECT_FALSE(LooksUnicodeText("plain 8-bit text with \xE9 and \xFC, long enough to judge"));
+}
+
 namespace {
 
 struct RunResult {

@@ -384,24 +384,38 @@ private slots:
         QVERIFY(c.FindByFileName(dropped));
     }
 
-    void sizePanelCountsCharactersInTheFilesUnits() {
+    void sizePanelShowsTheSizeTheFileWouldHave() {
         TMainDialog w;
         TPageSource* ansi = open(w, "ansi.txt", "0123456789");
         w.UpdateActions();
         QCOMPARE(w.Panel(8)->text(), QString("  10 bytes"));
-        TPageSource* uni = open(w, "uni.txt", "\xef\xbb\xbf\xd0\x90" "123456789");
+        // A UTF-8 file of 74 bytes without a mark: 74, not two bytes a character.
+        QByteArray utf8 = "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 ";
+        while (utf8.size() < 74) utf8 += "x";
+        TPageSource* u8 = open(w, "u8.txt", utf8);
+        QCOMPARE(u8->Encoding(), 0);
+        w.UpdateActions();
+        QCOMPARE(w.Panel(8)->text(), QString("  74 bytes"));
+        TPageSource* uni = open(w, "uni.txt", QByteArray("\xff\xfe\x10\x04" "1\0" "2\0", 8));
         QVERIFY(uni != ansi);
         w.UpdateActions();
-        QCOMPARE(uni->SizeInBytes(), qint64(20));
-        QCOMPARE(w.Panel(8)->text(), QString("  20 bytes"));
-        // Typing keeps the count without a recount.
+        QCOMPARE(uni->SizeInBytes(), qint64(8));  // the mark and three units
+        QCOMPARE(w.Panel(8)->text(), QString("  8 bytes"));
+        // Typing keeps the count without a recount: a character beyond the BMP is two units.
         uni->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        const QByteArray typed = QString::fromUtf8("жz").toUtf8();
+        const QByteArray typed = QString::fromUtf8("\xd0\xb6z\xf0\x9f\x98\x80").toUtf8();
         uni->Editor()->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(typed.size()), typed.constData());
-        QCOMPARE(uni->SizeInBytes(), qint64(24));
+        QCOMPARE(uni->SizeInBytes(), qint64(16));
         uni->Editor()->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
         uni->Editor()->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
-        QCOMPARE(uni->SizeInBytes(), qint64(20));
+        QCOMPARE(uni->SizeInBytes(), qint64(10));
+        // The size is what a save writes, in every encoding.
+        for (TPageSource* p : {ansi, u8, uni}) {
+            p->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+            p->ReplaceSelection(p == ansi ? QString("x!") : QString::fromUtf8("\xc3\xa9!"));
+            QVERIFY(p->Save());
+            QCOMPARE(p->SizeInBytes(), qint64(readFile(p->FileName).size()));
+        }
     }
 
     void largeTextKeepsItsSizeThroughEditsAndUndo() {
@@ -410,23 +424,21 @@ private slots:
         while (text.size() < 5 * 1024 * 1024) text += "ascii and \xd0\xba\xd0\xb8\xd1\x80\xd0\xb8\xd0\xbb\xd0\xbb\xd0\xb8\xd1\x86\xd0\xb0\n";
         TPageSource* p = open(w, "large.txt", text);
         QsciScintilla* ed = p->Editor();
-        auto counted = [ed] {
-            return qint64(ed->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
-        };
-        QCOMPARE(p->SizeInBytes(), counted() * 2);  // a UTF-8 page counts two bytes a character
+        auto counted = [ed] { return qint64(ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)); };
+        QCOMPARE(p->SizeInBytes(), counted());  // a UTF-8 page without a mark: its bytes
         ed->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         typeText(ed, "abc");
         const QByteArray word = QString::fromUtf8("жук").toUtf8();
         ed->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(word.size()), word.constData());
-        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        QCOMPARE(p->SizeInBytes(), counted());
         ed->SendScintilla(QsciScintillaBase::SCI_SETSEL, 100L, 4000L);
         ed->SendScintilla(QsciScintillaBase::SCI_CLEAR);
-        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        QCOMPARE(p->SizeInBytes(), counted());
         p->Undo();
         p->Undo();
-        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        QCOMPARE(p->SizeInBytes(), counted());
         p->Redo();
-        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        QCOMPARE(p->SizeInBytes(), counted());
         QVERIFY(p->IsModified());
         // typing in a large text is an edit like any other, and a save writes what the editor holds
         QVERIFY(p->EditedSinceLoad());

@@ -36,12 +36,6 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-qint64 countCharacters(const char* p, std::size_t n) {
-    qint64 count = 0;
-    for (std::size_t i = 0; i < n; ++i) count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
-    return count;
-}
-
 // Read-only as the file's mode says: no write permission for anyone. (Access checks would tell
 // nothing for the superuser, who may write anything.)
 bool isReadOnlyFile(const std::string& path) {
@@ -136,21 +130,23 @@ void TPageSource::SetEditorBytes(const std::string& utf8) {
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
     ed->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
     ed->SendScintilla(Sci::SCI_GOTOPOS, 0);
-    characters_ = countCharacters(utf8.data(), utf8.size());
+    counts_ = CountUtf8(utf8);
     loading_ = wasLoading;
     if (Form()) Form()->TextReplaced();
 }
 
 void TPageSource::NoteTextChange(const char* text, int length, bool inserted) {
     if (loading_ || !text || length <= 0) return;
-    const qint64 n = countCharacters(text, static_cast<std::size_t>(length));
-    characters_ += inserted ? n : -n;
+    const TTextCounts n = CountUtf8(std::string_view(text, static_cast<std::size_t>(length)));
+    const int sign = inserted ? 1 : -1;
+    counts_.Characters += sign * n.Characters;
+    counts_.Utf16Units += sign * n.Utf16Units;
 }
 
 void TPageSource::recountCharacters() {
     const long len = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
     const char* p = reinterpret_cast<const char*>(Editor()->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, len));
-    characters_ = countCharacters(p, static_cast<std::size_t>(len));
+    counts_ = CountUtf8(std::string_view(p, static_cast<std::size_t>(len)));
 }
 
 void TPageSource::syncDocumentFromEditor() {
@@ -317,8 +313,15 @@ void TPageSource::SetColumnMode(bool on) {
 
 qint64 TPageSource::SizeInBytes() const {
     if (Form()) Form()->FlushPendingInserts();
-    // As the file would hold the characters: one byte each in a code page, two in Unicode.
-    return doc_.Encoding() == TEncoding::Ansi ? characters_ : characters_ * 2;
+    // What the file would hold if saved now: the editor's bytes as they are for UTF-8, two bytes
+    // a unit for UTF-16, a byte a character in a code page; and the mark when one is written.
+    const qint64 mark = doc_.WritesMark() ? static_cast<qint64>(ByteOrderMark(doc_.Encoding()).size()) : 0;
+    switch (doc_.Encoding()) {
+    case TEncoding::Utf8: return mark + Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+    case TEncoding::Utf16LE:
+    case TEncoding::Utf16BE: return mark + counts_.Utf16Units * 2;
+    default: return counts_.Characters;
+    }
 }
 
 void TPageSource::StorePosition() {

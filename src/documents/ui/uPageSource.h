@@ -120,7 +120,8 @@ public:
     void SetWordWrap(bool on);
     bool ColumnMode() const;
     void SetColumnMode(bool on);
-    // Bytes the file would take: the character count, twice that for a UTF-16 page.
+    // Bytes the file would take if saved now in the page's encoding, its mark included; kept
+    // current from each edit's inserted and deleted text, never by encoding the whole text again.
     qint64 SizeInBytes() const;
     // Writes and reads the page's entry in the edit-position history.
     void StorePosition();
@@ -187,7 +188,7 @@ private:
     bool edited_ = false;
     bool loading_ = false;
     bool highlighting_ = true;
-    qint64 characters_ = 0;
+    TTextCounts counts_;  // kept current from every insertion and deletion
     std::array<int, kBookmarkCount> bookmarkHandle_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int, kBookmarkCount> bookmarkColumn_{};
 };

@@ -58,6 +58,8 @@ int printFileInfo(const std::vector<std::string>& files, std::ostream& out, std:
     const THighlighterTable table = startupHighlighterTable();
     for (const auto& file : files) {
         try {
+            // Only regular files are inspected: a FIFO would wait for a writer, a device never ends.
+            if (const std::string why = NotRegularFileReason(file); !why.empty()) throw EFileError("open", file, why);
             const TFileInfo info = InspectFile(file);
             out << "path=" << file << "\tkind=" << (info.Binary ? "hex" : "text")
                 << "\tencoding=" << int(info.Encoding) << "\tcharset=" << info.Charset

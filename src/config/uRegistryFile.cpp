@@ -384,11 +384,13 @@ TRegImportSummary ImportRegistryText(const std::string& bytes, TRegistryStore& s
 }
 
 TRegImportSummary ImportRegistryFile(const std::string& fileName, std::shared_ptr<TRegistryStore> store) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw ERegistryException("cannot read " + fileName + ": " + std::strerror(errno));
-    std::ostringstream s;
-    s << in.rdbuf();
-    return ImportRegistryText(s.str(), *store);
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(fileName);  // a FIFO or device is refused, never waited on
+    } catch (const EFileError& e) {
+        throw ERegistryException(e.what());
+    }
+    return ImportRegistryText(bytes, *store);
 }
 
 int ExportSettingsCommand(const std::string& fileName, std::ostream& out, std::ostream& err) {

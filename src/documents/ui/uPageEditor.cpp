@@ -4,6 +4,8 @@
 
 #include "config/ui/uLanguageUi.h"
 #include "documents/ui/frmCustom.h"
+#include "widgets/uAppMessageBox.h"
+#include "widgets/uFileNames.h"
 
 namespace penwick {
 
@@ -13,13 +15,21 @@ bool TPageEditor::Save() {
 }
 
 void TPageEditor::UpdateCaption() {
-    QString name = IsUntitled() ? TLanguage::Text(192) : QFileInfo(FileName).fileName();
+    QString name = IsUntitled() ? TLanguage::Text(192) : DisplayFileName(QFileInfo(FileName).fileName());
     if (name.isEmpty()) name = "Untitled";
     Caption = (IsModified() ? "*" : "") + name;
     if (View()) {
         View()->SetCaption(Caption);
         emit View()->captionChanged(View());
     }
+}
+
+void ReportCannotOpen(const QString& fileName, const QString& reason) {
+    QString text = TLanguage::Text(195);
+    if (text.isEmpty()) text = "Cannot open file.";
+    text += "\n\n" + DisplayFileName(fileName);
+    if (!reason.isEmpty()) text += "\n" + reason;
+    AppMessageBox(text, TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
 }
 
 void TPageEditor::Reload() {

@@ -78,7 +78,8 @@ TEST(SingleInstance, ASecondCopyHandsItsFileOverAndEnds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     const auto start = Clock::now();
-    const pid_t second = spawnEditor({dir.File("handed"), "over.txt"});  // an unquoted name split at its blank
+    penwick::test::WriteAll(dir.File("second.txt"), "two\n");
+    const pid_t second = spawnEditor({file, dir.File("second.txt")});  // each argument is a file of its own
     const int status = waitFor(second, std::chrono::seconds(10));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     EXPECT_EQ(status, 0);
@@ -94,6 +95,8 @@ TEST(SingleInstance, ASecondCopyHandsItsFileOverAndEnds) {
     const std::string list = penwick::test::ReadAll(DefaultDataFolder() + "lastopen.lst");
     EXPECT_NE(list.find(file), std::string::npos) << list;
     EXPECT_NE(list.find(dir.File("new.txt")), std::string::npos) << list;
+    EXPECT_NE(list.find(dir.File("second.txt")), std::string::npos) << list;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("handed"))) << "a name with a blank was split";
     EXPECT_TRUE(std::filesystem::exists(dir.File("new.txt")));
 }
 

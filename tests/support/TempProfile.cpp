@@ -24,6 +24,12 @@ TempProfile::TempProfile() : root_(makeTemp("penwick-test-XXXXXX")) {
     data_ = root_ + "/data";
     std::filesystem::create_directories(config_);
     std::filesystem::create_directories(data_);
+    // The hand-over socket's folder, private as a session's runtime folder is.
+    runtime_ = root_ + "/runtime";
+    std::filesystem::create_directories(runtime_);
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    if (const char* v = std::getenv("XDG_RUNTIME_DIR")) { hadRuntime_ = true; oldRuntime_ = v; }
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     if (const char* v = std::getenv("XDG_CONFIG_HOME")) { hadConfig_ = true; oldConfig_ = v; }
     if (const char* v = std::getenv("XDG_DATA_HOME")) { hadData_ = true; oldData_ = v; }
     setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
@@ -33,6 +39,7 @@ TempProfile::TempProfile() : root_(makeTemp("penwick-test-XXXXXX")) {
 TempProfile::~TempProfile() {
     if (hadConfig_) setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
     if (hadData_) setenv("XDG_DATA_HOME", oldData_.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }

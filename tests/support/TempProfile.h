@@ -1,5 +1,5 @@
 #pragma once
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME at fresh temporary folders for the life of the object,
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR at fresh temporary folders for the life of the object,
 // so no test ever reads or writes the real profile. Every test binary creates one before anything
 // else runs; tests that want a second, clean profile create their own.
 #include <string>
@@ -16,9 +16,12 @@ public:
     const std::string& Root() const { return root_; }
     const std::string& ConfigHome() const { return config_; }
     const std::string& DataHome() const { return data_; }
+    const std::string& RuntimeDir() const { return runtime_; }
 
 private:
-    std::string root_, config_, data_;
+    std::string root_, config_, data_, runtime_;
+    std::string oldRuntime_;
+    bool hadRuntime_ = false;
     std::string oldConfig_, oldData_;
     bool hadConfig_ = false, hadData_ = false;
 };

@@ -61,7 +61,7 @@ int RunGui(int argc, char* argv[]) {
 
     // A second copy hands its directory and arguments to the running one and ends here.
     TSingleInstance& instance = TSingleInstance::Instance();
-    if (!instance.CheckSingleInstance(arguments)) return 0;
+    if (!instance.CheckSingleInstance(arguments)) return instance.ExitCode();
 
     int rc = 0;
     {
@@ -69,6 +69,7 @@ int RunGui(int argc, char* argv[]) {
         QObject::connect(&instance, &TSingleInstance::copyDataReceived, &window, &TMainDialog::HandleCopyData);
         closeOnSignals(&window);
         window.show();
+        instance.StartDelivery();  // hand-overs that came during start-up open after its own files
         rc = app.exec();
     }
     instance.ReleaseSingleInstance();

@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 
+#include "base/uCRC32.h"
+#include "base/uFileIO.h"
 #include "config/ui/uLanguageUi.h"
+#include "widgets/uAppMessageBox.h"
 #include "documents/ui/frmCustom.h"
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uFileNames.h"
@@ -11,7 +14,20 @@ namespace penwick {
 
 bool TPageEditor::Save() {
     if (IsUntitled()) return false;
+    // Writing the same bytes again would only change the file's time (and overwrite what another
+    // program may have written meanwhile, which the window asks about before calling this).
+    if (!IsModified() && CompareWithDisk(Stamp, FileNameBytes(FileName)) == TDiskChange::Same) return true;
     return SaveToFile(FileName);
+}
+
+bool TPageEditor::ChangedOnDisk() const {
+    if (IsUntitled()) return false;
+    return CompareWithDisk(Stamp, FileNameBytes(FileName)) == TDiskChange::Changed;
+}
+
+void TPageEditor::RecordDiskState(const TFileStamp& stamp) {
+    Stamp = stamp;
+    FileCrc = QString::fromStdString(Stamp.Crc);
 }
 
 void TPageEditor::UpdateCaption() {

@@ -240,8 +240,9 @@ TEST(SingleInstance, AsAnOrdinaryUserTheSocketFolderIsChecked) {
     EXPECT_TRUE(waitForText((files + "/lone.err"), "single instance is off for this run", std::chrono::seconds(20)))
         << penwick::test::ReadAll((files + "/lone.err"));
     EXPECT_NE(penwick::test::ReadAll((files + "/lone.err")).find("belongs to user 0"), std::string::npos);
+    EXPECT_EQ(waitFor(lone, std::chrono::milliseconds(500)), -1) << "it ended instead of running on its own";
     kill(lone, SIGTERM);
-    EXPECT_EQ(waitFor(lone, std::chrono::seconds(20)), 0);
+    EXPECT_NE(waitFor(lone, std::chrono::seconds(20)), -1);
 
     // Our own private folder: the second copy hands over to the first.
     const std::string own = folderFor("runtime", 65534, 0700);

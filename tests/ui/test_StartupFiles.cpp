@@ -83,10 +83,9 @@ private slots:
             QCOMPARE(DisplayFileName(page->FileName), dir_.path() + QString::fromUtf8("/latin1-\xef\xbf\xbd.txt"));
             QVERIFY2(page->Caption.contains(QChar(QChar::ReplacementCharacter)), qPrintable(page->Caption));
 
-            page->SetEditorBytes("hello again\n");
-            page->Editor()->setModified(true);
+            page->Editor()->append("again\n");  // an edit as typing makes it
             run(w, "actFileSave");
-            QCOMPARE(ReadWholeFile(name), std::string("hello again\n"));
+            QCOMPARE(ReadWholeFile(name), std::string("hello\nagain\n"));
             int entries = 0;
             for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.path().toStdString())) ++entries;
             QCOMPARE(entries, 1);  // no second file under a mangled name
@@ -106,7 +105,7 @@ private slots:
             TPageSource* page = c.ActiveTextPage();
             QVERIFY(page);
             QCOMPARE(FileNameBytes(page->FileName), name);
-            QCOMPARE(page->EditorBytes(), std::string("hello again\n"));
+            QCOMPARE(page->EditorBytes(), std::string("hello\nagain\n"));
             w.close();
         }
         setMainKeyBool("OpenLastFile", false);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <thread>
 
 #include "TempProfile.h"
@@ -265,4 +267,23 @@ TEST(SingleInstance, AsAnOrdinaryUserTheSocketFolderIsChecked) {
     EXPECT_TRUE(created);
     kill(first, SIGTERM);
     EXPECT_EQ(waitFor(first, std::chrono::seconds(20)), 0);
+}
+
+// A running copy that never listens (it holds the lock but its socket is gone): a second copy
+// keeps trying for a while, then says it could not deliver and ends with status 1, not 0.
+TEST(SingleInstance, ACopyThatCannotDeliverSaysSoAndFails) {
+    penwick::test::TempProfile profile;
+    penwick::test::TempDir dir;
+    EnsureFolder(ConfigFolder());
+    const int lock = ::open((ConfigFolder() + "VRPENWICK.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const std::string cmd = "QT_QPA_PLATFORM=offscreen timeout 60 " + std::string(PENWICK_EXE) + " " + dir.File("lost.txt") +
+                            " 2>" + dir.File("err");
+    const int status = std::system(cmd.c_str());
+    ::close(lock);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(penwick::test::ReadAll(dir.File("err")).find("did not take the arguments"), std::string::npos)
+        << penwick::test::ReadAll(dir.File("err"));
 }

@@ -94,9 +94,16 @@ TEST(SingleInstance, ASecondCopyHandsItsFileOverAndEnds) {
     const pid_t third = spawnEditor({dir.File("new.txt")});
     EXPECT_EQ(waitFor(third, std::chrono::seconds(10)), 0);
 
+    // A name that is not UTF-8 travels as its bytes and opens the very file.
+    const std::string latin1 = dir.File("latin1-\xe9.txt");
+    penwick::test::WriteAll(latin1, "latin\n");
+    EXPECT_EQ(waitFor(spawnEditor({latin1}), std::chrono::seconds(10)), 0);
+
     kill(first, SIGTERM);  // closes the window the normal way
     EXPECT_EQ(waitFor(first, std::chrono::seconds(20)), 0);
     const std::string list = penwick::test::ReadAll(DefaultDataFolder() + "lastopen.lst");
+    EXPECT_NE(list.find(latin1 + "\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find("latin1-\xef\xbf\xbd"), std::string::npos) << "a mangled name was opened";
     EXPECT_NE(list.find(file), std::string::npos) << list;
     EXPECT_NE(list.find(dir.File("new.txt")), std::string::npos) << list;
     EXPECT_NE(list.find(dir.File("second.txt")), std::string::npos) << list;

@@ -817,6 +817,19 @@ std::vector<TLanguageStyle> build() {
 
 }  // namespace
 
+TTokenClass AttributeTokenClass(std::string_view name) {
+    // Every attribute the tables above give a comment or a literal; "Variable In Quotes" is the
+    // part of a string that interpolates, still inside its quotes.
+    static constexpr std::string_view comments[] = {"Comment", "Documentation"};
+    static constexpr std::string_view strings[] = {"String", "Variable In Quotes", "Regular Expression",
+                                                   "Backticks", "CDATA", "Verbatim"};
+    for (std::string_view c : comments)
+        if (name == c) return TTokenClass::Comment;
+    for (std::string_view c : strings)
+        if (name == c) return TTokenClass::String;
+    return TTokenClass::Code;
+}
+
 const TLanguageStyle& LanguageStyle(int tableIndex) {
     static const std::vector<TLanguageStyle> styles = build();
     if (tableIndex < 0 || tableIndex >= static_cast<int>(styles.size())) return styles.front();

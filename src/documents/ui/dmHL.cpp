@@ -407,6 +407,18 @@ std::string TdmHighlighters::StyleAttributeName(int position, int style) {
     return name;
 }
 
+std::array<TTokenClass, 256> TdmHighlighters::StyleTokenClasses(int position) {
+    std::array<TTokenClass, 256> classes;
+    classes.fill(TTokenClass::Code);
+    // Later attributes win, as they do for the look (the position's own language is painted last).
+    forEachAttribute(position, [&](const IHighlighterAttribute& attr, const std::vector<int>& styles) {
+        const TTokenClass c = AttributeTokenClass(attr.Name());
+        for (int s : styles)
+            if (s >= 0 && s < 256) classes[static_cast<std::size_t>(s)] = c;
+    });
+    return classes;
+}
+
 void TdmHighlighters::SetEditorLook(QsciScintilla* editor, const QFont& font, const QColor& text, const QColor& paper) {
     if (!editor) return;
     editor->setProperty(kTextProperty, text);

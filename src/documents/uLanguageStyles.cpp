@@ -258,7 +258,8 @@ std::vector<TLanguageStyle> build() {
                        "abs chr$ isspace len pos rpos sprintf$ str$ strip$ val message mess"},
                       {A("Comment", {1, 2}, kComment, I), A("Number", {3}, kNumber), A("Keyword", {4}, kKeyword, B),
                        A("String", {5, 9}, kString), A("Directive", {6}, kDirective), A("Symbol", {7}, clNone),
-                       A("Identifier", {8}, clNone), A("Keyword 2", {10, 11, 12, 13, 14, 15, 16, 17, 18}, kKeyword2)}));
+                       A("Identifier", {8}, clNone), A("Keyword 2", {10, 11, 12, 13, 14, 15, 16, 17, 18}, kKeyword2),
+                       A("Function Name", {22}, 0x8B0000, B)}));
     // 6 CA-Clipper File
     v.push_back(lexer("CA-Clipper File", "flagship",
                       {"announce begin case clear close declare do else elseif end endcase enddo endif exit field for "
@@ -492,7 +493,7 @@ std::vector<TLanguageStyle> build() {
     v.push_back(lexer("Progress Files", "abl",
                       {"assign available buffer by case create define delete display do else end find first for "
                        "form frame function if input last like no-error no-lock not or output parameter procedure "
-                       "repeat return run then to transaction update variable where while with as character "
+                       "repeat return run then to transaction update variable where while with as character no-undo "
                        "integer decimal logical date each end message view-as skip label format initial",
                        "", "", ""},
                       {A("Number", {1}, kNumber), A("Keyword", {2}, kKeyword, B), A("String", {3, 4}, kString),
@@ -721,14 +722,14 @@ std::vector<TLanguageStyle> build() {
         s.IdentChars = "%";
         v.push_back(custom("Scilab Files", s));
     }
-    // 50 NSIS Script
+    // 50 NSIS Script: with nsis.ignorecase the lexer compares words in lower case, so the lists are.
     v.push_back(lexer("NSIS Script", "nsis",
-                      {"Function FunctionEnd Section SectionEnd SubSection SubSectionEnd Name OutFile InstallDir "
-                       "SetOutPath File WriteRegStr WriteUninstaller Delete RMDir MessageBox Exec ExecWait Goto "
-                       "IfFileExists StrCmp Call Return Quit Abort DetailPrint CreateShortCut RequestExecutionLevel "
-                       "Page UninstPage ShowInstDetails Var StrCpy IntOp",
-                       "$INSTDIR $OUTDIR $CMDLINE $LANGUAGE $PROGRAMFILES $DESKTOP $SMPROGRAMS $TEMP $WINDIR $SYSDIR "
-                       "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $R0 $R1",
+                      {"function functionend section sectionend subsection subsectionend name outfile installdir "
+                       "setoutpath file writeregstr writeuninstaller delete rmdir messagebox exec execwait goto "
+                       "iffileexists strcmp call return quit abort detailprint createshortcut requestexecutionlevel "
+                       "page uninstpage showinstdetails var strcpy intop",
+                       "$instdir $outdir $cmdline $language $programfiles $desktop $smprograms $temp $windir $sysdir "
+                       "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $r0 $r1",
                        "", ""},
                       {A("Comment", {1, 18}, kComment, I), A("String", {2, 3, 4}, kString),
                        A("Keyword", {5}, kKeyword, B), A("Variable", {6, 13}, kVariable), A("Label", {7}, kOlive),

@@ -49,6 +49,10 @@ public:
 
     // The name of the attribute that paints a lexer style of that position's editor; empty for none.
     std::string StyleAttributeName(int position, int style);
+    // The name of the attribute whose colour the byte at pos of the editor shows: a style sheet
+    // colour laid over an HTML document is "<attribute> (<style sheet language>)"; else the attribute
+    // of the byte's lexer style; empty for plain text or a style no attribute paints.
+    std::string AttributeNameAt(QsciScintilla* editor, long pos);
     // The token class of every lexer style (0..255) of that position's editor, from the names of
     // the attributes that paint them; styles no attribute paints are code.
     std::array<TTokenClass, 256> StyleTokenClasses(int position);

@@ -81,7 +81,7 @@ const std::vector<CliCommand>& commands() {
         {"--help", "--help", "show this help and exit", 0, printHelp},
         {"--version", "--version", "show the product title and file version and exit", 0, printVersion},
         {"--export-settings", "--export-settings FILE",
-         "write all settings to FILE as a .reg file and exit", 1,
+         "write all settings to FILE as a .reg file and exit (a pipe or /dev/stdout is written in place)", 1,
          [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
              return ExportSettingsCommand(a[0], out, err);
          }},

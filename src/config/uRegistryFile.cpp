@@ -394,7 +394,11 @@ TRegImportSummary ImportRegistryFile(const std::string& fileName, std::shared_pt
 int ExportSettingsCommand(const std::string& fileName, std::ostream& out, std::ostream& err) {
     try {
         ExportRegistryKey(fileName, std::string(kRootName) + kMainKey);
-        out << "Exported the settings to " << fileName << "\n";
+        // Written to our own standard output (/dev/stdout): the report would end up in the data.
+        struct stat target {}, stdoutStat {};
+        const bool toStdout = ::stat(fileName.c_str(), &target) == 0 && ::fstat(1, &stdoutStat) == 0 &&
+                              target.st_dev == stdoutStat.st_dev && target.st_ino == stdoutStat.st_ino;
+        if (!toStdout) out << "Exported the settings to " << fileName << "\n";
         return 0;
     } catch (const std::exception& e) {
         err << "penwick: " << e.what() << "\n";

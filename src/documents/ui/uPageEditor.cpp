@@ -2,14 +2,30 @@
 
 #include <QFileInfo>
 
+#include "base/uCRC32.h"
+#include "base/uFileIO.h"
 #include "config/ui/uLanguageUi.h"
+#include "widgets/uAppMessageBox.h"
 #include "documents/ui/frmCustom.h"
 
 namespace penwick {
 
 bool TPageEditor::Save() {
     if (IsUntitled()) return false;
+    // Writing the same bytes again would only change the file's time (and overwrite what another
+    // program may have written meanwhile, which the window asks about before calling this).
+    if (!IsModified() && CompareWithDisk(Stamp, FileName.toStdString()) == TDiskChange::Same) return true;
     return SaveToFile(FileName);
+}
+
+bool TPageEditor::ChangedOnDisk() const {
+    if (IsUntitled()) return false;
+    return CompareWithDisk(Stamp, FileName.toStdString()) == TDiskChange::Changed;
+}
+
+void TPageEditor::RecordDiskState(const TFileStamp& stamp) {
+    Stamp = stamp;
+    FileCrc = QString::fromStdString(Stamp.Crc);
 }
 
 void TPageEditor::UpdateCaption() {

@@ -54,21 +54,18 @@ qint64 countCharacters(const char* p, std::size_t n) {
     return count;
 }
 
-// Read-only as the file's mode says: no write permission for anyone. (Access checks would tell
-// nothing for the superuser, who may write anything.)
+// Read-only for this user: the file's mode gives no one write permission (which the superuser,
+// who may write anything, is asked about as well), or the kernel says this user may not write it
+// (another user's 0644 file in the user's own folder).
 bool isReadOnlyFile(const std::string& path) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !MayWriteFile(path);
 }
 
-// "dir/name.ext" -> "dir/name.bak"; a name without extension gets ".bak" appended.
-std::string backupName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".bak";
-    return path.substr(0, dot) + ".bak";
-}
+// "dir/name.ext" -> "dir/name.ext.bak": the whole name stays, so report.txt and report.bak, or
+// a.c and a.h, never share or overwrite a backup.
+std::string backupName(const std::string& path) { return path + ".bak"; }
 
 }  // namespace
 
@@ -106,10 +103,13 @@ THistory history() {
 TPageSource* TPageSource::Create(QMdiArea* area) {
     auto* form = new TFormSource();
     auto page = std::unique_ptr<TPageSource>(new TPageSource());
+    static int serials = 0;
+    page->serial_ = ++serials;
     TPageSource* raw = page.get();
     form->BindPage(std::move(page));
     if (area) area->addSubWindow(form);
     QObject::connect(form->Editor(), &QsciScintilla::textChanged, form, [raw] {
+        ++raw->changeCount_;
         if (!raw->loading_) raw->edited_ = true;
     });
     return raw;
@@ -179,8 +179,11 @@ std::string TPageSource::lineBreak() const { return std::string(LineBreakText(do
 
 void TPageSource::Initialize() {
     doc_ = TTextDocument();
+    markedModified_ = false;
+    Stamp = TFileStamp();
     SetEditorBytes("");
     Editor()->setModified(false);
+    formatChanged_ = false;
     edited_ = false;
     SetCharset(0);
     SetHighlighter(0);
@@ -237,6 +240,7 @@ QString TPageSource::HighlighterName() const {
 void TPageSource::SetCharset(int charset) {
     if (charset < 0 || charset > 10 || charset == doc_.Charset()) return;
     const int line = CaretLine(), column = CaretColumn(), top = TopLine();
+    ++changeCount_;
     syncDocumentFromEditor();
     const bool wasEdited = edited_;
     doc_.SetCharset(charset);
@@ -247,7 +251,7 @@ void TPageSource::SetCharset(int charset) {
     SetTopLine(top);
     // Restoring the page's charset while it loads is part of reading the file, not an edit.
     if (loading_) Editor()->setModified(false);
-    else Editor()->setModified(true);
+    else noteFormatChanged();
     if (Form()) emit Form()->statusChanged(Form());
 }
 
@@ -256,8 +260,9 @@ void TPageSource::SetLineBreakStyle(int style) {
     static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
     Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[style]);
     if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
+    ++changeCount_;
     doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
-    if (!loading_) Editor()->setModified(true);
+    if (!loading_) noteFormatChanged();
 }
 
 void TPageSource::ApplyOptions() {
@@ -359,10 +364,10 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     try {
         const std::string path = fileName.toStdString();
         TTextDocument doc;
-        std::string crc;
+        TFileStamp stamp = StampBefore(path);
         {
             const std::string bytes = ReadWholeFile(path);
-            crc = CrcOf(bytes);
+            stamp = WithBytes(stamp, bytes);
             doc.LoadFromBytes(bytes);
         }
         doc_ = std::move(doc);
@@ -372,7 +377,8 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         releaseDocumentText();
         ClearBookmarks();
         SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
-        FileCrc = QString::fromStdString(crc);
+        RecordDiskState(stamp);
+        markedModified_ = false;
         FileName = fileName;
         UpdateCaption();
         QDir::setCurrent(QFileInfo(fileName).absolutePath());
@@ -388,7 +394,10 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), fileName.toStdString()));
     }
     loading_ = false;
-    if (ok) Editor()->setModified(false);
+    if (ok) {
+        Editor()->setModified(false);
+        formatChanged_ = false;
+    }
     if (Form()) emit Form()->statusChanged(Form());
     return ok;
 }
@@ -396,9 +405,11 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
 bool TPageSource::SaveToFile(const QString& fileName) {
     const std::string path = fileName.toStdString();
     const QFileInfo info(fileName);
+    TSaveOptions options;
     if (isReadOnlyFile(path)) {
         const QString question = info.fileName() + " is a read-only file.\nDo you wish to overwrite it?";
         if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Question, "Warning") != mrYes) return true;
+        options.OverwriteReadOnly = true;
     }
     bool ok = true;
     try {
@@ -412,7 +423,8 @@ bool TPageSource::SaveToFile(const QString& fileName) {
                                          .arg(unmappable)
                                          .arg(info.fileName())
                                          .arg(QString::fromStdString(CharsetCaption(doc_.Charset())));
-            if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning") != mrYes) {
+            // No is the default: Enter must not lose characters.
+            if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning", mrNo) != mrYes) {
                 releaseDocumentText();
                 return false;
             }
@@ -424,13 +436,14 @@ bool TPageSource::SaveToFile(const QString& fileName) {
             } catch (const EFileError&) {
             }
         }
-        // Written through a temporary file and a rename: the old file stays whole if this fails,
-        // and a read-only file keeps its permissions.
-        SaveFileAtomically(path, bytes);
+        // The old file stays whole if this fails, and a read-only file keeps its permissions.
+        SaveFileAtomically(path, bytes, options);
         Editor()->setModified(false);
+        formatChanged_ = false;
         edited_ = false;
+        markedModified_ = false;
         FileName = fileName;
-        FileCrc = QString::fromStdString(CrcOf(bytes));
+        RecordDiskState(WithBytes(StampBefore(path), bytes));
         StorePosition();
     } catch (const std::exception& e) {
         ok = false;
@@ -443,7 +456,71 @@ bool TPageSource::SaveToFile(const QString& fileName) {
     return ok;
 }
 
-bool TPageSource::IsModified() const { return Editor() && Editor()->isModified(); }
+bool TPageSource::IsModified() const { return Editor() && (markedModified_ || formatChanged_ || Editor()->isModified()); }
+
+// The editor only knows text changes (its modified flag cannot be set, only cleared): a new
+// charset or line-break style is remembered here until the next load or save.
+void TPageSource::noteFormatChanged() {
+    if (formatChanged_) return;
+    formatChanged_ = true;
+    UpdateCaption();
+}
+
+// ---- crash snapshots -------------------------------------------------------------------------
+
+TRecoverySnapshot TPageSource::TakeSnapshot() const {
+    TRecoverySnapshot s;
+    s.FileName = FileName.toStdString();
+    s.Encoding = Encoding();
+    s.Charset = Charset();
+    s.LineBreakStyle = LineBreakStyle();
+    s.Mark = doc_.WritesMark();
+    s.OddTail = doc_.OddTail();
+    s.Stamp = Stamp;
+    s.Highlighter = HighlighterName().toStdString();
+    s.CaretLine = CaretLine();
+    s.CaretColumn = CaretColumn();
+    QsciScintilla* ed = Editor();
+    const long length = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    const long gap = std::clamp<long>(ed->SendScintilla(Sci::SCI_GETGAPPOSITION), 0, length);
+    s.Text.reserve(static_cast<std::size_t>(length));
+    // A range on one side of the gap is handed out where it lies; one across it would be moved.
+    if (gap > 0) s.Text.append(reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, gap)),
+                               static_cast<std::size_t>(gap));
+    if (length > gap)
+        s.Text.append(reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, gap, length - gap)),
+                      static_cast<std::size_t>(length - gap));
+    return s;
+}
+
+void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {
+    loading_ = true;
+    doc_.RestoreEdited(s.Text, static_cast<TEncoding>(s.Encoding), s.Charset,
+                       static_cast<TLineBreakStyle>(s.LineBreakStyle), s.Mark, s.OddTail);
+    SetEditorBytes(doc_.Text());
+    // The editor holds the text now; the document gets it back from there for a save.
+    doc_.ReleaseText();
+    ClearBookmarks();
+    static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
+    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[s.LineBreakStyle]);
+    FileName = QString::fromStdString(s.FileName);
+    FileCrc = QString::fromStdString(s.Stamp.Crc);
+    Stamp = s.Stamp;
+    const auto& table = TdmHighlighters::Instance().Table();
+    int position = -1;
+    for (int i = 0; i < table.Count() && position < 0; ++i)
+        if (table.IsValid(i) && table.PositionName(i) == s.Highlighter) position = i;
+    if (position < 0)
+        position = s.FileName.empty() ? 0 : ChooseHighlighterPositionForFile(table, s.FileName);
+    SetHighlighter(position);
+    loading_ = false;
+    edited_ = true;
+    markedModified_ = true;
+    ++changeCount_;
+    SetCaret(s.CaretColumn, s.CaretLine);
+    UpdateCaption();
+    if (Form()) emit Form()->statusChanged(Form());
+}
 
 // Asked of the widget itself: the widget's own flag follows the selection only after a repaint.
 bool TPageSource::HasSelection() const { return Editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0; }

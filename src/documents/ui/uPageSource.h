@@ -6,10 +6,12 @@
 // back to it only for a save or a charset change.
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "documents/ui/uPageEditor.h"
+#include "documents/uRecovery.h"
 #include "documents/uTextDocument.h"
 #include "editing/uExport.h"
 #include "editing/uTextEdit.h"
@@ -167,6 +169,19 @@ public:
     // While the page replaces its whole text (load, charset change) changes are not counted.
     bool IsLoading() const { return loading_; }
 
+    // ---- crash snapshots ---------------------------------------------------------------------
+    // A number no other page of this run has; names the page's snapshot file.
+    int Serial() const { return serial_; }
+    // Grows with every change of text, charset or line-break style, so a watcher can tell
+    // whether its last snapshot is still current without looking at the text.
+    std::uint64_t ChangeCount() const { return changeCount_; }
+    // Everything needed to bring the page back after a crash. The text is copied from the editor's
+    // buffer in two pieces around its gap, so taking it never moves the buffer's contents.
+    TRecoverySnapshot TakeSnapshot() const;
+    // Shows a snapshot's text as an edited page of that file (the file is not read): modified,
+    // with the file name, encoding, charset, line-break style and file stamp recorded in it.
+    void RestoreSnapshot(const TRecoverySnapshot& snapshot);
+
 private:
     TPageSource() = default;
     // The editor's bytes back into the document before it reads its text.
@@ -187,12 +202,18 @@ private:
     void recountCharacters();
     std::string lineBreak() const;
     void htmlRewrite(bool toText);
+    void noteFormatChanged();
 
     class HistoryAdapter;
     TTextDocument doc_;
     bool edited_ = false;
+    bool formatChanged_ = false;  // charset or line-break style changed since load or save
     bool loading_ = false;
     bool highlighting_ = true;
+    // Modified although the editor's own flag says otherwise (a recovered text never saved).
+    bool markedModified_ = false;
+    int serial_ = 0;
+    std::uint64_t changeCount_ = 0;
     qint64 characters_ = 0;
     std::array<int, kBookmarkCount> bookmarkHandle_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int, kBookmarkCount> bookmarkColumn_{};

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/uAppMessageBox.h"
+#include "base/uFileIO.h"
 #include "base/uPaths.h"
 #include "base/uSwitches.h"
 #include "base/uVersion.h"
@@ -51,6 +52,8 @@
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
+#include "documents/ui/uRecoveryKeeper.h"
+#include "mainwindow/ui/dlgRecover.h"
 
 namespace penwick {
 
@@ -498,7 +501,50 @@ void TMainDialog::FormShow() {
         const std::string first = history.substr(0, history.find_first_of("\r\n"));
         if (!first.empty()) search.SetText(first);
     }
+    recovery_ = new TRecoveryKeeper(this);
+    recovery_->Start();
+    offerRecovery();
     UpdateActions();
+}
+
+void TMainDialog::offerRecovery() {
+    TRecoveryOffer offer = ClaimOrphanedSnapshots(recovery_->Folder());
+    if (!offer.Damaged.isEmpty()) {
+        AppMessageBox("These recovery snapshots are damaged and were skipped; they are kept here:\n" +
+                          offer.Damaged.join("\n"),
+                      TMsgButtons::OK, TMsgIcon::Warning);
+    }
+    if (offer.Items.empty()) {
+        offer.Discard();
+        return;
+    }
+    TDialogRecover dialog(offer, this);
+    const int answer = dialog.exec();
+    if (answer == TDialogRecover::kDiscard) {
+        offer.Discard();
+        return;
+    }
+    // Undecided: the snapshots stay for the next start.
+    if (answer != mrOk) return;
+    auto& c = TPageCollector::Instance();
+    for (const TRecoveryOffer::Item& item : offer.Items) {
+        TPageSource* page = nullptr;
+        const QString name = QString::fromStdString(item.Snapshot.FileName);
+        // The file may already be open, unedited (the last session's list, the command line): the
+        // recovered text goes into that page rather than a second page of the same file.
+        if (!name.isEmpty())
+            if (auto* open = dynamic_cast<TPageSource*>(c.FindByFileName(name)); open && !open->IsModified()) page = open;
+        if (!page)
+            if (TPageSource* active = c.ActiveTextPage();
+                active && active->IsUntitled() && !active->IsModified() && active->EditorBytes().empty())
+                page = active;
+        if (!page) page = c.NewTextPage();
+        page->RestoreSnapshot(item.Snapshot);
+        c.RefreshTab(page);
+    }
+    // The restored pages are safe in this copy's own folder before the old one goes.
+    recovery_->Flush();
+    if (recovery_->Active() && recovery_->LastError().isEmpty()) offer.Discard();
 }
 
 void TMainDialog::applyCaretSwitch(int kind, int value) {
@@ -515,6 +561,7 @@ void TMainDialog::applyCaretSwitch(int kind, int value) {
 // ---- opening and saving ----------------------------------------------------------------------
 
 TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
+    offerCopyAside(fileName);
     bool created = false;
     TPageEditor* page = nullptr;
     // No background fold rescan while a file is being read into a page.
@@ -531,9 +578,42 @@ TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
     return page;
 }
 
+// A save that rewrote this file in place and did not finish (the program died, or the old bytes
+// could not be put back) left the earlier content aside: offer it before the file is read.
+void TMainDialog::offerCopyAside(const QString& fileName) {
+    const std::string path = fileName.toStdString();
+    const std::string copy = CopyAsideOf(path);
+    if (copy.empty()) return;
+    const QString question = QFileInfo(fileName).fileName() +
+                             " was being saved when the save stopped before it finished; its earlier content was kept "
+                             "in\n" + QString::fromStdString(copy) +
+                             "\n\nYes puts the earlier content back, No keeps the file as it is now and deletes the "
+                             "copy, Cancel keeps both and asks again next time.";
+    try {
+        switch (AppMessageBox(question, TMsgButtons::YesNoCancel, TMsgIcon::Warning, {}, mrCancel)) {
+            case mrYes: RestoreCopyAside(path); break;
+            case mrNo: DiscardCopyAside(path); break;
+            default: break;
+        }
+    } catch (const std::exception& e) {
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, tx(150, "Error"));
+    }
+}
+
 bool TMainDialog::SavePage(TPageEditor* page) {
     if (!page) return false;
     if (page->IsUntitled()) return SavePageAs(page);
+    // Another program's newer content is not overwritten without asking; Enter keeps it.
+    if (page->ChangedOnDisk()) {
+        const QString question = QFileInfo(page->FileName).fileName() +
+                                 " has been changed by another program since it was opened or saved here.\n"
+                                 "Overwrite it with this page's text?";
+        switch (AppChoiceBox(question, {"&Overwrite", "Save &As...", "Cancel"}, 2, 2, TMsgIcon::Warning)) {
+            case 0: break;
+            case 1: return SavePageAs(page);
+            default: return false;
+        }
+    }
     TFoldApplier::Instance().Pause();
     const bool ok = page->Save();
     TFoldApplier::Instance().Resume();
@@ -591,6 +671,8 @@ void TMainDialog::onViewClosed(TFormCustom* view) {
         if (windowList_->topLevelItem(i)->data(0, Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(view))
             delete windowList_->takeTopLevelItem(i--);
     if (!closingDown_) {
+        // A page closed without saving takes its snapshot with it now, not at the next look.
+        if (recovery_) QTimer::singleShot(0, recovery_, [this] { recovery_->Tick(); });
         rebuildReopenMenu();
         QTimer::singleShot(0, this, [this] {
             if (TPageCollector::Instance().PageCount() == 0)
@@ -614,6 +696,8 @@ void TMainDialog::closeEvent(QCloseEvent* event) {
     for (int i = c.PageCount() - 1; i >= 0; --i)
         if (TPageCustom* p = c.PageAt(i)) views << p->View();
     for (TFormCustom* v : views) v->CloseWithoutPrompt();
+    // A normal exit: every page was saved or its changes let go on purpose.
+    if (recovery_) recovery_->Shutdown();
     event->accept();
 }
 

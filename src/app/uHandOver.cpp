@@ -98,9 +98,9 @@ std::uint32_t readLe32(const char* b) {
 
 }  // namespace
 
-std::string PrivateFolderProblem(const std::string& folder) {
+std::string PrivateFolderProblem(const std::string& folder, bool followLink) {
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) return folder + ": " + errnoText(errno);
+    if ((followLink ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st)) != 0) return folder + ": " + errnoText(errno);
     if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
     if (st.st_uid != ::geteuid())
         return folder + " belongs to user " + std::to_string(st.st_uid) + ", not to user " + std::to_string(::geteuid());
@@ -115,7 +115,8 @@ std::string PrivateFolderProblem(const std::string& folder) {
 THandOverPlace HandOverSocketPlace(const std::string& profileKey) {
     std::string folder;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) {
+    const bool fromSession = runtime && *runtime;
+    if (fromSession) {
         folder = runtime;
     } else {
         const char* tmp = std::getenv("TMPDIR");
@@ -125,7 +126,7 @@ THandOverPlace HandOverSocketPlace(const std::string& profileKey) {
             return {{}, "cannot create " + folder + ": " + errnoText(errno)};
     }
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (std::string problem = PrivateFolderProblem(folder); !problem.empty()) return {{}, problem};
+    if (std::string problem = PrivateFolderProblem(folder, fromSession); !problem.empty()) return {{}, problem};
     std::string path = folder + "/penwick-" + profileHash(profileKey) + ".sock";
     sockaddr_un addr{};
     if (!fillAddress(path, addr)) return {{}, "the socket path " + path + " is too long"};

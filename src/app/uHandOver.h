@@ -28,8 +28,10 @@ struct THandOverPlace {
 // so copies on different profiles never meet.
 THandOverPlace HandOverSocketPlace(const std::string& profileKey);
 
-// The problem with `folder` as a private folder of this user, or "" when it is fine.
-std::string PrivateFolderProblem(const std::string& folder);
+// The problem with `folder` as a private folder of this user, or "" when it is fine. With
+// `followLink` a symbolic link is judged by the folder it names (the session's runtime folder may
+// be one); without, a link is refused (a name in a shared folder that someone else may have made).
+std::string PrivateFolderProblem(const std::string& folder, bool followLink = false);
 
 class THandOverListener {
 public:

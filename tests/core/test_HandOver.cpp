@@ -59,6 +59,12 @@ TEST(HandOverPlace, OnlyAPrivateFolderOfOursHoldsTheSocket) {
         EXPECT_EQ(place.SocketPath.rfind(ok + "/penwick-", 0), 0u) << place.SocketPath;
         EXPECT_NE(place.SocketPath, HandOverSocketPlace("/profile/b/").SocketPath) << "profiles share a socket";
     }
+    // The session's runtime folder may be a link to a private folder.
+    ASSERT_EQ(::symlink(ok.c_str(), dir.File("link").c_str()), 0);
+    {
+        EnvVar runtime("XDG_RUNTIME_DIR", dir.File("link"));
+        EXPECT_TRUE(HandOverSocketPlace("/profile/a/").Problem.empty()) << HandOverSocketPlace("/profile/a/").Problem;
+    }
     const std::string open = dir.File("open");
     ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
@@ -82,6 +88,10 @@ TEST(HandOverPlace, OnlyAPrivateFolderOfOursHoldsTheSocket) {
         // One that someone else prepared, open to all, is refused.
         ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
         EXPECT_FALSE(HandOverSocketPlace("/profile/a/").Problem.empty());
+        // So is a link put in its place, even to a private folder.
+        ASSERT_EQ(::rmdir(folder.c_str()), 0);
+        ASSERT_EQ(::symlink(ok.c_str(), folder.c_str()), 0);
+        EXPECT_NE(HandOverSocketPlace("/profile/a/").Problem.find("is not a folder"), std::string::npos);
     }
 }
 

@@ -280,6 +280,16 @@ std::string TRecoveryWriter::LastError() const {
     return lastError_;
 }
 
+std::string TRecoveryWriter::LastErrorReason() const {
+    std::lock_guard lock(mutex_);
+    return lastReason_;
+}
+
+bool TRecoveryWriter::Failed(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return failed_.count(path) != 0;
+}
+
 std::uint64_t TRecoveryWriter::WritesDone() const {
     std::lock_guard lock(mutex_);
     return writesDone_;
@@ -297,8 +307,9 @@ void TRecoveryWriter::run() {
         queue_.pop_front();
         busy_ = true;
         lock.unlock();
-        std::string error;
+        std::string error, reason;
         const bool writing = task.Snapshot != nullptr;
+        const std::string path = task.Path;
         try {
             if (task.Snapshot) {
                 WriteSnapshotFile(task.Path, *task.Snapshot);
@@ -306,14 +317,27 @@ void TRecoveryWriter::run() {
                 std::error_code ec;
                 fs::remove(task.Path, ec);
             }
-        } catch (const std::exception& e) {
+        } catch (const EFileError& e) {
             error = e.what();
+            reason = e.Reason();
+        } catch (const std::exception& e) {
+            error = reason = e.what();
         }
         task = Task{};  // the text's memory goes here, on this thread, not under the lock
         lock.lock();
         busy_ = false;
-        lastError_ = error;
-        if (error.empty() && writing) ++writesDone_;
+        if (!error.empty()) {
+            failed_.insert(path);
+            lastError_ = error;
+            lastReason_ = reason;
+        } else {
+            failed_.erase(path);
+            if (failed_.empty()) {
+                lastError_.clear();
+                lastReason_.clear();
+            }
+            if (writing) ++writesDone_;
+        }
         if (queue_.empty()) idle_.notify_all();
     }
 }

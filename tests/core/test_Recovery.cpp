@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -167,11 +168,33 @@ TEST(Recovery, TheWriterKeepsOrderAndOnlyTheNewestWaitingText) {
     writer.Flush();
     EXPECT_TRUE(fs::exists(p));
 
-    // A folder that is gone is reported, not fatal; the next good write clears the report.
-    writer.Write(dir.File("gone/page-9.snap"), std::make_shared<TRecoverySnapshot>());
+    // A folder that is gone is reported, not fatal, and stays reported while that file's newest
+    // write has failed: a good write of another file does not clear it, a good write of the same
+    // file or its removal does.
+    const std::string gone = dir.File("gone/page-9.snap");
+    writer.Write(gone, std::make_shared<TRecoverySnapshot>());
     writer.Flush();
     EXPECT_NE(writer.LastError().find("page-9.snap"), std::string::npos) << writer.LastError();
+    EXPECT_EQ(writer.LastErrorReason(), std::strerror(ENOENT));
+    EXPECT_TRUE(writer.Failed(gone));
+    EXPECT_FALSE(writer.Failed(p));
     writer.Write(p, std::make_shared<TRecoverySnapshot>());
     writer.Flush();
+    EXPECT_NE(writer.LastError(), "");
+    EXPECT_TRUE(writer.Failed(gone));
+    fs::create_directory(dir.File("gone"));
+    writer.Write(gone, std::make_shared<TRecoverySnapshot>());
+    writer.Flush();
     EXPECT_EQ(writer.LastError(), "");
+    EXPECT_EQ(writer.LastErrorReason(), "");
+    EXPECT_FALSE(writer.Failed(gone));
+    fs::remove(dir.File("gone/page-9.snap"));
+    fs::remove(dir.File("gone"));
+    writer.Write(gone, std::make_shared<TRecoverySnapshot>());
+    writer.Flush();
+    EXPECT_TRUE(writer.Failed(gone));
+    writer.Remove(gone);
+    writer.Flush();
+    EXPECT_EQ(writer.LastError(), "");
+    EXPECT_FALSE(writer.Failed(gone));
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TempProfile.h"
+#include "base/uCRC32.h"
 #include "base/uFileIO.h"
 #include "base/uPaths.h"
 #include "documents/uRecovery.h"
@@ -103,6 +104,27 @@ TEST(Recovery, DamagedSnapshotsAreRecognised) {
         EXPECT_THROW(ReadSnapshotFile(path), ERecoveryDamaged) << c.Name;
     }
     EXPECT_THROW(ReadSnapshotFile(dir.File("missing.snap")), EFileError);
+}
+
+TEST(Recovery, SnapshotsOfTheFirstVersionStillRead) {
+    // The first version checked itself with the zlib checksum; the same bytes under the new
+    // header's checksum, or the other way round, are damage.
+    penwick::test::TempDir dir;
+    const std::string path = dir.File("page-1.snap");
+    WriteSnapshotFile(path, sample());
+    const std::string whole = penwick::test::ReadAll(path);
+    ASSERT_EQ(whole.rfind("penwick-snapshot 2\n", 0), 0u);
+    const std::string trailerOf = "end $00000000\n";
+    std::string body = whole.substr(0, whole.size() - trailerOf.size());
+    body.replace(0, 19, "penwick-snapshot 1\n");
+    penwick::test::WriteAll(path, body + "end " + CrcOf(body) + "\n");
+    EXPECT_EQ(ReadSnapshotFile(path).Text, sample().Text);
+    penwick::test::WriteAll(path, body + "end " + CrcText(Crc32c(0, body)) + "\n");
+    EXPECT_THROW(ReadSnapshotFile(path), ERecoveryDamaged);
+    std::string second = body;
+    second.replace(0, 19, "penwick-snapshot 2\n");
+    penwick::test::WriteAll(path, second + "end " + CrcOf(second) + "\n");
+    EXPECT_THROW(ReadSnapshotFile(path), ERecoveryDamaged);
 }
 
 TEST(Recovery, FoldersAndFiles) {

@@ -115,6 +115,8 @@ struct Window {
             QString::fromStdString(textFile()), TCaretPosition{}, created));
         page->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         page->Editor()->setFocus();
+        // The first keys of a freshly opened page pay for work done once (layout, undo buffer).
+        for (int i = 0; i < 5; ++i) type();
     }
     void type() {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
@@ -132,7 +134,7 @@ void BM_KeystrokeWithoutSnapshots(benchmark::State& state) {
     Window& w = window();
     for (auto _ : state) w.type();
 }
-BENCHMARK(BM_KeystrokeWithoutSnapshots)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_KeystrokeWithoutSnapshots)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5);
 
 void BM_SnapshotTick(benchmark::State& state) {
     Window& w = window();
@@ -153,7 +155,7 @@ void BM_SnapshotTick(benchmark::State& state) {
     if (!keeper.LastError().isEmpty()) state.SkipWithError(keeper.LastError().toStdString().c_str());
     keeper.Shutdown();
 }
-BENCHMARK(BM_SnapshotTick)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_SnapshotTick)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
 class RatioReporter : public bench::TimesReporter {
 protected:

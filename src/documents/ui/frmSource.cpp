@@ -20,6 +20,7 @@
 
 #include "config/uApplicationOptions.h"
 #include "documents/uMatchPairs.h"
+#include "documents/ui/dmHL.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uRuler.h"
@@ -351,12 +352,10 @@ void TFormSource::paintPair() {
     const long from = std::max(0L, caret - kWindow), to = std::min(length, caret + kWindow);
     const char* text = reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, to - from));
     editor_->SendScintilla(Sci::SCI_COLOURISE, from, to);
-    QsciLexer* lexer = editor_->lexer();
+    const auto classes = TdmHighlighters::Instance().StyleTokenClasses(page->HighlighterIndex);
     auto inCommentOrString = [&](std::size_t pos) {
-        if (!lexer) return false;
-        const QString d = lexer->description(static_cast<int>(editor_->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<long>(pos))));
-        return d.contains("Comment", Qt::CaseInsensitive) || d.contains("String", Qt::CaseInsensitive) ||
-               d.contains("Character", Qt::CaseInsensitive) || d.contains("Regular", Qt::CaseInsensitive);
+        const auto style = static_cast<std::size_t>(editor_->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<long>(pos)));
+        return style < classes.size() && classes[style] != TTokenClass::Code;
     };
     const TPairSpans pair = FindPairAtCaret(std::string_view(text, static_cast<std::size_t>(to - from)),
                                             static_cast<std::size_t>(from), static_cast<std::size_t>(caret), rows,

@@ -397,6 +397,16 @@ void TMainDialog::buildStatusBar() {
     }
     // Panel 8 stretches first; panel 7 takes what is left.
     for (int i = 0; i < 9; ++i) sb->addPermanentWidget(panels_[i], i == 8 ? 2 : (i == 7 ? 1 : 0));
+    // Not one of the panels: shown only while crash snapshots cannot be written, to the panels'
+    // left, once per failure rather than as a message on every try.
+    recoveryNote_ = new QLabel(sb);
+    recoveryNote_->setObjectName("RecoveryNote");
+    recoveryNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    recoveryNote_->setForegroundRole(QPalette::BrightText);
+    recoveryNote_->setBackgroundRole(QPalette::Highlight);
+    recoveryNote_->setAutoFillBackground(true);
+    recoveryNote_->hide();
+    sb->addWidget(recoveryNote_, 3);
     panels_[0]->setText("1 : 0");
     panels_[1]->setText("NUM");
     panels_[2]->setText("CAPS");
@@ -518,6 +528,11 @@ void TMainDialog::FormShow() {
         if (!first.empty()) search.SetText(first);
     }
     recovery_ = new TRecoveryKeeper(this);
+    connect(recovery_, &TRecoveryKeeper::problemChanged, this, [this](const QString& problem) {
+        recoveryNote_->setText(problem);
+        recoveryNote_->setToolTip(recovery_->LastError());
+        recoveryNote_->setVisible(!problem.isEmpty());
+    });
     recovery_->Start();
     offerRecovery();
     UpdateActions();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <tuple>
 
 namespace penwick {
 
@@ -123,6 +125,54 @@ TPairMatch MatchPairs(std::span<const TPairToken> tokens, std::size_t caret, con
         }
     }
     return {-1, -1};
+}
+
+TPairSpans FindPairAtCaret(std::string_view window, std::size_t windowStart, std::size_t caret,
+                           const std::vector<TPairRow>& rows, const std::function<bool(std::size_t)>& skip) {
+    TPairSpans out;
+    if (rows.empty()) return out;
+    std::set<std::string> texts;
+    for (const TPairRow& r : rows) texts.insert(r.Open), texts.insert(r.Close);
+    auto kindOf = [&rows](const std::string& t) {
+        for (const TPairRow& r : rows)
+            if (r.Open == t || r.Close == t) return r.Kind;
+        return -1;
+    };
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const std::size_t n = window.size();
+    std::vector<TPairToken> tokens;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::ptrdiff_t atCaret = -1;
+    for (std::size_t i = 0; i < n;) {
+        const char c = window[i];
+        std::size_t end = i + 1;
+        if (isWord(c) || (c == '/' && i + 1 < n && std::isalpha(static_cast<unsigned char>(window[i + 1])))) {
+            while (end < n && isWord(window[end])) ++end;
+        } else if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x80) {
+            i = end;
+            continue;
+        }
+        std::string t(window.substr(i, end - i));
+        for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const std::size_t at = windowStart + i, to = windowStart + end;
+        if (texts.count(t) && !(skip && skip(at))) {
+            if (at <= caret && caret < to) atCaret = static_cast<std::ptrdiff_t>(tokens.size());
+            else if (to == caret && atCaret < 0) atCaret = static_cast<std::ptrdiff_t>(tokens.size());
+            tokens.push_back({t, kindOf(t)});
+            spans.push_back({at, to});
+        }
+        i = end;
+    }
+    if (atCaret < 0) return out;
+    const TPairMatch m = MatchPairs(tokens, static_cast<std::size_t>(atCaret), rows);
+    out.Result = m.Result;
+    if (m.Result == 0) return out;
+    std::tie(out.Start, out.End) = spans[static_cast<std::size_t>(atCaret)];
+    if (m.Partner >= 0) {
+        out.HasPartner = true;
+        std::tie(out.PartnerStart, out.PartnerEnd) = spans[static_cast<std::size_t>(m.Partner)];
+    }
+    return out;
 }
 
 }  // namespace penwick

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,4 +74,45 @@ TEST(HighlighterPairs, HtmlTagsAndPhpRows) {
     EXPECT_EQ(MatchPairs(tokens, 0, "Cascading Stylesheet").Result, 0);
     const std::vector<TPairToken> headings = {{"h6", 4}, {"/h6", 4}};
     EXPECT_EQ(MatchPairs(headings, 0, "PHP File").Result, 2);
+}
+
+// The scanner over text: the token at the caret (or just before it) and its partner, marked here
+// with "[ ]"; a token inside a comment (what `skip` says) is no token.
+TEST(HighlighterPairs, ScannerFindsThePairAroundTheCaret) {
+    struct Case {
+        const char* Name;
+        std::string Text;  // "|" marks the caret
+        std::string Language, Marked;
+    };
+    const std::vector<Case> cases = {
+        {"keyword to keyword", "|Begin x; end.", "Pascal File", "[Begin] x; [end]."},
+        {"caret after the closing", "begin x; end|.", "Pascal File", "[begin] x; [end]."},
+        {"nesting", "begin (a(|b)) end", "Pascal File", "begin (a[(]b[)]) end"},
+        {"a commented end does not count", "|begin {end} end", "Pascal File", "[begin] {end} [end]"},
+        {"alone", "|begin x", "Pascal File", "[begin] x"},
+        {"no pair token at the caret", "begin x| end", "Pascal File", "begin x end"},
+        {"closing tags with their slash", "<|b>x</b>", "HTML Document", "<[b]>x<[/b]>"},
+        {"not in a word", "beginner| end", "Pascal File", "beginner end"},
+    };
+    for (const auto& c : cases) {
+        // A prefix before the window: offsets are the text's, not the window's.
+        std::string text = "xx " + c.Text;
+        const std::size_t caret = text.find('|');
+        text.erase(caret, 1);
+        // Comments are what the braces enclose, as a highlighter would say.
+        auto inComment = [&text](std::size_t pos) {
+            const std::size_t open = text.rfind('{', pos);
+            return open != std::string::npos && text.find('}', open) > pos;
+        };
+        const std::size_t from = 3;
+        const auto spans = penwick::FindPairAtCaret(std::string_view(text).substr(from), from, caret,
+                                                    penwick::PairRows(c.Language), inComment);
+        std::string marked = text;
+        std::vector<std::pair<std::size_t, char>> marks;
+        if (spans.Result != 0) marks = {{spans.Start, '['}, {spans.End, ']'}};
+        if (spans.HasPartner) marks.insert(marks.end(), {{spans.PartnerStart, '['}, {spans.PartnerEnd, ']'}});
+        std::sort(marks.begin(), marks.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        for (const auto& [at, ch] : marks) marked.insert(at, 1, ch);
+        EXPECT_EQ(marked, "xx " + c.Marked) << c.Name;
+    }
 }

@@ -22,12 +22,12 @@ Rows cFamily(int symbol, int keyword) {
 // The tag rows of an HTML document, then those of its scripts.
 Rows htmlTagsAndScripts() {
     using namespace K::html;
-    Rows rows = {{"td", "/td", TableCell},  {"tr", "/tr", TableRow},     {"th", "/th", TableHeading},
-                 {"table", "/table", Table}, {"body", "/body", Tag},      {"div", "/div", Tag},
-                 {"li", "/li", Tag},         {"ol", "/ol", Tag},          {"select", "/select", Tag},
-                 {"a", "/a", Anchor},        {"head", "/head", Tag},      {"html", "/html", Tag},
-                 {"title", "/title", Tag},   {"script", "/script", Tag},  {"b", "/b", Tag},
-                 {"i", "/i", Tag},           {"u", "/u", Tag},            {"strong", "/strong", Tag}};
+    Rows rows = {{"td", "/td", TableCell},   {"tr", "/tr", TableRow},    {"th", "/th", TableHeading},
+                 {"table", "/table", Table}, {"body", "/body", Tag},     {"div", "/div", Tag},
+                 {"li", "/li", Tag},         {"ol", "/ol", Tag},         {"select", "/select", Tag},
+                 {"a", "/a", Anchor},        {"head", "/head", Tag},     {"html", "/html", Tag},
+                 {"title", "/title", Tag},   {"script", "/script", Tag}, {"b", "/b", Tag},
+                 {"i", "/i", Tag},           {"u", "/u", Tag},           {"strong", "/strong", Tag}};
     for (char h = '1'; h <= '6'; ++h) rows.push_back({std::string{'h', h}, std::string{'/', 'h', h}, Tag});
     const Rows script = cFamily(K::js::Symbol, K::js::Keyword);
     rows.insert(rows.end(), script.begin(), script.end());
@@ -36,12 +36,12 @@ Rows htmlTagsAndScripts() {
 
 const Rows& pascalRows() {
     using namespace K::pascal;
-    static const Rows rows = {{"(", ")", Symbol},           {"[", "]", Symbol},         {"begin", "end", Keyword},
-                              {"class", "end", Keyword},    {"interface", "end", Keyword}, {"record", "end", Keyword},
-                              {"case", "end", Keyword},     {"asm", "end", Keyword},    {"try", "end", Keyword},
-                              {"implementation", "end", Keyword},                       {"package", "end", Keyword},
-                              {"for", "do", Keyword},       {"repeat", "until", Keyword}, {"while", "do", Keyword},
-                              {"if", "then", Keyword}};
+    static const Rows rows = {
+        {"(", ")", Symbol},                 {"[", "]", Symbol},            {"begin", "end", Keyword},
+        {"class", "end", Keyword},          {"interface", "end", Keyword}, {"record", "end", Keyword},
+        {"case", "end", Keyword},           {"asm", "end", Keyword},       {"try", "end", Keyword},
+        {"implementation", "end", Keyword}, {"package", "end", Keyword},   {"for", "do", Keyword},
+        {"repeat", "until", Keyword},       {"while", "do", Keyword},      {"if", "then", Keyword}};
     return rows;
 }
 

@@ -55,7 +55,7 @@ TEST(HighlighterPairs, PascalNestingAcrossRowsSharingAClosing) {
 TEST(HighlighterPairs, CFamilyBracesAndKeywords) {
     using namespace K::cpp;
     const std::vector<TPairToken> tokens = {
-        {"{", Symbol},     {"do", Keyword},   {"{", Symbol},      {"}", String},   {"}", Symbol},
+        {"{", Symbol},      {"do", Keyword},   {"{", Symbol},      {"}", String}, {"}", Symbol},
         {"while", Keyword}, {"case", Keyword}, {"return", Keyword}, {"}", Symbol},
     };
     EXPECT_EQ(MatchPairs(tokens, 0, "C++ File").Partner, 8);
@@ -72,8 +72,8 @@ TEST(HighlighterPairs, CFamilyBracesAndKeywords) {
 TEST(HighlighterPairs, HtmlTagsAndPhpRows) {
     using namespace K::html;
     const std::vector<TPairToken> tokens = {
-        {"table", Table},   {"tr", TableRow},  {"td", TableCell},  {"/td", TableCell},
-        {"td", TableCell},  {"/td", TableCell}, {"/tr", TableRow}, {"/TABLE", Table},
+        {"table", Table},  {"tr", TableRow},   {"td", TableCell}, {"/td", TableCell},
+        {"td", TableCell}, {"/td", TableCell}, {"/tr", TableRow}, {"/TABLE", Table},
     };
     EXPECT_EQ(MatchPairs(tokens, 0, "HTML Document").Partner, 7);
     EXPECT_EQ(MatchPairs(tokens, 5, "HTML Document").Partner, 4);

@@ -136,7 +136,7 @@ enum : int {
 // The XML lexer is the document lexer in XML mode: same numbers, no scripts.
 namespace xml = html;
 
-// The other lexers, by namespace name.
+// The other lexers, in the alphabetical order of their namespaces.
 
 // The assembler lexer ("asm").
 namespace assembler {
@@ -744,7 +744,7 @@ enum : int {
 };
 }  // namespace pascal
 
-// C, C++, C# and Java; a string token is listed so that a bracket inside one never pairs.
+// C, C++, C# and Java. No row has the String kind: a bracket inside a string never pairs.
 namespace cpp {
 enum : int {
     Keyword = 4,

@@ -1,6 +1,7 @@
 #include "base/uCRC32.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -25,11 +26,9 @@ std::string CrcOf(std::string_view bytes) {
 }
 
 std::string FileCrcOf(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};
-        throw EFileError("open", fileName, std::strerror(errno));
-    }
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 && errno == ENOENT) return {};
+    const int fd = OpenRegularFileForReading(fileName);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     // Blocks of 256 KiB stay in the cache between the read and the checksum of each block.
     constexpr std::size_t kBlock = 256 * 1024;

@@ -121,7 +121,7 @@ TEST(FileInfoCommand, OneLinePerFile) {
     EXPECT_EQ(none.Status, 2);
     const auto folder = runPenwick("--info " + dir.Path());
     EXPECT_EQ(folder.Status, 1);
-    EXPECT_EQ(folder.Err, "penwick: cannot open " + dir.Path() + ": Is a directory\n");
+    EXPECT_EQ(folder.Err, "penwick: cannot open " + dir.Path() + ": it is a folder, not a regular file\n");
 }
 
 // Charset 0 reads through the `AnsiCodePage` setting in the command-line modes too, not only in

@@ -24,6 +24,7 @@
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uRuler.h"
+#include "widgets/uFileNames.h"
 
 namespace penwick {
 
@@ -165,8 +166,8 @@ TFormSource::TFormSource(QWidget* parent)
     connect(editor_, &QsciScintilla::marginClicked, this,
             [this](int margin, int line, Qt::KeyboardModifiers) { onMarginClicked(margin, line); });
     connect(editor_, &Sci::SCN_URIDROPPED, this, [](const QUrl& url) {
-        const QString file = url.toLocalFile();
-        if (!file.isEmpty() && QFileInfo::exists(file) && OpenFileHandler) OpenFileHandler(file);
+        const QString file = FileNameFromUrl(url);
+        if (FileExists(file) && OpenFileHandler) OpenFileHandler(file);
     });
     connect(ruler_, &TRuler::rightEdgeMoved, this, [this](int column) {
         control_->SetRightEdge(column);
@@ -296,7 +297,7 @@ const QString& TFormSource::MarkerText() { return markerText(); }
 void TFormSource::StoreState() {
     TPageSource* page = SourcePage();
     if (!page || page->IsUntitled()) return;
-    if (QFileInfo::exists(page->FileName) && TPageCollector::Instance().FileClosed)
+    if (FileExists(page->FileName) && TPageCollector::Instance().FileClosed)
         TPageCollector::Instance().FileClosed(page->FileName);
     page->StorePosition();
 }

@@ -73,12 +73,89 @@ bool LooksUtf8(std::string_view all) {
     return multiByte;
 }
 
+namespace {
+
+bool isAsciiTextChar(std::uint8_t c) { return c == 9 || c == 10 || c == 13 || (c >= 32 && c < 127); }
+
+}  // namespace
+
+bool LooksMarklessUtf16(std::string_view bytes, bool bigEndian) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t units = bytes.size() / 2;
+    if (units < 2) return false;
+    std::size_t ascii = 0;
+    std::size_t textual = 0;  // units outside ASCII that stand for characters of some script
+    std::array<std::size_t, 256> highs{};
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint8_t lo = bigEndian ? p[2 * i + 1] : p[2 * i];
+        const std::uint8_t hi = bigEndian ? p[2 * i] : p[2 * i + 1];
+        const char16_t u = char16_t((hi << 8) | lo);
+        if (u == 0 || u == 0xFFFE || u == 0xFFFF) return false;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            // a high surrogate needs its low half next (or the probe's end)
+            if (i + 1 < units) {
+                const std::uint8_t lo2 = bigEndian ? p[2 * i + 3] : p[2 * i + 2];
+                const std::uint8_t hi2 = bigEndian ? p[2 * i + 2] : p[2 * i + 3];
+                const char16_t v = char16_t((hi2 << 8) | lo2);
+                if (v < 0xDC00 || v > 0xDFFF) return false;
+                ++i;
+                textual += 2;
+            }
+            continue;
+        }
+        if (u >= 0xDC00 && u <= 0xDFFF) return false;
+        if (hi == 0) {
+            if (isAsciiTextChar(lo) || lo >= 0xA0) ++ascii;
+        } else {
+            if (!(isAsciiTextChar(hi) && isAsciiTextChar(lo))) {
+                // Two printable ASCII bytes say nothing: 8-bit text is made of them.
+                ++highs[hi];
+            }
+            // Private use and the specials block are no script's letters.
+            if (!(u >= 0xE000 && u <= 0xF8FF) && u < 0xFFF0) ++textual;
+        }
+    }
+    // Text mixing scripts (Latin with Cyrillic, Greek and CJK, say): blanks, digits and
+    // punctuation as units with a zero high byte, which 8-bit text never has, and every other
+    // unit a character of some script.
+    if (ascii * 10 >= units && (ascii + textual) * 20 >= units * 19) return true;
+    std::size_t top = 0, topHigh = 0;
+    for (std::size_t h = 0; h < 256; ++h)
+        if (highs[h] > top) top = highs[h], topHigh = h;
+    // Nearly everything is ASCII or in one 256-character block (Cyrillic, Greek, Hebrew, ...).
+    if ((ascii + top) * 10 < units * 9) return false;
+    // Text has blanks and line breaks, or at least a variety of letters: one unit repeated over
+    // and over is a pattern of bytes.
+    if (ascii * 20 >= units) return true;
+    std::array<bool, 256> lows{};
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint8_t lo = bigEndian ? p[2 * i + 1] : p[2 * i];
+        const std::uint8_t hi = bigEndian ? p[2 * i] : p[2 * i + 1];
+        if (hi == topHigh && !lows[lo]) lows[lo] = true, ++distinct;
+    }
+    return distinct >= 8;
+}
+
 TEncoding DetectEncoding(std::string_view bytes) {
     if (LooksUtf8(bytes)) return TEncoding::Utf8;
     if (bytes.size() < 2) return TEncoding::Ansi;
     const auto a = std::uint8_t(bytes[0]), b = std::uint8_t(bytes[1]);
     if (a == 0xFF && b == 0xFE) return TEncoding::Utf16LE;
     if (a == 0xFE && b == 0xFF) return TEncoding::Utf16BE;
+    // Without a mark, UTF-16 shows in its byte pairs; judged on the same prefix as the text-or-bytes
+    // decision, so a file taken for text is never then read as 8-bit bytes full of zeros.
+    // A line feed byte of such text sits in a unit of its own (00 0A); 8-bit text with a stray zero
+    // byte pairs its line feeds with letters, and stays 8-bit.
+    const std::string_view head = bytes.substr(0, kUtf16ProbeSize);
+    const auto breaksAreUnits = [head](bool bigEndian) {
+        if (head.find('\n') == std::string_view::npos) return true;
+        for (std::size_t i = 0; i + 1 < head.size(); i += 2)
+            if (head[i + (bigEndian ? 1 : 0)] == '\n' && head[i + (bigEndian ? 0 : 1)] == '\0') return true;
+        return false;
+    };
+    if (LooksMarklessUtf16(head, false) && breaksAreUnits(false)) return TEncoding::Utf16LE;
+    if (LooksMarklessUtf16(head, true) && breaksAreUnits(true)) return TEncoding::Utf16BE;
     return TEncoding::Ansi;
 }
 

@@ -26,7 +26,14 @@ inline constexpr std::size_t kUtf8ProbeSize = 65536;
 // Plain ASCII is not UTF-8. What lies beyond the probe is not judged: malformed bytes there are
 // kept as they are and written back unchanged.
 bool LooksUtf8(std::string_view bytes);
-// 0 UTF-8, 1 UTF-16 LE (FF FE), 2 UTF-16 BE (FE FF), 3 ANSI.
+// How far the byte pairs of mark-less UTF-16 are looked at.
+inline constexpr std::size_t kUtf16ProbeSize = 1024;
+// Whether bytes without a mark read as UTF-16 text in this byte order: no zero units or unpaired
+// surrogates, and either text mixing scripts (ASCII blanks and punctuation as units with a zero
+// high byte, every other unit a character) or nearly all units in ASCII and one 256-character block.
+bool LooksMarklessUtf16(std::string_view bytes, bool bigEndian);
+// 0 UTF-8, 1 UTF-16 LE (FF FE, or mark-less pairs on the first kUtf16ProbeSize bytes), 2 UTF-16 BE
+// (FE FF, or such pairs), 3 ANSI.
 TEncoding DetectEncoding(std::string_view bytes);
 // The same on a stream, from its current position, which they leave where it was.
 bool LooksUtf8(std::istream& stream);

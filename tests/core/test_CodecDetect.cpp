@@ -56,7 +56,12 @@ TEST(CodecDetect, EncodingOfLeadingBytes) {
         {"FE FF", "\xFE\xFF\0h\0i"s, TEncoding::Utf16BE},
         {"FF FE alone", "\xFF\xFE", TEncoding::Utf16LE},
         {"single byte", "\xFF", TEncoding::Ansi},
-        {"UTF-16 without mark", "h\0i\0!\0"s, TEncoding::Ansi},
+        {"UTF-16 LE without mark", "h\0i\0!\0"s, TEncoding::Utf16LE},
+        {"UTF-16 BE without mark", "\0h\0i\0!"s, TEncoding::Utf16BE},
+        {"UTF-16 LE without mark mixing scripts", "a\0 \0\x16\x04\x3B\x04 \0\xB1\x03 \0\x2D\x4E.\0"s, TEncoding::Utf16LE},
+        {"UTF-16 LE without mark, two lines", "a\0b\0\r\0\n\0c\0"s, TEncoding::Utf16LE},
+        {"8-bit lines with a zero byte", "ab\0cd\r\nline two\r\n"s, TEncoding::Ansi},
+        {"one zero byte in a line of 8-bit text", "The quick brown fox\0 jumps over the lazy dog again and again."s, TEncoding::Ansi},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DetectEncoding(c.Bytes), c.Expected) << c.Name;

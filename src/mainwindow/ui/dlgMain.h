@@ -81,6 +81,8 @@ public:
 
     // The crash snapshots of this window's pages; null until the window was first shown.
     TRecoveryKeeper* Recovery() const { return recovery_; }
+    // The status bar's note that crash snapshots fail; hidden while they work.
+    QLabel* RecoveryNote() const { return recoveryNote_; }
 
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
@@ -181,6 +183,7 @@ private:
     QList<QWidget*> hiddenForFullScreen_;
     QPointer<THelpViewer> helpViewer_;
     TRecoveryKeeper* recovery_ = nullptr;
+    QLabel* recoveryNote_ = nullptr;
 };
 
 }  // namespace penwick

@@ -29,6 +29,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
@@ -192,6 +193,7 @@ void TMainDialog::FormCreate() {
     buildMenusFromTable();
     fillStatusMenus();
     applyShortCutScheme();
+    UpdateTrayIcon();
     buildStatusBar();
     mru_.LoadFromRegistry();
     rebuildReopenMenu();
@@ -955,6 +957,33 @@ void TMainDialog::changeEvent(QEvent* event) {
     // Coming back to the window puts the keyboard in the active page.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         if (QWidget* control = TMDI::Instance().ActiveControl()) control->setFocus();
+    // Minimised to the notification area only where the desktop really has one: without it the
+    // window would be unreachable.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && trayIcon_ && QSystemTrayIcon::isSystemTrayAvailable()) {
+        trayIcon_->show();
+        QTimer::singleShot(0, this, [this] { hide(); });
+    }
+}
+
+void TMainDialog::UpdateTrayIcon() {
+    const bool wanted = general().ToTray();
+    if (!wanted) {
+        delete trayIcon_;
+        trayIcon_ = nullptr;
+        return;
+    }
+    if (trayIcon_) return;
+    trayIcon_ = new QSystemTrayIcon(windowIcon().isNull() ? QApplication::windowIcon() : windowIcon(), this);
+    trayIcon_->setObjectName("TrayIcon");
+    trayIcon_->setToolTip(QString::fromStdString(Version().ProductTitle));
+    trayIcon_->setContextMenu(menus_["popTray"]);
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
+        showNormal();
+        raise();
+        activateWindow();
+        trayIcon_->hide();  // shown only while the window is hidden
+    });
 }
 
 // ---- mouse on the tab bar, the background and the status panels -------------------------------

@@ -389,6 +389,18 @@ private slots:
         QVERIFY(w.OpenFileCommand(file));
         run(w, "actOpenContainFolder");
         QCOMPARE(catcher.urls.takeFirst(), QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+        // View in Browser hands over the file only after a save that succeeded.
+        TPageSource* page = c.NewTextPage();
+        page->SetText("<p>x</p>");
+        w.AskSaveFileName = [](const QString&) { return QString(); };  // Save As cancelled
+        run(w, "actHTMLBrowse");
+        QVERIFY(catcher.urls.isEmpty());
+        const QString saved = dir_.filePath("page.htm");
+        w.AskSaveFileName = [saved](const QString&) { return saved; };
+        run(w, "actHTMLBrowse");
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls.takeFirst(), QUrl::fromLocalFile(saved));
+        QCOMPARE(readFile(saved), QByteArray("<p>x</p>"));
         QDesktopServices::unsetUrlHandler("mailto");
         QDesktopServices::unsetUrlHandler("https");
         QDesktopServices::unsetUrlHandler("file");

@@ -22,6 +22,7 @@
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
 #include "config/ui/uLanguageUi.h"
+#include "documents/ui/dmHL.h"
 #include "documents/ui/frmCustom.h"
 #include "config/uShortCuts.h"
 #include "documents/ui/uPageCollector.h"
@@ -541,6 +542,15 @@ private slots:
         w.UpdateTrayIcon();
         QVERIFY(!w.TrayIcon());
         w.close();
+    }
+
+    void openDialogFilterFromTheHighlighterList() {
+        QCOMPARE(QtFileDialogFilter("All Files (*.*)|*.*|INI Files (*.ini,*.reg)|*.ini;*.reg|Broken|"),
+                 QString("All Files (*.*);;INI Files (*.ini *.reg)"));
+        const QString all = QtFileDialogFilter(TdmHighlighters::Instance().Table().OpenDialogFilter());
+        QVERIFY(all.startsWith("All Files (*.*);;"));
+        QVERIFY(all.count(";;") >= 10);
+        QVERIFY(!all.contains('|'));
     }
 
     void fullScreenAndBackRestoresTheBounds() {

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -227,9 +229,24 @@ void TMainDialog::bindFileCommands() {
         if (auto* dos = lineBreakGroup_->actions().value(0)) dos->setChecked(true);
     });
     bind("actFileOpen", [this] {
-        QStringList files = AskOpenFileNames ? AskOpenFileNames()
-                                             : QFileDialog::getOpenFileNames(this, QString(), QDir::currentPath());
-        for (const QString& f : files) OpenFileCommand(f);
+        QStringList files;
+        bool readOnly = false;
+        if (AskOpenFileNames) {
+            files = AskOpenFileNames();
+        } else {
+            // Our own dialog (not the desktop's) so it can carry the read-only box.
+            QFileDialog dialog(this, QString(), CurrentDirectory(),
+                               QtFileDialogFilter(TdmHighlighters::Instance().Table().OpenDialogFilter()));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+            auto* box = new QCheckBox("Open as &read-only", &dialog);
+            box->setObjectName("chkReadOnly");
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(box, grid->rowCount(), 0, 1, -1);
+            if (dialog.exec() == QDialog::Accepted) files = dialog.selectedFiles();
+            readOnly = box->isChecked();
+        }
+        for (const QString& f : files)
+            if (TPageEditor* page = OpenFileCommand(f); page && readOnly) page->SetReadOnly(true);
     });
     bind("actUpdReopen", [this] {
         if (!mru_.Empty()) OpenFileCommand(FileNameFromBytes(mru_.Items().front()));
@@ -274,6 +291,22 @@ void TMainDialog::bindFileCommands() {
         // Only a folder that exists is handed to the desktop.
         if (QFileInfo(folder).isDir()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     });
+}
+
+QString QtFileDialogFilter(const std::string& filter) {
+    // "Description (masks)|*.a;*.b|..." pairs to Qt's "Description (*.a *.b);;..."
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const int paren = description.lastIndexOf('(');
+        if (paren > 0) description = description.left(paren).trimmed();
+        QStringList masks = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& m : masks) m = m.trimmed();
+        if (masks.isEmpty() || description.isEmpty()) continue;
+        out << description + " (" + masks.join(' ') + ")";
+    }
+    return out.join(";;");
 }
 
 void TMainDialog::bindEditCommands() {

@@ -35,6 +35,9 @@ class TRecoveryKeeper;
 // The date and time Insert writes: the locale's short date, then its long time without the time
 // zone; no time at midnight exactly.
 QString InsertDateTimeText(const QDateTime& when);
+// The highlighter list's open filter ("Description (masks)|*.a;*.b|...") in Qt's form
+// ("Description (*.a *.b);;...").
+QString QtFileDialogFilter(const std::string& filter);
 
 class TMainDialog : public QMainWindow {
     Q_OBJECT

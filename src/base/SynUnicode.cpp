@@ -41,14 +41,12 @@ inline void putUnit(char* p, char16_t u, bool bigEndian) {
 
 bool LooksUtf8(std::string_view all) {
     const auto* d = reinterpret_cast<const std::uint8_t*>(all.data());
-    const std::size_t n = std::min(all.size(), kUtf8ProbeSize);
-    if (n >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) return true;
-    int sequences = 0;
+    const std::size_t size = all.size();
+    const std::size_t probe = std::min(size, kUtf8ProbeSize);
+    if (size >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) return true;
+    bool multiByte = false;
     std::size_t i = 0;
-    while (i < n) {
-        // Four sequences are enough, but only with a byte still left to look at: a text that ends
-        // right after its fourth sequence stays ANSI.
-        if (sequences >= 4) return true;
+    while (i < probe) {
         const std::uint8_t lead = d[i];
         if (lead < 0x80) {
             ++i;
@@ -59,25 +57,20 @@ bool LooksUtf8(std::string_view all) {
         if (lead < 0xC2 || lead > 0xF4) return false;
         if (lead <= 0xDF) need = 1;
         else if (lead == 0xE0) need = 2, lo = 0xA0;
-        else if (lead == 0xED) need = 2, hi = 0x9F;
+        else if (lead == 0xED) need = 2, hi = 0x9F;  // no surrogates
         else if (lead <= 0xEF) need = 2;
         else if (lead == 0xF0) need = 3, lo = 0x90;
-        else if (lead == 0xF4) need = 3, hi = 0x8F;
+        else if (lead == 0xF4) need = 3, hi = 0x8F;  // nothing past U+10FFFF
         else need = 3;
-        std::size_t j = i + 1;
-        if (lo != 0x80 || hi != 0xBF) {
-            if (j >= n || d[j] < lo || d[j] > hi) return false;
-            ++j;
-            --need;
-        }
-        // Count the continuation bytes that follow (at most 4): exactly `need` of them.
-        int found = 0;
-        while (found < 4 && j + found < n && isContinuation(d[j + found])) ++found;
-        if (found != need) return false;
-        ++sequences;
-        i = j + found;  // the byte after the sequence is examined next, not skipped
+        // The sequence may run past the probe's edge, not past the bytes we have.
+        if (i + need >= size) return false;
+        if (d[i + 1] < lo || d[i + 1] > hi) return false;
+        for (int k = 2; k <= need; ++k)
+            if (!isContinuation(d[i + k])) return false;
+        multiByte = true;
+        i += need + 1;
     }
-    return false;
+    return multiByte;
 }
 
 TEncoding DetectEncoding(std::string_view bytes) {
@@ -89,9 +82,10 @@ TEncoding DetectEncoding(std::string_view bytes) {
     return TEncoding::Ansi;
 }
 
-bool LooksUtf8(std::istream& stream) { return LooksUtf8(peek(stream, kUtf8ProbeSize)); }
+// A sequence that begins at the probe's last byte needs up to three more to be judged.
+bool LooksUtf8(std::istream& stream) { return LooksUtf8(peek(stream, kUtf8ProbeSize + 3)); }
 
-TEncoding DetectEncoding(std::istream& stream) { return DetectEncoding(peek(stream, kUtf8ProbeSize)); }
+TEncoding DetectEncoding(std::istream& stream) { return DetectEncoding(peek(stream, kUtf8ProbeSize + 3)); }
 
 std::string_view ByteOrderMark(TEncoding encoding) {
     switch (encoding) {
@@ -118,6 +112,17 @@ void AppendUtf8(std::string& out, char32_t c) {
         out += char(0x80 | ((c >> 6) & 0x3F));
         out += char(0x80 | (c & 0x3F));
     }
+}
+
+TTextCounts CountUtf8(std::string_view utf8) {
+    TTextCounts counts;
+    for (const char c : utf8) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (isContinuation(b)) continue;
+        ++counts.Characters;
+        counts.Utf16Units += b >= 0xF0 && b <= 0xF4 ? 2 : 1;
+    }
+    return counts;
 }
 
 std::int32_t NextUtf8Char(std::string_view text, std::size_t& pos) {

@@ -1,9 +1,15 @@
 #include "documents/uFileKind.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "base/uUtils.h"
 #include "base/uCRC32.h"
+#include "base/uCodepages.h"
 #include "documents/uTextDocument.h"
 
 namespace penwick {
@@ -18,6 +24,7 @@ bool looksUtf16(std::string_view bytes, bool bigEndian) {
     const std::size_t units = bytes.size() / 2;
     if (units < 2) return false;
     std::size_t ascii = 0;
+    std::size_t textual = 0;  // units outside ASCII that stand for characters of some script
     std::array<std::size_t, 256> highs{};
     for (std::size_t i = 0; i < units; ++i) {
         const std::uint8_t lo = bigEndian ? p[2 * i + 1] : p[2 * i];
@@ -32,17 +39,26 @@ bool looksUtf16(std::string_view bytes, bool bigEndian) {
                 const char16_t v = char16_t((hi2 << 8) | lo2);
                 if (v < 0xDC00 || v > 0xDFFF) return false;
                 ++i;
+                textual += 2;
             }
             continue;
         }
         if (u >= 0xDC00 && u <= 0xDFFF) return false;
         if (hi == 0) {
             if (isAsciiTextChar(lo) || lo >= 0xA0) ++ascii;
-        } else if (!(isAsciiTextChar(hi) && isAsciiTextChar(lo))) {
-            // Two printable ASCII bytes say nothing: 8-bit text is made of them.
-            ++highs[hi];
+        } else {
+            if (!(isAsciiTextChar(hi) && isAsciiTextChar(lo))) {
+                // Two printable ASCII bytes say nothing: 8-bit text is made of them.
+                ++highs[hi];
+            }
+            // Private use and the specials block are no script's letters.
+            if (!(u >= 0xE000 && u <= 0xF8FF) && u < 0xFFF0) ++textual;
         }
     }
+    // Text mixing scripts (Latin with Cyrillic, Greek and CJK, say): blanks, digits and
+    // punctuation as units with a zero high byte, which 8-bit text never has, and every other
+    // unit a character of some script.
+    if (ascii * 10 >= units && (ascii + textual) * 20 >= units * 19) return true;
     std::size_t top = 0, topHigh = 0;
     for (std::size_t h = 0; h < 256; ++h)
         if (highs[h] > top) top = highs[h], topHigh = h;
@@ -78,6 +94,49 @@ bool IsBinaryPrefix(std::string_view prefix) {
 }
 
 bool IsBinaryFile(const std::string& fileName) { return IsBinaryPrefix(ReadFilePrefix(fileName, kKindProbeSize)); }
+
+std::int64_t TextSizeBeyondLimit(const std::string& fileName, std::int64_t limit) {
+    const std::int64_t size = FileSizeOf(fileName);
+    const std::string head = ReadFilePrefix(fileName, kUtf8ProbeSize + 3);
+    const TEncoding encoding = DetectEncoding(head);
+    const std::string_view mark = ByteOrderMark(encoding);
+    const std::int64_t skip = !mark.empty() && std::string_view(head).starts_with(mark) ? std::int64_t(mark.size()) : 0;
+    const std::int64_t body = std::max<std::int64_t>(0, size - skip);
+    const bool utf16 = encoding == TEncoding::Utf16LE || encoding == TEncoding::Utf16BE;
+    // UTF-8 is kept as it is; a code page byte becomes one to three bytes; a UTF-16 unit too (a
+    // surrogate pair, two units, becomes four).
+    const std::int64_t low = utf16 ? body / 2 : body;
+    const std::int64_t high = encoding == TEncoding::Utf8 ? body : utf16 ? body / 2 * 3 : body * 3;
+    if (low > limit) return low;
+    if (high <= limit) return 0;
+
+    // Between the bounds: count, a piece at a time.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EFileError("read", fileName, std::strerror(errno));
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string piece(kPiece, '\0');
+    std::int64_t total = 0;
+    off_t at = static_cast<off_t>(skip);
+    for (;;) {
+        const ssize_t n = ::pread(fd, piece.data(), kPiece, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EFileError("read", fileName, std::strerror(error));
+        }
+        if (n == 0) break;
+        std::size_t used = static_cast<std::size_t>(n);
+        if (utf16) used &= ~std::size_t(1);  // a unit split between pieces is read with the next
+        const std::string_view bytes(piece.data(), used);
+        total += static_cast<std::int64_t>(utf16 ? DecodeByCharset(bytes, kCharsetUtf16, encoding == TEncoding::Utf16BE).size()
+                                                 : DecodeByCharset(bytes, kCharsetWindows).size());
+        at += static_cast<off_t>(used);
+        if (total > limit || used == 0) break;
+    }
+    ::close(fd);
+    return total > limit ? total : 0;
+}
 
 TFileInfo InspectFile(const std::string& fileName) {
     const std::string bytes = ReadWholeFile(fileName);

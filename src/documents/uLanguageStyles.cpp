@@ -967,6 +967,11 @@ std::vector<TLanguageStyle> build() {
                             A("Directive", {csDirective}, kDirective), A("Variable", {csVariable}, kVariable),
                             A("Functions", {}, kMaroon), A("Link", {csLink}, kBlue, U)}));
     }
+    // 58 Makefile
+    v.push_back(lexer("Makefile", "makefile", {},
+                      {A("Comment", {1}, kComment, I), A("Directive", {2}, kDirective),
+                       A("Variable", {3}, kVariable), A("Symbol", {4}, clNone), A("Target", {5}, kMaroon, B),
+                       A("Error", {9}, kRed)}));
     return v;
 }
 

@@ -13,7 +13,7 @@ const std::vector<TCommand>& CommandTable() {
     {"actFileSave", "File", 12, "&Save", 13, "Ctrl+S", "save", true, R::Page, false, false},
     {"actFileSaveAs", "File", 14, "S&ave As...", -1, "", "", true, R::Page, false, false},
     {"actFileSaveAll", "File", 363, "Save A&ll", -1, "Shift+Ctrl+S", "", true, R::Custom, false, false},
-    {"actFileClose", "File", 220, "Close", -1, "", "", true, R::ChildWindow, false, false},
+    {"actFileClose", "File", 220, "Close", -1, "Ctrl+W", "", true, R::ChildWindow, false, false},
     {"actFileCloseAll", "File", 362, "Close All", -1, "", "", true, R::ChildWindow, false, false},
     {"actFileCloseAllButThis", "File", 399, "Close All But This", -1, "", "", true, R::ChildWindow, false, false},
     {"actFilePrintPreview", "File", 23, "Print Pre&view...", 24, "", "", true, R::TextPage, false, false},

@@ -51,12 +51,6 @@ private:
     QsciScintilla* ed_;
 };
 
-qint64 countCharacters(const char* p, std::size_t n) {
-    qint64 count = 0;
-    for (std::size_t i = 0; i < n; ++i) count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
-    return count;
-}
-
 // Read-only for this user: the file's mode gives no one write permission (which the superuser,
 // who may write anything, is asked about as well), or the kernel says this user may not write it
 // (another user's 0644 file in the user's own folder).
@@ -84,6 +78,7 @@ public:
     std::string HighlighterName() const override { return p_.HighlighterName().toStdString(); }
     int Charset() const override { return p_.Charset(); }
     int LineBreakStyle() const override { return p_.LineBreakStyle(); }
+    bool HasLineBreak() const override { return p_.HasLineBreak(); }
     void SetCaret(int column, int line) override { p_.SetCaret(column, line); }
     void SetTopLine(int line) override { p_.SetTopLine(line); }
     void SetHighlighterPosition(int position) override { p_.SetHighlighter(position); }
@@ -152,21 +147,23 @@ void TPageSource::SetEditorBytes(const std::string& utf8) {
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
     ed->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
     ed->SendScintilla(Sci::SCI_GOTOPOS, 0);
-    characters_ = countCharacters(utf8.data(), utf8.size());
+    counts_ = CountUtf8(utf8);
     loading_ = wasLoading;
     if (Form()) Form()->TextReplaced();
 }
 
 void TPageSource::NoteTextChange(const char* text, int length, bool inserted) {
     if (loading_ || !text || length <= 0) return;
-    const qint64 n = countCharacters(text, static_cast<std::size_t>(length));
-    characters_ += inserted ? n : -n;
+    const TTextCounts n = CountUtf8(std::string_view(text, static_cast<std::size_t>(length)));
+    const int sign = inserted ? 1 : -1;
+    counts_.Characters += sign * n.Characters;
+    counts_.Utf16Units += sign * n.Utf16Units;
 }
 
 void TPageSource::recountCharacters() {
     const long len = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
     const char* p = reinterpret_cast<const char*>(Editor()->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, len));
-    characters_ = countCharacters(p, static_cast<std::size_t>(len));
+    counts_ = CountUtf8(std::string_view(p, static_cast<std::size_t>(len)));
 }
 
 void TPageSource::syncDocumentFromEditor() {
@@ -260,15 +257,31 @@ void TPageSource::SetCharset(int charset) {
     if (Form()) emit Form()->statusChanged(Form());
 }
 
+namespace {
+
+constexpr int kEolModeOfStyle[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
+
+}  // namespace
+
 void TPageSource::SetLineBreakStyle(int style) {
     if (style < 0 || style > 2) return;
-    static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
-    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[style]);
+    // The editor holds every line's own break; its mode only says what Enter and paste insert, so
+    // a new style alone changes no byte of the file (ConvertLineBreaks does).
+    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, kEolModeOfStyle[style]);
     if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
     ++changeCount_;
     doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
-    if (!loading_) noteFormatChanged();
 }
+
+void TPageSource::ConvertLineBreaks(int style) {
+    if (style < 0 || style > 2) return;
+    SetLineBreakStyle(style);
+    // The editor's own conversion is one undoable step and reports its changes like typing.
+    Editor()->SendScintilla(Sci::SCI_CONVERTEOLS, kEolModeOfStyle[style]);
+    if (Form()) emit Form()->statusChanged(Form());
+}
+
+bool TPageSource::HasLineBreak() const { return Editor()->SendScintilla(Sci::SCI_GETLINECOUNT) > 1; }
 
 void TPageSource::ApplyOptions() {
     if (Form()) Form()->ApplyOptions();
@@ -324,8 +337,15 @@ void TPageSource::SetColumnMode(bool on) {
 
 qint64 TPageSource::SizeInBytes() const {
     if (Form()) Form()->FlushPendingInserts();
-    // As the file would hold the characters: one byte each in a code page, two in Unicode.
-    return doc_.Encoding() == TEncoding::Ansi ? characters_ : characters_ * 2;
+    // What the file would hold if saved now: the editor's bytes as they are for UTF-8, two bytes
+    // a unit for UTF-16, a byte a character in a code page; and the mark when one is written.
+    const qint64 mark = doc_.WritesMark() ? static_cast<qint64>(ByteOrderMark(doc_.Encoding()).size()) : 0;
+    switch (doc_.Encoding()) {
+    case TEncoding::Utf8: return mark + Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+    case TEncoding::Utf16LE:
+    case TEncoding::Utf16BE: return mark + counts_.Utf16Units * 2;
+    default: return counts_.Characters;
+    }
 }
 
 void TPageSource::StorePosition() {
@@ -450,6 +470,8 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         formatChanged_ = false;
         edited_ = false;
         markedModified_ = false;
+        // Under a new name the language follows that name, as when the file is first opened.
+        if (fileName != FileName) chooseHighlighterFor(path);
         FileName = fileName;
         RecordDiskState(WithBytes(StampBefore(path), bytes));
         StorePosition();
@@ -462,6 +484,13 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         releaseDocumentText();
     UpdateCaption();
     return ok;
+}
+
+void TPageSource::chooseHighlighterFor(const std::string& path) {
+    constexpr long kHeadBytes = 512;  // enough for a "#!" line or an opening tag
+    const long head = std::min<long>(kHeadBytes, Editor()->SendScintilla(Sci::SCI_GETLENGTH));
+    const int position = ChooseHighlighterPosition(TdmHighlighters::Instance().Table(), path, bytesOf(0, head));
+    if (position != HighlighterIndex) SetHighlighter(position);
 }
 
 bool TPageSource::IsModified() const { return Editor() && (markedModified_ || formatChanged_ || Editor()->isModified()); }

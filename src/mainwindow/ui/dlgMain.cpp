@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -213,6 +214,9 @@ void TMainDialog::FormCreate() {
     connect(&TLanguage::Instance(), &TLanguage::languageChanged, this, &TMainDialog::ApplyTexts);
     ApplyTexts();
     UpdateActions();
+    // The page-switching keys are taken before any child sees them: the editor would insert a tab
+    // or move by page, and the area would run its own Ctrl+Tab walk with its highlight frame.
+    qApp->installEventFilter(this);
 }
 
 void TMainDialog::bindFileCommands() {
@@ -342,8 +346,15 @@ void TMainDialog::bindEditCommands() {
         TPageEditor* p = c.ActiveEditorPage();
         return p && (p->CanPaste() || ((QApplication::keyboardModifiers() & Qt::ShiftModifier) && c.ActiveTextPage()));
     });
-    bind("actEditDelete", onPage([](TPageEditor* p) { p->DeleteSelection(); }),
-         pageIs([](TPageEditor* p) { return p->IsReadOnly(); }));
+    bind("actEditDelete", onPage([](TPageEditor* p) {
+             // The enabled state trails the selection by up to one idle tick: a Del that arrives
+             // once the selection is gone still deletes the character after the caret.
+             if (auto* text = dynamic_cast<TPageSource*>(p); text && !p->HasSelection())
+                 text->Editor()->SendScintilla(QsciScintillaBase::SCI_CLEAR);
+             else
+                 p->DeleteSelection();
+         }),
+         pageIs([](TPageEditor* p) { return !p->IsReadOnly() && p->HasSelection(); }));
     bind("actEditSelectAll", onPage([](TPageEditor* p) { p->SelectAll(); }));
     bind("actEsc", [this, &c] {
         TPageSource* text = c.ActiveTextPage();
@@ -396,7 +407,7 @@ void TMainDialog::fillStatusMenus() {
         a->setData(i);
         lineBreakGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] {
-            if (TPageSource* p = TPageCollector::Instance().ActiveTextPage()) p->SetLineBreakStyle(i);
+            if (TPageSource* p = TPageCollector::Instance().ActiveTextPage()) p->ConvertLineBreaks(i);
             updateStatus();
         });
     }
@@ -820,6 +831,7 @@ void TMainDialog::FormClose() {
 }
 
 void TMainDialog::FormDestroy() {
+    qApp->removeEventFilter(this);
     if (idle_) idle_->stop();
     closingDown_ = true;
     // Children outlive this object's members while QWidget tears them down (hiding them on the
@@ -1021,7 +1033,75 @@ void TMainDialog::UpdateTrayIcon() {
 
 // ---- mouse on the tab bar, the background and the status panels -------------------------------
 
+bool TMainDialog::switchPageByKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods == Qt::ControlModifier, ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    switch (key.key()) {
+    case Qt::Key_Tab:
+        if (!ctrl) return false;
+        stepByUse(1);
+        return true;
+    case Qt::Key_Backtab:
+        if (!ctrlShift) return false;
+        stepByUse(-1);
+        return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        if (!ctrl) return false;
+        stepByTab(key.key() == Qt::Key_PageDown ? 1 : -1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainDialog::stepByUse(int direction) {
+    auto& c = TPageCollector::Instance();
+    if (useWalk_.isEmpty()) {
+        for (int i = 0; i < c.PageCount(); ++i)
+            if (TPageCustom* p = c.PageAt(i)) useWalk_ << p->View();
+        useStep_ = 0;
+    }
+    const int n = static_cast<int>(useWalk_.size());
+    if (n < 2) return;
+    useStep_ = ((useStep_ + direction) % n + n) % n;
+    if (TFormCustom* view = useWalk_.value(useStep_)) {
+        area_->setActiveSubWindow(view);
+        if (view->Page()) view->Page()->FocusView();
+    }
+}
+
+void TMainDialog::stepByTab(int direction) {
+    const int n = tabs_->count();
+    if (n < 2) return;
+    const int from = std::max(0, tabs_->currentIndex());
+    tabs_->setCurrentIndex(((from + direction) % n + n) % n);
+    if (TPageCustom* p = TPageCollector::Instance().ActivePage()) p->FocusView();
+}
+
 bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Keys for this window only, whichever of its widgets has the focus.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride ||
+        event->type() == QEvent::KeyRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this) return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyRelease) {
+            if (key.key() == Qt::Key_Control) useWalk_.clear();  // the walk ends with Ctrl
+            return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Claimed here so that no shortcut of a child takes these keys first.
+            const bool ours = (key.modifiers() & Qt::ControlModifier) &&
+                              (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
+                               key.key() == Qt::Key_PageDown || key.key() == Qt::Key_PageUp);
+            if (!ours) return false;
+            event->accept();
+            return true;
+        }
+        if (switchPageByKey(key)) return true;
+        if (watched != tabs_) return false;
+    }
     if (watched == tabs_) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(event);

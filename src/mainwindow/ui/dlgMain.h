@@ -24,6 +24,8 @@ class QSystemTrayIcon;
 class QTimer;
 class QTreeWidget;
 
+class QKeyEvent;
+
 namespace penwick {
 
 class TFormCustom;
@@ -159,12 +161,23 @@ private:
     void switchTextHex();
     void applyCaretSwitch(int kind, int value);
     std::string dataFolder() const;
+    // Ctrl+Tab / Ctrl+Shift+Tab and Ctrl+PgDn / Ctrl+PgUp, seen before any child widget: true when
+    // the key was one of them.
+    bool switchPageByKey(const QKeyEvent& key);
+    // Steps through the pages in order of use while Ctrl is held (Ctrl+Tab, Ctrl+Tab, ...).
+    void stepByUse(int direction);
+    // Next or previous tab, in the tab bar's order, wrapping at the ends.
+    void stepByTab(int direction);
     // Offers what a copy that ended without closing left behind, and restores or discards it.
     void offerRecovery();
 
     QStringList argv_;
     bool shownOnce_ = false;
     bool closingDown_ = false;
+    // The pages in order of use when Ctrl+Tab was first pressed, and how far the walk has gone;
+    // empty while Ctrl is not held.
+    QList<QPointer<TFormCustom>> useWalk_;
+    int useStep_ = 0;
     QMdiArea* area_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QTreeWidget* windowList_ = nullptr;

@@ -996,4 +996,31 @@ const TLanguageStyle& LanguageStyle(int tableIndex) {
     return styles[static_cast<size_t>(tableIndex)];
 }
 
+std::string LineCommentOf(const std::string& languageName) {
+    static const std::pair<const char*, const char*> kByLexer[] = {
+        {"cpp", "//"},   {"pascal", "//"}, {"flagship", "//"}, {"asm", ";"},    {"inno", ";"},   {"kix", ";"},
+        {"props", ";"},  {"baan", "|"},    {"bash", "#"},      {"perl", "#"},   {"python", "#"}, {"r", "#"},
+        {"ruby", "#"},   {"tcl", "#"},     {"nsis", "#"},      {"sql", "--"},   {"eiffel", "--"}, {"haskell", "--"},
+        {"f77", "!"},    {"latex", "%"},   {"vb", "'"},        {"vbscript", "'"},
+    };
+    for (int i = 0;; ++i) {
+        const TLanguageStyle& style = LanguageStyle(i);
+        if (style.Name != languageName) {
+            // LanguageStyle answers the plain-text style past the end of the table.
+            if (&style == &LanguageStyle(-1) && i > 0) return {};
+            continue;
+        }
+        if (style.Custom()) {
+            const TCustomSyntax& s = style.Syntax;
+            if (!s.LineComments.empty()) return s.LineComments.front();
+            if (!s.LineStartComments.empty()) return s.LineStartComments.front();
+            if (!s.WordComments.empty()) return s.WordComments.front();
+            return {};
+        }
+        for (const auto& [lexerName, comment] : kByLexer)
+            if (style.Lexer == lexerName) return comment;
+        return {};
+    }
+}
+
 }  // namespace penwick

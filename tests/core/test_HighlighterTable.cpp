@@ -8,6 +8,7 @@
 #include "TempProfile.h"
 #include "documents/uCompletionLists.h"
 #include "documents/uHighlighterTable.h"
+#include "documents/uLanguageStyles.h"
 
 using penwick::TCompletionLists;
 using penwick::THighlighterTable;
@@ -182,4 +183,15 @@ TEST(CompletionLists, ReadErrorEmptiesBoth) {
     lists.LoadLanguageResources(data.Path(), "Perl File");
     EXPECT_TRUE(lists.InsertList.empty());
     EXPECT_TRUE(lists.ItemList.empty());
+}
+
+TEST(LanguageStyles, LineCommentsPerLanguage) {
+    EXPECT_EQ(penwick::LineCommentOf("C++ File"), "//");
+    EXPECT_EQ(penwick::LineCommentOf("Python File"), "#");
+    EXPECT_EQ(penwick::LineCommentOf("INI File"), ";");
+    EXPECT_EQ(penwick::LineCommentOf("SQL File"), "--");
+    EXPECT_EQ(penwick::LineCommentOf("Visual Basic File"), "'");
+    EXPECT_EQ(penwick::LineCommentOf("HTML Document"), "");
+    EXPECT_EQ(penwick::LineCommentOf("No Such Language"), "");
+    EXPECT_FALSE(penwick::LineCommentOf("AWK File").empty());  // a table-driven language: its own rules
 }

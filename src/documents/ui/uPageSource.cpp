@@ -1,5 +1,7 @@
 #include "documents/ui/uPageSource.h"
 
+#include "documents/uLanguageStyles.h"
+
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 #include <sys/stat.h>
@@ -108,6 +110,8 @@ TPageSource* TPageSource::Create(QMdiArea* area) {
         ++raw->changeCount_;
         if (!raw->loading_) raw->edited_ = true;
     });
+    QObject::connect(form->Editor(), &QsciScintilla::userListActivated, form,
+                     [raw](int id, const QString& item) { raw->completionChosen(id, item); });
     return raw;
 }
 
@@ -689,6 +693,11 @@ void TPageSource::Indent() {
     if (auto edit = EditIndent(textView(), selection(), indentStyle(), false)) applyEdit(*edit);
 }
 
+void TPageSource::ToggleLineComment() {
+    const std::string prefix = LineCommentOf(HighlighterName().toStdString());
+    if (auto edit = EditToggleLineComment(textView(), selection(), prefix)) applyEdit(*edit);
+}
+
 void TPageSource::Unindent() {
     if (auto edit = EditIndent(textView(), selection(), indentStyle(), true)) applyEdit(*edit);
 }
@@ -795,6 +804,45 @@ QString TPageSource::DefaultExtension() const {
     std::string first = masks.substr(0, masks.find(';'));
     if (first.rfind("*.", 0) != 0) return {};
     return QString::fromStdString(first.substr(2));
+}
+
+bool TPageSource::ShowCodeCompletion(const std::string& dataFolder) {
+    completion_.LoadLanguageResources(dataFolder, HighlighterName().toStdString());
+    if (!completion_.HasCompletion()) return false;
+    QsciScintilla* ed = Editor();
+    std::string items;
+    for (const std::string& item : completion_.ItemList) {
+        if (!items.empty()) items += '\n';
+        items += item;
+    }
+    ed->SendScintilla(Sci::SCI_AUTOCSETSEPARATOR, static_cast<long>('\n'));
+    ed->SendScintilla(Sci::SCI_AUTOCSETIGNORECASE, 1L);
+    // The files list entries in any order; selecting by the typed prefix needs them sorted.
+    ed->SendScintilla(Sci::SCI_AUTOCSETORDER, static_cast<long>(Sci::SC_ORDER_PERFORMSORT));
+    ed->SendScintilla(Sci::SCI_USERLISTSHOW, static_cast<uintptr_t>(kCompletionListId), items.c_str());
+    // The entry that starts with the word typed so far is the one chosen first.
+    const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long start = ed->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1);
+    const std::string typed = bytesOf(start, pos);
+    if (!typed.empty()) ed->SendScintilla(Sci::SCI_AUTOCSELECT, static_cast<uintptr_t>(0), typed.c_str());
+    return true;
+}
+
+void TPageSource::completionChosen(int id, const QString& item) {
+    if (id != kCompletionListId) return;
+    const std::string chosen = item.toStdString();
+    for (std::size_t i = 0; i < completion_.ItemList.size(); ++i) {
+        if (completion_.ItemList[i] != chosen) continue;
+        // The entry's insert text (the shown text when the lists differ in length) takes the place
+        // of the word typed so far.
+        const std::string& insert = i < completion_.InsertList.size() ? completion_.InsertList[i] : chosen;
+        QsciScintilla* ed = Editor();
+        const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
+        const long start = ed->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1);
+        applyEdit({static_cast<std::size_t>(start), static_cast<std::size_t>(pos), insert,
+                   {start + insert.size(), start + insert.size()}});
+        return;
+    }
 }
 
 QString TPageSource::WordAtCaret() const {

@@ -12,6 +12,7 @@
 
 #include "documents/ui/uPageEditor.h"
 #include "documents/uRecovery.h"
+#include "documents/uCompletionLists.h"
 #include "documents/uTextDocument.h"
 #include "editing/uExport.h"
 #include "editing/uTextEdit.h"
@@ -80,6 +81,8 @@ public:
     // One indent step more or less for every line of a selection over several lines.
     void Indent();
     void Unindent();
+    // Comments the selected lines out with the language's line comment, or back in when all are.
+    void ToggleLineComment();
     // Typing an opening bracket with automatic brackets on: the pair goes in, the caret between;
     // false when the character should be typed as usual.
     bool TypeBracket(char typed);
@@ -102,6 +105,11 @@ public:
     // The first pattern of the language's filter without "*." ("cpp"); empty when none.
     QString DefaultExtension() const;
     QString WordAtCaret() const;
+    // Opens the highlighter's own completion list (the data folder's resources/<language>/ lists)
+    // at the caret; choosing an entry replaces the word typed so far with its insert text. False
+    // when the language has no list.
+    bool ShowCodeCompletion(const std::string& dataFolder);
+    static constexpr int kCompletionListId = 7;
 
     // ---- bookmarks ---------------------------------------------------------------------------
     // Sets bookmark n (0..9) at a 1-based column and line, moving it when set elsewhere.
@@ -189,6 +197,8 @@ public:
     void RestoreSnapshot(const TRecoverySnapshot& snapshot);
 
 private:
+    void completionChosen(int id, const QString& item);
+    TCompletionLists completion_;
     TPageSource() = default;
     // The editor's bytes back into the document before it reads its text.
     void syncDocumentFromEditor();

@@ -29,6 +29,7 @@ class TFormCustom;
 class TPageEditor;
 class TPageSource;
 class TRecoveryKeeper;
+class TConsolePanel;
 
 
 // The date and time Insert writes: the locale's short date, then its long time without the time
@@ -82,6 +83,9 @@ public:
     // The crash snapshots of this window's pages; null until the window was first shown.
     TRecoveryKeeper* Recovery() const { return recovery_; }
 
+    // The console panel (a bottom dock panel, hidden at first).
+    TConsolePanel* Console() const { return console_; }
+
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
     // Re-reads every caption from the language table.
@@ -125,6 +129,9 @@ private:
     void bindWindowCommands();
     void bindHelpCommands();
     void bindAssociation();
+    void bindConsoleCommands();
+    // The console, when shown and idle, moves to the page's folder (shows where a page would be).
+    void followPageInConsole(TPageEditor* page);
     void fillStatusMenus();
     void buildStatusBar();
     // The commands that act on the text page's own operations (convert, export, view, bookmarks,
@@ -181,6 +188,7 @@ private:
     QList<QWidget*> hiddenForFullScreen_;
     QPointer<THelpViewer> helpViewer_;
     TRecoveryKeeper* recovery_ = nullptr;
+    TConsolePanel* console_ = nullptr;
 };
 
 }  // namespace penwick

@@ -29,6 +29,12 @@ using namespace penwick::test;
 
 namespace {
 
+// The command box has the keyboard (the box itself or its line).
+bool inCommandBox(TConsolePanel* p) {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == p->CommandBox() || f == p->CommandBox()->lineEdit());
+}
+
 constexpr int kRunTimeout = 30000;
 
 // Processes of the group that still run (zombies waiting for a parent do not count).
@@ -170,11 +176,11 @@ private slots:
         run(w, "actFormatStopConsole");
         QVERIFY(!p->Running());
         QVERIFY(p->CommandBox()->isEnabled());
-        QCOMPARE(lines(p).last(), QString("----->BREAK"));
+        QVERIFY(p->Text().endsWith("\n----->BREAK\n"));
         QTRY_VERIFY_WITH_TIMEOUT(liveInGroup(group).isEmpty(), kRunTimeout);
         QTest::qWait(300);
-        QCOMPARE(lines(p).last(), QString("----->BREAK"));
-        QVERIFY(!p->Text().contains("done"));
+        QVERIFY(p->Text().endsWith("\n----->BREAK\n"));
+        QVERIFY(!lines(p).contains("done"));
         QVERIFY(p->close());
     }
 
@@ -260,8 +266,8 @@ private slots:
     }
 
     void autoShowOnlyForNonEmptyCommands() {
-        ApplicationOptions().Console().SetAutoShow(true);
         TMainDialog w;
+        ApplicationOptions().Console().SetAutoShow(true);
         w.show();
         TConsolePanel* p = w.Console();
         p->StartRun("   ");
@@ -290,17 +296,23 @@ private slots:
         // Ctrl+` puts the keyboard in the command box; Ctrl+Tab there goes back to the page.
         page->Editor()->setFocus();
         QTest::keyClick(page->Editor(), Qt::Key_QuoteLeft, Qt::ControlModifier);
-        QTRY_COMPARE(QApplication::focusWidget(), p->CommandBox()->lineEdit());
-        QTest::keyClick(p->CommandBox()->lineEdit(), Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_VERIFY(inCommandBox(p));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page->Editor()));
         // After Enter, the end of the run brings the keyboard back to the command box.
         runAndWait(p, "true");
         QVERIFY(p->FocusAfterRun());
-        QTRY_COMPARE(QApplication::focusWidget(), p->CommandBox()->lineEdit());
-        // Hiding gives the keyboard back to the page.
+        page->Editor()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page->Editor()));
+        p->StartRun("sleep 0.2");
+        QTRY_VERIFY_WITH_TIMEOUT(!p->Running(), kRunTimeout);
+        QTRY_VERIFY(inCommandBox(p));
+        // Hiding gives the keyboard back to the page, which stays the active one.
         run(w, "actViewConsole");
         QVERIFY(p->isHidden());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page->Editor()));
+        QTest::qWait(100);
+        QCOMPARE(c.ActiveTextPage(), page);
     }
 
     void theOptionsGiveTheLook() {

@@ -147,6 +147,7 @@ TConsolePanel::TConsolePanel(QWidget* parent) : QDockWidget(parent) {
     command_->setInsertPolicy(QComboBox::NoInsert);
     command_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     command_->setProperty("HelpKeyword", "console_commands");
+    command_->installEventFilter(this);
     command_->lineEdit()->installEventFilter(this);
     connect(command_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         if (running_) return;
@@ -183,7 +184,8 @@ TConsolePanel::TConsolePanel(QWidget* parent) : QDockWidget(parent) {
 }
 
 TConsolePanel::~TConsolePanel() {
-    if (command_) command_->lineEdit()->removeEventFilter(this);
+    command_->removeEventFilter(this);
+    command_->lineEdit()->removeEventFilter(this);
     // The runs still going end here (TConsole's destructor), before the window goes.
     delete runner_.data();
 }
@@ -377,13 +379,14 @@ void TConsolePanel::closeEvent(QCloseEvent* event) {
         return;
     }
     QDockWidget::closeEvent(event);
-    if (event->isAccepted() && Closed) QTimer::singleShot(0, this, [this] {
-        if (Closed) Closed();
-    });
+    // The keyboard goes back before the panel hides: left inside it, the focus would move on to the
+    // next widget in the chain, which may be another page's editor, and that page would become
+    // the active one.
+    if (event->isAccepted() && Closed) Closed();
 }
 
 bool TConsolePanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == command_->lineEdit() &&
+    if ((watched == command_ || watched == command_->lineEdit()) &&
         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {

@@ -290,7 +290,10 @@ private slots:
         TPageSource* page = c.NewTextPage();
         QVERIFY(page);
         TConsolePanel* p = w.Console();
-        run(w, "actViewConsole");
+        // F12 from the page shows the panel.
+        page->Editor()->setFocus();
+        QTest::keyClick(page->Editor(), Qt::Key_F12);
+        QVERIFY(!p->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(!p->Running(), kRunTimeout);
         QVERIFY(!p->FocusAfterRun());
         // Ctrl+` puts the keyboard in the command box; Ctrl+Tab there goes back to the page.

@@ -82,6 +82,8 @@ public:
 
     // The crash snapshots of this window's pages; null until the window was first shown.
     TRecoveryKeeper* Recovery() const { return recovery_; }
+    // The status bar's note that crash snapshots fail; hidden while they work.
+    QLabel* RecoveryNote() const { return recoveryNote_; }
 
     // The console panel (a bottom dock panel, hidden at first).
     TConsolePanel* Console() const { return console_; }
@@ -189,6 +191,7 @@ private:
     QPointer<THelpViewer> helpViewer_;
     TRecoveryKeeper* recovery_ = nullptr;
     TConsolePanel* console_ = nullptr;
+    QLabel* recoveryNote_ = nullptr;
 };
 
 }  // namespace penwick

@@ -35,6 +35,7 @@
 #include "mainwindow/ui/dlgTips.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "widgets/uAppMessageBox.h"
+#include "widgets/uFileNames.h"
 #include "widgets/uKeySequence.h"
 
 namespace penwick {
@@ -298,7 +299,7 @@ void TMainDialog::fillRelatedMenu() {
     QMenu* related = menus_["mnuRelated"];
     related->clear();
     TPageEditor* page = TPageCollector::Instance().ActiveEditorPage();
-    if (page && !page->IsUntitled() && QFileInfo::exists(page->FileName)) {
+    if (page && !page->IsUntitled() && FileExists(page->FileName)) {
         const QFileInfo own(page->FileName);
         const QDir folder = own.absoluteDir();
         // Same name, any extension; the page's own file is left out.

@@ -131,8 +131,8 @@ const std::vector<TCommand>& CommandTable() {
     {"actViewWindow", "", 355, "&Window", -1, "", "", true, R::Always, true, false},
     // Commands outside the schemes: they keep their own shortcuts.
     {"actFileExit", "File", 29, "E&xit", -1, "Alt+F4", "exit", false, R::Always, false, false},
-    {"actFormatStopConsole", "", -1, "Stop", -1, "", "", false, R::Always, false, false},
-    {"actFormatRunConsole", "", -1, "Run", -1, "", "", false, R::Always, false, false},
+    {"actFormatStopConsole", "", -1, "Stop", -1, "", "", false, R::Custom, false, false},
+    {"actFormatRunConsole", "", -1, "Run", -1, "", "", false, R::Custom, false, false},
     {"actHelpMailBug", "Help", 385, "Bug Report", -1, "", "", false, R::Always, false, false},
     {"actHelpPenwick", "Help", 114, "&Documentation", -1, "F1", "help", false, R::Always, false, false},
     {"actHelpAbout", "Help", 118, "&About Vantrell Penwick...", -1, "", "", false, R::Always, false, false},

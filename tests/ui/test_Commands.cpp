@@ -112,7 +112,7 @@ private slots:
                               "actEditInsertGUID"}));
         QCOMPARE(visibleItems(w.Menu("mnuSearch")),
                  QStringList({"mnuToggleBookmarks", "mnuGotoBookmarks", "actFormatBrack"}));
-        QCOMPARE(visibleItems(w.Menu("mnuView")), QStringList({"mnuViewEditor", "actFormatAlwaysTop", "actFormatFullScreen"}));
+        QCOMPARE(visibleItems(w.Menu("mnuView")), QStringList({"actViewConsole", "mnuViewEditor", "actFormatAlwaysTop", "actFormatFullScreen"}));
         QCOMPARE(visibleItems(w.Menu("mnuViewEditor")),
                  QStringList({"actViewDecFont", "actViewIncFont", "actFormatWordWrap", "actHighlighter", "actFormatSpecChar",
                               "actViewRuler", "actFormatShowGutter", "actFormatLineNum", "actViewIndentGuides"}));

@@ -70,6 +70,7 @@
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uRecoveryKeeper.h"
 #include "mainwindow/ui/dlgRecover.h"
+#include "console/ui/uConsole.h"
 
 namespace penwick {
 
@@ -193,6 +194,7 @@ void TMainDialog::FormCreate() {
     bindHelpCommands();
     bindViewCommands();
     bindTextPageCommands();
+    bindConsoleCommands();
     buildMenusFromTable();
     fillStatusMenus();
     applyShortCutScheme();
@@ -677,6 +679,7 @@ TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
     TFoldApplier::Instance().Resume();
     PendingCaretPosition().Clear();
     if (TPageCustom* active = TPageCollector::Instance().ActivePage()) TPageCollector::Instance().RefreshTab(active);
+    if (page) followPageInConsole(page);
     UpdateActions();
     return page;
 }
@@ -825,6 +828,7 @@ void TMainDialog::FormClose() {
              &options.General(), &options.Search(), &options.Templates(), &options.Scripts(), &options.Print(),
              &options.Console(), &options.Spell(), &options.AutoCorrect()})
         group->Save();
+    console_->History().SaveToRegistry();
     for (int i = c.PageCount() - 1; i >= 0; --i)
         if (TPageCustom* p = c.PageAt(i)) p->View()->StoreState();
     mru_.SaveToRegistry();

@@ -32,6 +32,7 @@ class TFormCustom;
 class TPageEditor;
 class TPageSource;
 class TRecoveryKeeper;
+class TConsolePanel;
 
 
 // The date and time Insert writes: the locale's short date, then its long time without the time
@@ -94,6 +95,9 @@ public:
     // The status bar's note that crash snapshots fail; hidden while they work.
     QLabel* RecoveryNote() const { return recoveryNote_; }
 
+    // The console panel (a bottom dock panel, hidden at first).
+    TConsolePanel* Console() const { return console_; }
+
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
     // Re-reads every caption from the language table.
@@ -137,6 +141,9 @@ private:
     void bindWindowCommands();
     void bindHelpCommands();
     void bindAssociation();
+    void bindConsoleCommands();
+    // The console, when shown and idle, moves to the page's folder (shows where a page would be).
+    void followPageInConsole(TPageEditor* page);
     void fillStatusMenus();
     void buildStatusBar();
     // The commands that act on the text page's own operations (convert, export, view, bookmarks,
@@ -205,6 +212,7 @@ private:
     QPointer<THelpViewer> helpViewer_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     TRecoveryKeeper* recovery_ = nullptr;
+    TConsolePanel* console_ = nullptr;
     QLabel* recoveryNote_ = nullptr;
 };
 

@@ -8,7 +8,9 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "app/ui/uHeadlessPrint.h"
 #include "app/ui/uSingleInstance.h"
+#include "base/uSwitches.h"
 #include "base/uVersion.h"
 #include "mainwindow/ui/dlgMain.h"
 
@@ -46,6 +48,10 @@ void closeOnSignals(QWidget* window) {
 }  // namespace
 
 int RunGui(int argc, char* argv[]) {
+    // /p prints without a window and ends; neither it nor /pp hands over to a running copy.
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const TStartSwitches switches = WalkStartSwitches(args);
+    if (switches.Print) return RunHeadlessPrint(argc, argv, QString::fromLocal8Bit(StartFileName(args).c_str()), {});
     QApplication app(argc, argv);
     const QString title = QString::fromStdString(Version().ProductTitle);
     QApplication::setApplicationName(title);
@@ -55,7 +61,7 @@ int RunGui(int argc, char* argv[]) {
 
     // A second copy hands its directory and arguments to the running one and ends here.
     TSingleInstance& instance = TSingleInstance::Instance();
-    if (!instance.CheckSingleInstance(QApplication::arguments())) return 0;
+    if (!switches.PrintPreview && !instance.CheckSingleInstance(QApplication::arguments())) return 0;
 
     int rc = 0;
     {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "documents/uLexerStyles.h"
+
 namespace penwick {
 
 namespace {
@@ -13,6 +15,17 @@ constexpr TColor kGreen = 0x008000, kTeal = 0x808000, kOlive = 0x008080, kPurple
 constexpr TColor kComment = 0x008000, kString = 0x1515A3, kNumber = 0x808000, kKeyword = 0x800000,
                  kKeyword2 = 0x800080, kDirective = 0x0060A0, kVariable = 0x13458B, kTag = 0x800000;
 constexpr int B = fsBoldBit, I = fsItalicBit, U = fsUnderlineBit;
+
+namespace C = lexstyle::cpp;
+namespace H = lexstyle::html;
+namespace P = lexstyle::php;
+// A style of a script language inside a document: its block's first style plus its number there.
+constexpr int jsIn(int block, int style) { return block + style; }
+constexpr int vbIn(int block, int style) { return block + style; }
+using lexstyle::htmlJs::kClient;
+using lexstyle::htmlJs::kServer;
+namespace HJ = lexstyle::htmlJs;
+namespace HB = lexstyle::htmlVb;
 
 TAttrDef A(std::string name, std::vector<int> styles, TColor fg, int bits = 0, TColor bg = clNone,
            std::vector<int> html = {}) {
@@ -112,16 +125,20 @@ const char* const kModelicaWords =
 // The C-family lexer: comments, directives, keywords, numbers and strings.
 std::vector<TAttrDef> cppAttrs(TColor comment, int commentBits, TColor directive, TColor keyword, int keywordBits,
                                TColor number, int numberBits, TColor string, int stringBits = 0) {
-    return {A("Comment", {1, 2, 3, 15, 17, 18, 23, 24}, comment, commentBits),
-            A("Directive", {9}, directive),
-            A("Keyword", {5}, keyword, keywordBits),
-            A("Keyword 2", {16, 19}, kKeyword2),
-            A("Number", {4}, number, numberBits),
-            A("String", {6, 7, 12, 13, 20, 21, 22, 27}, string, stringBits),
-            A("Regular Expression", {14}, kOlive),
-            A("Identifier", {11}, clNone),
-            A("Symbol", {10}, clNone),
-            A("Space", {0}, clNone)};
+    return {A("Comment", {C::Comment, C::CommentLine, C::CommentDoc, C::CommentLineDoc, C::CommentDocKeyword,
+                          C::CommentDocKeywordError, C::PreprocessorComment, C::PreprocessorCommentDoc},
+              comment, commentBits),
+            A("Directive", {C::Preprocessor}, directive),
+            A("Keyword", {C::Word}, keyword, keywordBits),
+            A("Keyword 2", {C::Word2, C::GlobalClass}, kKeyword2),
+            A("Number", {C::Number}, number, numberBits),
+            A("String", {C::String, C::Character, C::StringEol, C::Verbatim, C::StringRaw, C::TripleVerbatim,
+                         C::HashQuotedString, C::EscapeSequence},
+              string, stringBits),
+            A("Regular Expression", {C::Regex}, kOlive),
+            A("Identifier", {C::Identifier}, clNone),
+            A("Symbol", {C::Operator}, clNone),
+            A("Space", {C::Default}, clNone)};
 }
 const std::vector<std::pair<std::string, std::string>> kCppProps = {{"lexer.cpp.track.preprocessor", "0"},
                                                                    {"styling.within.preprocessor", "0"}};
@@ -132,25 +149,31 @@ TLanguageStyle cppLike(std::string name, std::string words, std::string words2, 
 
 // JavaScript: stand-alone it uses the C-family lexer; inside HTML the document lexer's script styles.
 std::vector<TAttrDef> jsAttrs() {
-    return {A("Comment", {1, 2, 3, 15, 17, 18}, kGreen, 0, clNone, {42, 43, 44}),
-            A("Identifier", {11}, kOlive, 0, clNone, {46}),
-            A("Keyword", {5}, kPurple, 0, clNone, {47}),
-            A("Event", {16, 19}, kMaroon),
-            A("Number", {4}, kTeal, B, clNone, {45}),
-            A("String", {6, 7, 12, 13, 20, 21, 27}, kNavy, B, clNone, {48, 49, 51}),
-            A("Regular Expression", {14}, kOlive, 0, clNone, {52}),
-            A("Symbol", {10}, clNone, 0, clNone, {50}),
-            A("Directive", {9}, kRed),
-            A("Space", {0}, clNone, 0, clNone, {41})};
+    constexpr int c = kClient;
+    return {A("Comment", {C::Comment, C::CommentLine, C::CommentDoc, C::CommentLineDoc, C::CommentDocKeyword,
+                          C::CommentDocKeywordError},
+              kGreen, 0, clNone, {jsIn(c, HJ::Comment), jsIn(c, HJ::CommentLine), jsIn(c, HJ::CommentDoc)}),
+            A("Identifier", {C::Identifier}, kOlive, 0, clNone, {jsIn(c, HJ::Word)}),
+            A("Keyword", {C::Word}, kPurple, 0, clNone, {jsIn(c, HJ::Keyword)}),
+            A("Event", {C::Word2, C::GlobalClass}, kMaroon),
+            A("Number", {C::Number}, kTeal, B, clNone, {jsIn(c, HJ::Number)}),
+            A("String", {C::String, C::Character, C::StringEol, C::Verbatim, C::StringRaw, C::TripleVerbatim,
+                         C::EscapeSequence},
+              kNavy, B, clNone, {jsIn(c, HJ::DoubleString), jsIn(c, HJ::SingleString), jsIn(c, HJ::StringEol)}),
+            A("Regular Expression", {C::Regex}, kOlive, 0, clNone, {jsIn(c, HJ::Regex)}),
+            A("Symbol", {C::Operator}, clNone, 0, clNone, {jsIn(c, HJ::Symbols)}),
+            A("Directive", {C::Preprocessor}, kRed),
+            A("Space", {C::Default}, clNone, 0, clNone, {jsIn(c, HJ::Default)})};
 }
 
 std::vector<TAttrDef> vbAttrs(TColor comment, int commentBits, TColor ident, TColor string, bool html) {
     auto h = [html](std::vector<int> v) { return html ? v : std::vector<int>{}; };
-    return {A("Comment", {1, 19, 20, 21}, comment, commentBits, clNone, h({72})),
-            A("Identifier", {7}, ident, 0, clNone, h({76})),
-            A("String", {4, 9}, string, 0, clNone, h({75, 77})),
-            A("Number", {2, 8, 17, 18}, kNumber, 0, clNone, h({73})),
-            A("Keyword", {3}, kKeyword, B, clNone, h({74})),
+    constexpr int c = lexstyle::htmlVb::kClient;
+    return {A("Comment", {1, 19, 20, 21}, comment, commentBits, clNone, h({vbIn(c, HB::CommentLine)})),
+            A("Identifier", {7}, ident, 0, clNone, h({vbIn(c, HB::Identifier)})),
+            A("String", {4, 9}, string, 0, clNone, h({vbIn(c, HB::String), vbIn(c, HB::StringEol)})),
+            A("Number", {2, 8, 17, 18}, kNumber, 0, clNone, h({vbIn(c, HB::Number)})),
+            A("Keyword", {3}, kKeyword, B, clNone, h({vbIn(c, HB::Word)})),
             A("Keyword 2", {10, 11, 12, 13}, kKeyword2),
             A("Directive", {5}, kDirective),
             A("Symbol", {6}, clNone),
@@ -166,19 +189,23 @@ const char* const kVbWords =
 
 // The HTML document lexer's own styles (tags, attributes, entities, comments) and boundary markers.
 std::vector<TAttrDef> htmlAttrs() {
-    return {A("Comment", {9, 20, 29}, kGray),
-            A("Keyword", {1, 11}, 0x9D0063),
-            A("Unknown Keyword", {2, 4}, 0x0F0FFF),
-            A("Attribute", {3}, kRed),
+    return {A("Comment", {H::Comment, H::XcComment, H::SgmlComment}, kGray),
+            A("Keyword", {H::Tag, H::TagEnd}, 0x9D0063),
+            A("Unknown Keyword", {H::TagUnknown, H::AttributeUnknown}, 0x0F0FFF),
+            A("Attribute", {H::Attribute}, kRed),
             A("Image Tag", {}, 0x91C191),
-            A("Identifier", {19}, clNone),
-            A("Symbol", {8}, clNone),
-            A("Escape Ampersand", {10, 28}, clNone),
-            A("String", {6, 7, 24, 25}, kBlue),
-            A("Number", {5}, kTeal),
-            A("Declaration", {12, 13, 21, 22, 23, 26, 27, 30, 31, 17}, kPurple),
-            A("Boundary Marker", {14, 40, 70, 90}, kRed),
-            A("Space", {0}, clNone)};
+            A("Identifier", {H::Value}, clNone),
+            A("Symbol", {H::Other}, clNone),
+            A("Escape Ampersand", {H::Entity, H::SgmlEntity}, clNone),
+            A("String", {H::DoubleString, H::SingleString, H::SgmlDoubleString, H::SgmlSimpleString}, kBlue),
+            A("Number", {H::Number}, kTeal),
+            A("Declaration", {H::XmlStart, H::XmlEnd, H::SgmlDefault, H::SgmlCommand, H::SgmlFirstParam, H::SgmlError,
+                              H::SgmlSpecial, H::SgmlFirstParamComment, H::SgmlBlockDefault, H::Cdata},
+              kPurple),
+            A("Boundary Marker", {H::Script, jsIn(kClient, HJ::Start), vbIn(lexstyle::htmlVb::kClient, HB::Start),
+                                  lexstyle::kHtmlPythonStart},
+              kRed),
+            A("Space", {H::Default}, clNone)};
 }
 const char* const kHtmlWords =
     "a abbr acronym address applet area article aside audio b base basefont bdo big blockquote body br button "
@@ -231,14 +258,20 @@ std::vector<TLanguageStyle> build() {
                       {{"asp.default.language", "2"}}));
     // 3 ASP File: the script parts; the HTML around them keeps the HTML colours.
     v.push_back(lexer("ASP File", "hypertext", {kHtmlWords, kJsWords, kVbWords, "", kPhpWords},
-                      {A("Comment", {57, 58, 59, 82}, kGreen),
-                       A("Event", {61, 86}, kOlive),
-                       A("Keyword", {62, 84}, kKeyword, B),
-                       A("String", {63, 64, 66, 85, 87}, kNavy),
-                       A("Number", {60, 83}, kTeal, B),
-                       A("Symbol", {65}, clNone),
-                       A("Space", {56, 81}, clNone),
-                       A("Boundary Marker", {15, 16, 55, 80}, kRed)},
+                      {A("Comment", {jsIn(kServer, HJ::Comment), jsIn(kServer, HJ::CommentLine),
+                                     jsIn(kServer, HJ::CommentDoc), vbIn(HB::kServer, HB::CommentLine)},
+                         kGreen),
+                       A("Event", {jsIn(kServer, HJ::Word), vbIn(HB::kServer, HB::Identifier)}, kOlive),
+                       A("Keyword", {jsIn(kServer, HJ::Keyword), vbIn(HB::kServer, HB::Word)}, kKeyword, B),
+                       A("String", {jsIn(kServer, HJ::DoubleString), jsIn(kServer, HJ::SingleString),
+                                    jsIn(kServer, HJ::StringEol), vbIn(HB::kServer, HB::String),
+                                    vbIn(HB::kServer, HB::StringEol)},
+                         kNavy),
+                       A("Number", {jsIn(kServer, HJ::Number), vbIn(HB::kServer, HB::Number)}, kTeal, B),
+                       A("Symbol", {jsIn(kServer, HJ::Symbols)}, clNone),
+                       A("Space", {jsIn(kServer, HJ::Default), vbIn(HB::kServer, HB::Default)}, clNone),
+                       A("Boundary Marker", {H::Asp, H::AspAt, jsIn(kServer, HJ::Start), vbIn(HB::kServer, HB::Start)},
+                         kRed)},
                       {{"asp.default.language", "2"}}));
     // 4 Msg file: grammar files of highlighter generators.
     {
@@ -258,7 +291,8 @@ std::vector<TLanguageStyle> build() {
                        "abs chr$ isspace len pos rpos sprintf$ str$ strip$ val message mess"},
                       {A("Comment", {1, 2}, kComment, I), A("Number", {3}, kNumber), A("Keyword", {4}, kKeyword, B),
                        A("String", {5, 9}, kString), A("Directive", {6}, kDirective), A("Symbol", {7}, clNone),
-                       A("Identifier", {8}, clNone), A("Keyword 2", {10, 11, 12, 13, 14, 15, 16, 17, 18}, kKeyword2)}));
+                       A("Identifier", {8}, clNone), A("Keyword 2", {10, 11, 12, 13, 14, 15, 16, 17, 18}, kKeyword2),
+                       A("Function Name", {22}, 0x8B0000, B)}));
     // 6 CA-Clipper File
     v.push_back(lexer("CA-Clipper File", "flagship",
                       {"announce begin case clear close declare do else elseif end endcase enddo endif exit field for "
@@ -370,8 +404,10 @@ std::vector<TLanguageStyle> build() {
     // 16 Java File
     {
         auto attrs = cppAttrs(kGreen, 0, kRed, kBlue, 0, kTeal, B, kMaroon);
-        attrs[0].Styles = {1, 2, 23, 24};
-        attrs.insert(attrs.begin() + 1, A("Documentation", {3, 15, 17, 18}, kGray));
+        attrs[0].Styles = {C::Comment, C::CommentLine, C::PreprocessorComment, C::PreprocessorCommentDoc};
+        attrs.insert(attrs.begin() + 1, A("Documentation", {C::CommentDoc, C::CommentLineDoc, C::CommentDocKeyword,
+                                                           C::CommentDocKeywordError},
+                                          kGray));
         v.push_back(cppLike("Java File", kJavaWords, "String Integer Object System", std::move(attrs)));
     }
     // 17 Javascript File
@@ -416,10 +452,11 @@ std::vector<TLanguageStyle> build() {
                        A("Directive", {9, 21, 22}, kNavy), A("Identifier", {11}, clNone)}));
     // 21 PHP File: the PHP parts; the HTML around them keeps the HTML colours.
     v.push_back(lexer("PHP File", "hypertext", {kHtmlWords, kJsWords, kVbWords, "", kPhpWords},
-                      {A("Comment", {124, 125}, 0x0080FF), A("Number", {122}, kTeal, B),
-                       A("String", {119, 120}, kGreen), A("Variable", {123}, 0x000058),
-                       A("Variable In Quotes", {126}, 0x008053, B), A("Keyword", {121}, kKeyword, B),
-                       A("Symbol", {127}, clNone), A("Space", {118}, clNone), A("Boundary Marker", {18}, kRed)}));
+                      {A("Comment", {P::Comment, P::CommentLine}, 0x0080FF), A("Number", {P::Number}, kTeal, B),
+                       A("String", {P::DoubleString, P::SingleString}, kGreen), A("Variable", {P::Variable}, 0x000058),
+                       A("Variable In Quotes", {P::StringVariable}, 0x008053, B), A("Keyword", {P::Word}, kKeyword, B),
+                       A("Symbol", {P::Operator}, clNone), A("Space", {P::Default}, clNone),
+                       A("Boundary Marker", {H::Question}, kRed)}));
     // 22 Python File
     v.push_back(lexer("Python File", "python",
                       {"False None True and as assert async await break class continue def del elif else except "
@@ -492,7 +529,7 @@ std::vector<TLanguageStyle> build() {
     v.push_back(lexer("Progress Files", "abl",
                       {"assign available buffer by case create define delete display do else end find first for "
                        "form frame function if input last like no-error no-lock not or output parameter procedure "
-                       "repeat return run then to transaction update variable where while with as character "
+                       "repeat return run then to transaction update variable where while with as character no-undo "
                        "integer decimal logical date each end message view-as skip label format initial",
                        "", "", ""},
                       {A("Number", {1}, kNumber), A("Keyword", {2}, kKeyword, B), A("String", {3, 4}, kString),
@@ -721,14 +758,14 @@ std::vector<TLanguageStyle> build() {
         s.IdentChars = "%";
         v.push_back(custom("Scilab Files", s));
     }
-    // 50 NSIS Script
+    // 50 NSIS Script: with nsis.ignorecase the lexer compares words in lower case, so the lists are.
     v.push_back(lexer("NSIS Script", "nsis",
-                      {"Function FunctionEnd Section SectionEnd SubSection SubSectionEnd Name OutFile InstallDir "
-                       "SetOutPath File WriteRegStr WriteUninstaller Delete RMDir MessageBox Exec ExecWait Goto "
-                       "IfFileExists StrCmp Call Return Quit Abort DetailPrint CreateShortCut RequestExecutionLevel "
-                       "Page UninstPage ShowInstDetails Var StrCpy IntOp",
-                       "$INSTDIR $OUTDIR $CMDLINE $LANGUAGE $PROGRAMFILES $DESKTOP $SMPROGRAMS $TEMP $WINDIR $SYSDIR "
-                       "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $R0 $R1",
+                      {"function functionend section sectionend subsection subsectionend name outfile installdir "
+                       "setoutpath file writeregstr writeuninstaller delete rmdir messagebox exec execwait goto "
+                       "iffileexists strcmp call return quit abort detailprint createshortcut requestexecutionlevel "
+                       "page uninstpage showinstdetails var strcpy intop",
+                       "$instdir $outdir $cmdline $language $programfiles $desktop $smprograms $temp $windir $sysdir "
+                       "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $r0 $r1",
                        "", ""},
                       {A("Comment", {1, 18}, kComment, I), A("String", {2, 3, 4}, kString),
                        A("Keyword", {5}, kKeyword, B), A("Variable", {6, 13}, kVariable), A("Label", {7}, kOlive),
@@ -816,6 +853,19 @@ std::vector<TLanguageStyle> build() {
 }
 
 }  // namespace
+
+TTokenClass AttributeTokenClass(std::string_view name) {
+    // Every attribute the tables above give a comment or a literal; "Variable In Quotes" is the
+    // part of a string that interpolates, still inside its quotes.
+    static constexpr std::string_view comments[] = {"Comment", "Documentation"};
+    static constexpr std::string_view strings[] = {"String", "Variable In Quotes", "Regular Expression",
+                                                   "Backticks", "CDATA", "Verbatim"};
+    for (std::string_view c : comments)
+        if (name == c) return TTokenClass::Comment;
+    for (std::string_view c : strings)
+        if (name == c) return TTokenClass::String;
+    return TTokenClass::Code;
+}
 
 const TLanguageStyle& LanguageStyle(int tableIndex) {
     static const std::vector<TLanguageStyle> styles = build();

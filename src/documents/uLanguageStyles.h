@@ -6,6 +6,7 @@
 // Languages are addressed by their index in the full built-in list (THighlighterPosition::TableIndex),
 // so hiding languages never changes what a language looks like.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,11 @@ struct TLanguageStyle {
     std::vector<TAttrDef> Attributes;
     bool Custom() const { return Lexer.empty(); }
 };
+
+// What a token is beyond its colour, decided by the name of the attribute that paints it: brackets
+// and keywords inside a comment or a literal are prose, not structure.
+enum class TTokenClass { Code, Comment, String };
+TTokenClass AttributeTokenClass(std::string_view attributeName);
 
 // The style of the built-in language at that table index (0..57); the plain-text style for an
 // index outside the list.

@@ -37,6 +37,22 @@ TEST(FileCrc, ChecksumText) {
     EXPECT_THROW(FileCrcOf(dir.Path()), EFileError);  // a folder cannot be read as a file
 }
 
+TEST(FileCrc, Crc32cAgreesWithItsTable) {
+    EXPECT_EQ(Crc32c(0, "123456789"), 0xE3069283u);  // the published check value
+    EXPECT_EQ(Crc32cPortable(0, "123456789"), 0xE3069283u);
+    EXPECT_EQ(Crc32c(0, ""), 0u);
+    // Every length and starting offset around the 8-byte steps, whole and in two pieces.
+    std::string bytes(80, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 151 + 7);
+    for (std::size_t from = 0; from < 8; ++from)
+        for (std::size_t n = 0; from + n <= bytes.size(); ++n) {
+            const std::string_view v = std::string_view(bytes).substr(from, n);
+            const std::uint32_t whole = Crc32cPortable(0, v);
+            EXPECT_EQ(Crc32c(0, v), whole) << from << " " << n;
+            EXPECT_EQ(Crc32c(Crc32c(0, v.substr(0, n / 3)), v.substr(n / 3)), whole) << from << " " << n;
+        }
+}
+
 TEST(FileKind, TextOrBytes) {
     const std::string letters(100, 'x');
     auto with = [](std::string s, char value, int count) {
@@ -121,7 +137,7 @@ TEST(FileInfoCommand, OneLinePerFile) {
     EXPECT_EQ(none.Status, 2);
     const auto folder = runPenwick("--info " + dir.Path());
     EXPECT_EQ(folder.Status, 1);
-    EXPECT_EQ(folder.Err, "penwick: cannot open " + dir.Path() + ": Is a directory\n");
+    EXPECT_EQ(folder.Err, "penwick: cannot open " + dir.Path() + ": it is a folder, not a regular file\n");
 }
 
 // Charset 0 reads through the `AnsiCodePage` setting in the command-line modes too, not only in

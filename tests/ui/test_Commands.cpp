@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -502,6 +503,32 @@ private slots:
         w.UpdateActions();
         QCOMPARE(w.Action("actFileExtAssoc")->text(), QString("Associate"));
         QVERIFY(!w.Action("actFileExtAssoc")->isEnabled());
+    }
+
+    void trayIconOnlyWhenAskedAndNeverHidingWithoutATray() {
+        ApplicationOptions().General().SetToTray(false);
+        ApplicationOptions().General().Save();
+        {
+            TMainDialog w;
+            QVERIFY(!w.TrayIcon());
+        }
+        ApplicationOptions().General().SetToTray(true);
+        ApplicationOptions().General().Save();
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.TrayIcon());
+        QCOMPARE(w.TrayIcon()->contextMenu(), w.Menu("popTray"));
+        QCOMPARE(visibleItems(w.Menu("popTray")), QStringList({"actFileNew", "actFileOpen", "actFileExit"}));
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());  // the offscreen platform has none
+        w.showMinimized();
+        QTest::qWait(50);
+        QVERIFY(w.isVisible());  // no tray: the window must stay reachable
+        ApplicationOptions().General().SetToTray(false);
+        ApplicationOptions().General().Save();
+        w.UpdateTrayIcon();
+        QVERIFY(!w.TrayIcon());
+        w.close();
     }
 
     void fullScreenAndBackRestoresTheBounds() {

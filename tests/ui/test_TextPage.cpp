@@ -748,6 +748,44 @@ private slots:
         QVERIFY(indicatorAt(kIndicatorPairFound, 13));
         QVERIFY(indicatorAt(kIndicatorPairFound, 27));  // its "}"
     }
+
+    // Brackets and keywords inside comments and strings are prose: the partner of a bracket is
+    // the one in code, whatever the comments and literals between them hold.
+    void pairsPassOverCommentsAndStrings_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("opening");  // the caret sits on its first byte
+        QTest::addColumn<QByteArray>("partner");  // the last occurrence is the expected partner
+        QTest::newRow("c++ line comment") << "a.cpp" << QByteArray("int f() {\n  // }\n  g();\n}\n") << QByteArray("{")
+                                          << QByteArray("}");
+        QTest::newRow("c++ block comment and string")
+            << "b.cpp" << QByteArray("void g() {\n  /* } */ s = \"}\"; c = '}';\n}\n") << QByteArray("{") << QByteArray("}");
+        QTest::newRow("java doc comment") << "C.java" << QByteArray("class C {\n  /** } */\n}\n") << QByteArray("{")
+                                          << QByteArray("}");
+        QTest::newRow("pascal comments and string")
+            << "p.pas" << QByteArray("begin\n  { end }\n  (* end *)\n  s := 'end';\nend.\n") << QByteArray("begin")
+            << QByteArray("end");
+    }
+    void pairsPassOverCommentsAndStrings() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, opening);
+        QFETCH(QByteArray, partner);
+        TMainDialog w;
+        w.show();
+        TPageSource* p = open(w, file, text);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto indicatorAt = [p](int ind, long pos) {
+            return p->Editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, ind, pos) != 0;
+        };
+        const long open = text.indexOf(opening), close = text.lastIndexOf(partner);
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, open);
+        p->Form()->UpdateHighlights();
+        QVERIFY(indicatorAt(kIndicatorPairFound, open));
+        QVERIFY2(indicatorAt(kIndicatorPairFound, close), "the partner in code is not the one found");
+        for (long at = text.indexOf(partner); at >= 0 && at < close; at = text.indexOf(partner, at + 1))
+            QVERIFY2(!indicatorAt(kIndicatorPairFound, at), qPrintable(QString("a partner inside prose at %1").arg(at)));
+    }
 };
 
 PENWICK_QTEST_MAIN(TestTextPage)

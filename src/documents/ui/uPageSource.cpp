@@ -14,6 +14,7 @@
 
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uClipboard.h"
+#include "widgets/uFileNames.h"
 #include "base/uUtils.h"
 #include "config/uApplicationOptions.h"
 #include "config/ui/uLanguageUi.h"
@@ -76,7 +77,7 @@ class TPageSource::HistoryAdapter : public IHistoryPage {
 public:
     explicit HistoryAdapter(TPageSource& page) : p_(page) {}
     bool IsUntitled() const override { return p_.IsUntitled(); }
-    std::string FileName() const override { return p_.FileName.toStdString(); }
+    std::string FileName() const override { return FileNameBytes(p_.FileName); }
     int CaretColumn() const override { return p_.CaretColumn(); }
     int CaretLine() const override { return p_.CaretLine(); }
     int TopLine() const override { return p_.TopLine(); }
@@ -366,7 +367,7 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     bool ok = true;
     loading_ = true;
     try {
-        const std::string path = fileName.toStdString();
+        const std::string path = FileNameBytes(fileName);
         TTextDocument doc;
         TFileStamp stamp = StampBefore(path);
         {
@@ -385,17 +386,20 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         markedModified_ = false;
         FileName = fileName;
         UpdateCaption();
-        QDir::setCurrent(QFileInfo(fileName).absolutePath());
-    } catch (const std::exception&) {
+        SetCurrentDirectory(QFileInfo(fileName).absolutePath());
+    } catch (const EFileError& e) {
         ok = false;
-        AppMessageBox(TLanguage::Text(195), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+        ReportCannotOpen(fileName, QString::fromStdString(e.Reason()));
+    } catch (const std::exception& e) {
+        ok = false;
+        ReportCannotOpen(fileName, QString::fromStdString(e.what()));
     }
     if (wrapped) SetWordWrap(true);
     if (ok && !ApplyPosition() && !keepPosition) {
         // A file seen for the first time: DOS-encoded Cyrillic is shown as such, and the language
         // follows the extension (or the first line of a script).
         if (doc_.WantsDosCharset()) SetCharset(kCharsetDos);
-        SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), fileName.toStdString()));
+        SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), FileNameBytes(fileName)));
     }
     loading_ = false;
     if (ok) {
@@ -407,11 +411,11 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
 }
 
 bool TPageSource::SaveToFile(const QString& fileName) {
-    const std::string path = fileName.toStdString();
+    const std::string path = FileNameBytes(fileName);
     const QFileInfo info(fileName);
     TSaveOptions options;
     if (isReadOnlyFile(path)) {
-        const QString question = info.fileName() + " is a read-only file.\nDo you wish to overwrite it?";
+        const QString question = DisplayFileName(info.fileName()) + " is a read-only file.\nDo you wish to overwrite it?";
         if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Question, "Warning") != mrYes) return true;
         options.OverwriteReadOnly = true;
     }
@@ -425,7 +429,7 @@ bool TPageSource::SaveToFile(const QString& fileName) {
             const QString question = QString("%1 character(s) of %2 cannot be written in the charset \"%3\" and would be "
                                              "saved as \"?\".\nSave anyway?")
                                          .arg(unmappable)
-                                         .arg(info.fileName())
+                                         .arg(DisplayFileName(info.fileName()))
                                          .arg(QString::fromStdString(CharsetCaption(doc_.Charset())));
             // No is the default: Enter must not lose characters.
             if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning", mrNo) != mrYes) {
@@ -434,7 +438,7 @@ bool TPageSource::SaveToFile(const QString& fileName) {
             }
         }
         // The backup copies the file as it is now, over the page's own file only (not Save As).
-        if (ApplicationOptions().General().AutoBak() && fileName == FileName && info.exists()) {
+        if (ApplicationOptions().General().AutoBak() && fileName == FileName && FileExists(fileName)) {
             try {
                 SaveFileAtomically(backupName(path), ReadWholeFile(path));
             } catch (const EFileError&) {
@@ -474,7 +478,7 @@ void TPageSource::noteFormatChanged() {
 
 TRecoverySnapshot TPageSource::TakeSnapshot() const {
     TRecoverySnapshot s;
-    s.FileName = FileName.toStdString();
+    s.FileName = FileNameBytes(FileName);
     s.Encoding = Encoding();
     s.Charset = Charset();
     s.LineBreakStyle = LineBreakStyle();
@@ -507,7 +511,7 @@ void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {
     ClearBookmarks();
     static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
     Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[s.LineBreakStyle]);
-    FileName = QString::fromStdString(s.FileName);
+    FileName = FileNameFromBytes(s.FileName);
     FileCrc = QString::fromStdString(s.Stamp.Crc);
     Stamp = s.Stamp;
     const auto& table = TdmHighlighters::Instance().Table();
@@ -707,7 +711,7 @@ void TPageSource::HtmlReformat() { htmlRewrite(false); }
 TExportInput TPageSource::ExportInput(bool selectionOnly) const {
     QsciScintilla* ed = Editor();
     TExportInput in;
-    in.Title = QFileInfo(FileName).fileName().toStdString();
+    in.Title = DisplayFileName(QFileInfo(FileName).fileName()).toStdString();
     long a = 0, b = ed->SendScintilla(Sci::SCI_GETLENGTH);
     if (selectionOnly && HasSelection()) {
         a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART);
@@ -755,9 +759,9 @@ TExportInput TPageSource::ExportInput(bool selectionOnly) const {
 
 void TPageSource::ExportToFile(const QString& kind, const QString& fileName) const {
     TExportInput in = ExportInput(false);
-    in.Title = QFileInfo(FileName.isEmpty() ? fileName : FileName).fileName().toStdString();
+    in.Title = DisplayFileName(QFileInfo(FileName.isEmpty() ? fileName : FileName).fileName()).toStdString();
     const std::string out = kind == "rtf" ? ExportRtf(in) : kind == "tex" ? ExportTex(in) : ExportHtml(in);
-    SaveFileAtomically(fileName.toStdString(), out);
+    SaveFileAtomically(FileNameBytes(fileName), out);
 }
 
 std::string TPageSource::ExportSelectionHtml() const {

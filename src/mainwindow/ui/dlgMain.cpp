@@ -29,6 +29,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
@@ -36,10 +37,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uClipboard.h"
 #include <QDesktopServices>
 #include <QMdiSubWindow>
+#include "widgets/uFileNames.h"
 #include "base/uFileIO.h"
 #include "base/uPaths.h"
 #include "base/uSwitches.h"
@@ -86,6 +91,14 @@ const PanelSpec kPanels[9] = {
 };
 
 TGeneralOptions& general() { return ApplicationOptions().General(); }
+
+// A file named on the command line or in a hand-over that does not exist is created empty, so the
+// page has a file to save to. Never truncates: the name may have appeared in the meantime.
+void createEmptyIfMissing(const QString& fileName) {
+    if (FileExists(fileName)) return;
+    const int fd = ::open(FileNameBytes(fileName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);  // a failure shows when the page loads
+}
 
 }  // namespace
 
@@ -142,7 +155,7 @@ void TMainDialog::FormCreate() {
     collector.BindViews(area_, tabs_, windowList_);
     collector.ViewClosed = [this](TFormCustom* view) { onViewClosed(view); };
     collector.CloseQuery = [this](TFormCustom* view) { return queryClose(view); };
-    collector.FileClosed = [this](const QString& f) { mru_.Add(f.toStdString()); };
+    collector.FileClosed = [this](const QString& f) { mru_.Add(FileNameBytes(f)); };
 
     connect(area_, &QMdiArea::subWindowActivated, this, &TMainDialog::onViewActivated);
     connect(tabs_, &QTabBar::currentChanged, this, &TMainDialog::onTabChanged);
@@ -180,6 +193,7 @@ void TMainDialog::FormCreate() {
     buildMenusFromTable();
     fillStatusMenus();
     applyShortCutScheme();
+    UpdateTrayIcon();
     buildStatusBar();
     mru_.LoadFromRegistry();
     rebuildReopenMenu();
@@ -218,7 +232,7 @@ void TMainDialog::bindFileCommands() {
         for (const QString& f : files) OpenFileCommand(f);
     });
     bind("actUpdReopen", [this] {
-        if (!mru_.Empty()) OpenFileCommand(QString::fromStdString(mru_.Items().front()));
+        if (!mru_.Empty()) OpenFileCommand(FileNameFromBytes(mru_.Items().front()));
     }, [this] { return !mru_.Empty(); });
     bind("actFileSave", [&c, this] {
         if (TPageEditor* p = c.ActiveEditorPage()) SavePage(p);
@@ -372,7 +386,7 @@ void TMainDialog::bindAssociation() {
         const QString ext = QFileInfo(p->FileName).suffix();
         if (!CanAssociateExtension(ext.toStdString())) return;  // programs and installers are never taken over
         try {
-            const TAssociation a = AssociateExtension(ext.toStdString(), QApplication::applicationFilePath().toStdString(),
+            const TAssociation a = AssociateExtension(ext.toStdString(), FileNameBytes(QApplication::applicationFilePath()),
                                                       p->HighlighterName().toStdString());
             // A new type is known to the desktop only once its database is rebuilt.
             const QString tool = QStandardPaths::findExecutable("update-mime-database");
@@ -396,7 +410,7 @@ void TMainDialog::bindAssociation() {
 void TMainDialog::bindWindowCommands() {
     bind("actViewAsHexText", [this] { switchTextHex(); }, [] {
         TPageEditor* page = TPageCollector::Instance().ActiveEditorPage();
-        return page && !page->IsUntitled() && QFileInfo::exists(page->FileName);
+        return page && !page->IsUntitled() && FileExists(page->FileName);
     });
     // Horizontal: the views one above another, each as wide as the area; vertical: side by side.
     auto tile = [this](bool horizontal) {
@@ -443,6 +457,16 @@ void TMainDialog::buildStatusBar() {
     }
     // Panel 8 stretches first; panel 7 takes what is left.
     for (int i = 0; i < 9; ++i) sb->addPermanentWidget(panels_[i], i == 8 ? 2 : (i == 7 ? 1 : 0));
+    // Not one of the panels: shown only while crash snapshots cannot be written, to the panels'
+    // left, once per failure rather than as a message on every try.
+    recoveryNote_ = new QLabel(sb);
+    recoveryNote_->setObjectName("RecoveryNote");
+    recoveryNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    recoveryNote_->setForegroundRole(QPalette::BrightText);
+    recoveryNote_->setBackgroundRole(QPalette::Highlight);
+    recoveryNote_->setAutoFillBackground(true);
+    recoveryNote_->hide();
+    sb->addWidget(recoveryNote_, 3);
     panels_[0]->setText("1 : 0");
     panels_[1]->setText("NUM");
     panels_[2]->setText("CAPS");
@@ -453,13 +477,13 @@ void TMainDialog::rebuildReopenMenu() {
     reopenMenu_->addAction(actions_["actUpdReopen"]);
     if (!mru_.Empty()) reopenMenu_->addSeparator();
     for (const auto& item : mru_.Items()) {
-        const QString name = QString::fromStdString(item);
-        QAction* a = reopenMenu_->addAction(name);
-        connect(a, &QAction::triggered, this, [this, name] {
-            if (!QFileInfo::exists(name)) {
-                AppMessageBox("The file \"" + QFileInfo(name).fileName() + "\" not found.", TMsgButtons::OK,
+        const QString name = FileNameFromBytes(item);
+        QAction* a = reopenMenu_->addAction(DisplayFileName(name));
+        connect(a, &QAction::triggered, this, [this, name, item] {
+            if (!FileExists(name)) {
+                AppMessageBox("The file \"" + DisplayFileName(QFileInfo(name).fileName()) + "\" not found.", TMsgButtons::OK,
                               TMsgIcon::Error, tx(150, "Error"));
-                mru_.Remove(name.toStdString());
+                mru_.Remove(item);
                 rebuildReopenMenu();
                 return;
             }
@@ -488,22 +512,26 @@ void TMainDialog::FormShow() {
     ApplyTexts();
 
     std::vector<std::string> args;
-    for (int i = 1; i < argv_.size(); ++i) args.push_back(argv_[i].toStdString());
-    const QString start = QString::fromStdString(StartFileName(args));
-    if (!start.isEmpty()) {
-        const QString full = QDir::current().absoluteFilePath(start);
-        if (!QFileInfo::exists(full)) {
-            QFile f(full);
-            f.open(QIODevice::WriteOnly);  // a failure shows when the page loads
+    for (int i = 1; i < argv_.size(); ++i) args.push_back(FileNameBytes(argv_[i]));
+    // Each argument that is not a switch is a file of its own; the switches then apply to the
+    // file opened last.
+    const std::vector<std::string> files = FileArguments(args);
+    if (!files.empty()) {
+        bool opened = false;
+        for (const std::string& file : files) {
+            const QString full = AbsoluteFileName(FileNameFromBytes(file));
+            createEmptyIfMissing(full);
+            if (OpenFileCommand(full)) opened = true;
         }
-        if (!OpenFileCommand(full)) TPageCollector::Instance().NewTextPage();
+        if (!opened) TPageCollector::Instance().NewTextPage();
     } else if (general().OpenLastFile()) {
+        // One name per line as the file system's bytes.
         QFile list(QString::fromStdString(dataFolder()) + "lastopen.lst");
-        if (list.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QTextStream in(&list);
-            while (!in.atEnd()) {
-                const QString line = in.readLine().trimmed();
-                if (!line.isEmpty() && QFileInfo::exists(line)) OpenFileCommand(line);
+        if (list.open(QIODevice::ReadOnly)) {
+            for (QByteArray line : list.readAll().split('\n')) {
+                if (line.endsWith('\r')) line.chop(1);
+                const QString name = FileNameFromBytes(line.toStdString());
+                if (!line.isEmpty() && FileExists(name)) OpenFileCommand(name);
             }
         }
         auto& c = TPageCollector::Instance();
@@ -527,6 +555,11 @@ void TMainDialog::FormShow() {
         if (!first.empty()) search.SetText(first);
     }
     recovery_ = new TRecoveryKeeper(this);
+    connect(recovery_, &TRecoveryKeeper::problemChanged, this, [this](const QString& problem) {
+        recoveryNote_->setText(problem);
+        recoveryNote_->setToolTip(recovery_->LastError());
+        recoveryNote_->setVisible(!problem.isEmpty());
+    });
     recovery_->Start();
     offerRecovery();
     UpdateActions();
@@ -555,7 +588,7 @@ void TMainDialog::offerRecovery() {
     auto& c = TPageCollector::Instance();
     for (const TRecoveryOffer::Item& item : offer.Items) {
         TPageSource* page = nullptr;
-        const QString name = QString::fromStdString(item.Snapshot.FileName);
+        const QString name = FileNameFromBytes(item.Snapshot.FileName);
         // The file may already be open, unedited (the last session's list, the command line): the
         // recovered text goes into that page rather than a second page of the same file.
         if (!name.isEmpty())
@@ -607,7 +640,7 @@ TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
 // A save that rewrote this file in place and did not finish (the program died, or the old bytes
 // could not be put back) left the earlier content aside: offer it before the file is read.
 void TMainDialog::offerCopyAside(const QString& fileName) {
-    const std::string path = fileName.toStdString();
+    const std::string path = FileNameBytes(fileName);
     const std::string copy = CopyAsideOf(path);
     if (copy.empty()) return;
     const QString question = QFileInfo(fileName).fileName() +
@@ -669,7 +702,7 @@ bool TMainDialog::SavePageAs(TPageEditor* page) {
 bool TMainDialog::queryClose(TFormCustom* view) {
     TPageEditor* page = view ? view->EditorPage() : nullptr;
     if (!page || !page->IsModified()) return true;
-    const QString name = page->IsUntitled() ? tx(192, "Untitled") : QFileInfo(page->FileName).fileName();
+    const QString name = page->IsUntitled() ? tx(192, "Untitled") : DisplayFileName(QFileInfo(page->FileName).fileName());
     QString question = tx(193, "Do you wish save changes in file %s ?");
     question.replace("%s", name);
     switch (AppMessageBox(question, TMsgButtons::YesNoCancel, TMsgIcon::Question)) {
@@ -733,10 +766,13 @@ void TMainDialog::FormClose() {
         const QString path = QString::fromStdString(dataFolder()) + "lastopen.lst";
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile list(path);
-        if (list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            QTextStream out(&list);
-            for (int i = c.PageCount() - 1; i >= 0; --i)
-                if (TPageEditor* p = c.EditorPageAt(i); p && QFileInfo::exists(p->FileName)) out << p->FileName << "\n";
+        if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            for (int i = c.PageCount() - 1; i >= 0; --i) {
+                TPageEditor* p = c.EditorPageAt(i);
+                if (!p || !FileExists(p->FileName)) continue;
+                const std::string name = FileNameBytes(p->FileName);
+                if (name.find('\n') == std::string::npos) list.write((name + "\n").c_str(), static_cast<qint64>(name.size() + 1));
+            }
         }
     }
     // Views store their state (recent files) last to first, then the list is saved.
@@ -841,7 +877,7 @@ void TMainDialog::updateStatus() {
 void TMainDialog::switchTextHex() {
     auto& c = TPageCollector::Instance();
     TPageEditor* page = c.ActiveEditorPage();
-    if (!page || page->IsUntitled() || !QFileInfo::exists(page->FileName)) return;
+    if (!page || page->IsUntitled() || !FileExists(page->FileName)) return;
     const QString file = page->FileName;
     const bool toHex = dynamic_cast<TPageSource*>(page) != nullptr;
     QPointer<TFormCustom> view = page->View();
@@ -859,7 +895,7 @@ void TMainDialog::switchTextHex() {
 
 void TMainDialog::HandleCopyData(quint32 kind, const QByteArray& data) {
     if (kind == CopyDataCurrentDir) {
-        QDir::setCurrent(QString::fromLocal8Bit(data));
+        SetCurrentDirectory(FileNameFromBytes(data.toStdString()));
         return;
     }
     if (kind != CopyDataArguments) return;
@@ -867,33 +903,37 @@ void TMainDialog::HandleCopyData(quint32 kind, const QByteArray& data) {
     bool valid = true;
     try {
         const auto args = ParseArgumentBlock(data.toStdString());
-        for (size_t i = 1; i < args.size(); ++i) pendingArgs_ << QString::fromLocal8Bit(args[i].c_str());
+        for (size_t i = 1; i < args.size(); ++i) pendingArgs_ << FileNameFromBytes(args[i]);
     } catch (const std::exception&) {
         valid = false;  // a malformed block carries nothing to open
     }
     // A copy started without arguments asks for a new page, so an empty list goes on too.
     if (handOverDepth_ == 1 && valid) {
-        std::vector<std::string> args;
-        for (const QString& a : pendingArgs_) args.push_back(a.toStdString());
-        const QString name = QString::fromStdString(HandOverFileName(args));
         if (isMinimized()) showNormal();
         raise();
         activateWindow();
-        if (!name.isEmpty()) {
-            const QString full = QDir::current().absoluteFilePath(name);
-            if (!QFileInfo::exists(full)) {
-                QFile f(full);
-                f.open(QIODevice::WriteOnly);
+        // Arguments that arrive while these files open (a message box runs its own loop) are taken
+        // in the next round instead of being dropped.
+        do {
+            std::vector<std::string> args;
+            for (const QString& a : pendingArgs_) args.push_back(FileNameBytes(a));
+            pendingArgs_.clear();
+            const std::vector<std::string> files = FileArguments(args);
+            if (files.empty()) {
+                if (TPageSource* page = TPageCollector::Instance().NewTextPage()) page->SetLineBreakStyle(0);
+                continue;
             }
-            OpenFileCommand(full);
+            for (const std::string& file : files) {
+                const QString full = AbsoluteFileName(FileNameFromBytes(file));
+                createEmptyIfMissing(full);
+                OpenFileCommand(full);
+            }
             for (const auto& a : args) {
                 const TSwitch s = ClassifyArgument(a);
                 if (s.Kind == TSwitchKind::CaretColumn || s.Kind == TSwitchKind::CaretLine)
                     applyCaretSwitch(static_cast<int>(s.Kind), s.Value);
             }
-        } else if (TPageSource* page = TPageCollector::Instance().NewTextPage()) {
-            page->SetLineBreakStyle(0);
-        }
+        } while (!pendingArgs_.isEmpty());
     }
     if (--handOverDepth_ == 0) pendingArgs_.clear();
 }
@@ -906,8 +946,8 @@ void TMainDialog::dragEnterEvent(QDragEnterEvent* event) {
 
 void TMainDialog::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
-        const QString file = url.toLocalFile();
-        if (!file.isEmpty() && QFileInfo::exists(file)) OpenFileCommand(file);
+        const QString file = FileNameFromUrl(url);
+        if (FileExists(file)) OpenFileCommand(file);
     }
     event->acceptProposedAction();
 }
@@ -917,6 +957,33 @@ void TMainDialog::changeEvent(QEvent* event) {
     // Coming back to the window puts the keyboard in the active page.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         if (QWidget* control = TMDI::Instance().ActiveControl()) control->setFocus();
+    // Minimised to the notification area only where the desktop really has one: without it the
+    // window would be unreachable.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && trayIcon_ && QSystemTrayIcon::isSystemTrayAvailable()) {
+        trayIcon_->show();
+        QTimer::singleShot(0, this, [this] { hide(); });
+    }
+}
+
+void TMainDialog::UpdateTrayIcon() {
+    const bool wanted = general().ToTray();
+    if (!wanted) {
+        delete trayIcon_;
+        trayIcon_ = nullptr;
+        return;
+    }
+    if (trayIcon_) return;
+    trayIcon_ = new QSystemTrayIcon(windowIcon().isNull() ? QApplication::windowIcon() : windowIcon(), this);
+    trayIcon_->setObjectName("TrayIcon");
+    trayIcon_->setToolTip(QString::fromStdString(Version().ProductTitle));
+    trayIcon_->setContextMenu(menus_["popTray"]);
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
+        showNormal();
+        raise();
+        activateWindow();
+        trayIcon_->hide();  // shown only while the window is hidden
+    });
 }
 
 // ---- mouse on the tab bar, the background and the status panels -------------------------------

@@ -20,6 +20,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTabBar;
+class QSystemTrayIcon;
 class QTimer;
 class QTreeWidget;
 
@@ -61,6 +62,10 @@ public:
     // False (after "Help not found!") when the topic does not exist.
     bool ShowHelp(const QString& keyword);
     THelpViewer* HelpViewer() const { return helpViewer_; }
+    // The notification-area icon follows the `ToTray` setting (called at creation and after the
+    // settings change); null while it is off.
+    void UpdateTrayIcon();
+    QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
 
     // The open operation of every path into the editor: opens the file with the pending caret
     // position, then clears that position and refreshes the tab.
@@ -81,6 +86,8 @@ public:
 
     // The crash snapshots of this window's pages; null until the window was first shown.
     TRecoveryKeeper* Recovery() const { return recovery_; }
+    // The status bar's note that crash snapshots fail; hidden while they work.
+    QLabel* RecoveryNote() const { return recoveryNote_; }
 
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
@@ -180,7 +187,9 @@ private:
     bool fullScreen_ = false;
     QList<QWidget*> hiddenForFullScreen_;
     QPointer<THelpViewer> helpViewer_;
+    QSystemTrayIcon* trayIcon_ = nullptr;
     TRecoveryKeeper* recovery_ = nullptr;
+    QLabel* recoveryNote_ = nullptr;
 };
 
 }  // namespace penwick

@@ -18,6 +18,7 @@
 
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uClipboard.h"
+#include "widgets/uFileNames.h"
 #include "config/uApplicationOptions.h"
 #include "config/ui/uLanguageUi.h"
 #include "documents/ui/frmSource.h"
@@ -143,13 +144,13 @@ void TMainDialog::bindTextPageCommands() {
             if (name.isEmpty()) return;
             std::string rtf;
             try {
-                rtf = ReadWholeFile(name.toStdString());
+                rtf = ReadWholeFile(FileNameBytes(name));
             } catch (const std::exception& e) {
                 AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, textOr(150, "Error"));
                 return;
             }
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            const std::string text = asHtml ? RtfToHtml(rtf, QFileInfo(name).fileName().toStdString()) : RtfToText(rtf);
+            const std::string text = asHtml ? RtfToHtml(rtf, DisplayFileName(QFileInfo(name).fileName()).toStdString()) : RtfToText(rtf);
             QApplication::restoreOverrideCursor();
             TPageSource* page = TPageCollector::Instance().NewTextPage();
             if (!page) return;
@@ -183,7 +184,7 @@ void TMainDialog::bindTextPageCommands() {
         // Decoded as opening the file would decode it: marks, UTF-8, then the ANSI code page.
         TTextDocument doc;
         try {
-            doc.LoadFromFile(name.toStdString());
+            doc.LoadFromFile(FileNameBytes(name));
         } catch (const std::exception& e) {
             AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, textOr(150, "Error"));
             return;

@@ -11,6 +11,7 @@
 #include "base/uFormat.h"
 #include "config/ui/uLanguageUi.h"
 #include "documents/ui/uRecoveryKeeper.h"
+#include "widgets/uFileNames.h"
 
 namespace penwick {
 
@@ -30,7 +31,7 @@ TDialogRecover::TDialogRecover(const TRecoveryOffer& offer, QWidget* parent) : T
     const QString untitled = TLanguage::Text(192).isEmpty() ? QString("Untitled") : TLanguage::Text(192);
     for (const auto& item : offer.Items) {
         const TRecoverySnapshot& s = item.Snapshot;
-        const QFileInfo file(QString::fromStdString(s.FileName));
+        const QFileInfo file(DisplayFileName(FileNameFromBytes(s.FileName)));
         auto* row = new QTreeWidgetItem(lvPages);
         row->setText(0, s.FileName.empty() ? untitled : file.fileName());
         row->setText(1, s.FileName.empty() ? QString() : file.absolutePath());

@@ -12,23 +12,9 @@
 
 #include "base/uFontRec.h"
 #include "config/uHighlighterList.h"
+#include "documents/uLexerStyles.h"
 
 namespace penwick {
-
-// The styles our own tokenizer gives.
-enum TCustomStyle : int {
-    csDefault = 0,
-    csComment = 1,
-    csString = 2,
-    csNumber = 3,
-    csKeyword = 4,
-    csKeyword2 = 5,
-    csSymbol = 6,
-    csDirective = 7,
-    csVariable = 8,
-    csLink = 9,
-    csCount = 10,
-};
 
 // The token rules of a language our own tokenizer colours.
 struct TCustomSyntax {

@@ -155,6 +155,10 @@ TEST(HandOverChannel, NeitherEndTalksToAnotherUser) {
             return SendHandOver(path, "/", block, 2000, e) ? 0 : 1;
         });
         EXPECT_EQ(status, 1) << "the other user's hand-over was answered";
+        // The sender refuses our listener on its own and may be gone before the listener thread
+        // has accepted its connection: give the listener time to see and refuse it.
+        for (int i = 0; i < 300 && listener.RefusedPeers() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(got.load(), 0);
         EXPECT_EQ(listener.RefusedPeers(), 1);
     }

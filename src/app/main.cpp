@@ -5,6 +5,7 @@
 #include "app/uCommandLine.h"
 #include "app/ui/uGuiMain.h"
 #include "app/ui/uHeadlessPrint.h"
+#include "widgets/uFileNames.h"
 #include "config/uGeneralOptions.h"
 
 int main(int argc, char* argv[]) {
@@ -15,6 +16,6 @@ int main(int argc, char* argv[]) {
     const auto outcome = penwick::RunCommandLineTool(args, std::cout, std::cerr);
     if (outcome.Handled) return outcome.ExitCode;
     if (outcome.WindowMode == "--print-to-pdf")
-        return penwick::RunHeadlessPrint(argc, argv, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]));
+        return penwick::RunHeadlessPrint(argc, argv, penwick::FileNameFromBytes(argv[3]), penwick::FileNameFromBytes(argv[2]));
     return penwick::RunGui(argc, argv);
 }

@@ -52,7 +52,7 @@ int RunGui(int argc, char* argv[]) {
     // /p prints without a window and ends; neither it nor /pp hands over to a running copy.
     const std::vector<std::string> args(argv + 1, argv + argc);
     const TStartSwitches switches = WalkStartSwitches(args);
-    if (switches.Print) return RunHeadlessPrint(argc, argv, QString::fromLocal8Bit(StartFileName(args).c_str()), {});
+    if (switches.Print) return RunHeadlessPrint(argc, argv, FileNameFromBytes(StartFileName(args)), {});
     QApplication app(argc, argv);
     const QString title = QString::fromStdString(Version().ProductTitle);
     QApplication::setApplicationName(title);

@@ -52,7 +52,11 @@ int RunGui(int argc, char* argv[]) {
     // /p prints without a window and ends; neither it nor /pp hands over to a running copy.
     const std::vector<std::string> args(argv + 1, argv + argc);
     const TStartSwitches switches = WalkStartSwitches(args);
-    if (switches.Print) return RunHeadlessPrint(argc, argv, FileNameFromBytes(StartFileName(args)), {});
+    if (switches.Print) {
+        // The page printed is the active one: the file opened last.
+        const std::vector<std::string> files = FileArguments(args);
+        return RunHeadlessPrint(argc, argv, files.empty() ? QString() : FileNameFromBytes(files.back()), {});
+    }
     QApplication app(argc, argv);
     const QString title = QString::fromStdString(Version().ProductTitle);
     QApplication::setApplicationName(title);

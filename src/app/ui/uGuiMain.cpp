@@ -49,7 +49,7 @@ void closeOnSignals(QWidget* window) {
 }  // namespace
 
 int RunGui(int argc, char* argv[]) {
-    // /p prints without a window and ends; neither it nor /pp hands over to a running copy.
+    // /p prints without a window and ends; it never hands over to a running copy.
     const std::vector<std::string> args(argv + 1, argv + argc);
     const TStartSwitches switches = WalkStartSwitches(args);
     if (switches.Print) {
@@ -71,7 +71,7 @@ int RunGui(int argc, char* argv[]) {
 
     // A second copy hands its directory and arguments to the running one and ends here.
     TSingleInstance& instance = TSingleInstance::Instance();
-    if (!switches.PrintPreview && !instance.CheckSingleInstance(arguments)) return instance.ExitCode();
+    if (!instance.CheckSingleInstance(arguments)) return instance.ExitCode();
 
     int rc = 0;
     {

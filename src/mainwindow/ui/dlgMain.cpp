@@ -1090,6 +1090,9 @@ bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this) return false;
         const auto& key = *static_cast<QKeyEvent*>(event);
+        // In the console panel Ctrl+Tab means "back to the page"; the panel handles it itself.
+        if (console_ && console_->isAncestorOf(widget) && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab))
+            return false;
         if (event->type() == QEvent::KeyRelease) {
             if (key.key() == Qt::Key_Control) useWalk_.clear();  // the walk ends with Ctrl
             return false;

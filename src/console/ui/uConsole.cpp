@@ -47,11 +47,6 @@ void killLater(pid_t group) {
     });
 }
 
-QString tx(int n, const char* english) {
-    const QString t = TLanguage::Text(n);
-    return t.isEmpty() ? QString::fromUtf8(english) : t;
-}
-
 }  // namespace
 
 // ---- the run ------------------------------------------------------------------------------------
@@ -128,7 +123,7 @@ void TConsole::endGroup() {
 TConsolePanel::TConsolePanel(QWidget* parent) : QDockWidget(parent) {
     setObjectName("winConsole");
     setAllowedAreas(Qt::AllDockWidgetAreas);
-    setWindowTitle(tx(89, "Console Output"));
+    setWindowTitle(TLanguage::Text(TTextId::ConsoleOutput));
 
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);

@@ -477,7 +477,7 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         StorePosition();
     } catch (const std::exception& e) {
         ok = false;
-        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
     }
     // The editor holds what the document would write again: its copy can go.
     if (!edited_ && doc_.Text().size() == static_cast<std::size_t>(Editor()->SendScintilla(Sci::SCI_GETLENGTH)))

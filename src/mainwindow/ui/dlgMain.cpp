@@ -76,12 +76,6 @@ namespace penwick {
 
 namespace {
 
-// A language text, or the given wording while no table is loaded.
-QString tx(int n, const char* fallback) {
-    const QString t = TLanguage::Text(n);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
-
 const char* const kLineBreakNames[] = {"DOS", "Unix", "Mac"};
 
 struct PanelSpec {
@@ -438,17 +432,17 @@ void TMainDialog::bindAssociation() {
             const QString tool = QStandardPaths::findExecutable("update-mime-database");
             if (a.NewMimeType && !tool.isEmpty()) QProcess::execute(tool, {QString::fromStdString(a.MimeFolder)});
         } catch (const std::exception& e) {
-            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, tx(150, "Error"));
+            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
         }
     }, [this] {
         QAction* a = actions_["actFileExtAssoc"];
         TPageEditor* p = TPageCollector::Instance().ActiveEditorPage();
         const QString ext = p && !p->IsUntitled() ? QFileInfo(p->FileName).suffix() : QString();
         if (ext.isEmpty()) {
-            a->setText(tx(21, "Associate"));
+            a->setText(TLanguage::Text(TTextId::Associate));
             return false;
         }
-        a->setText(tx(22, "Associate with \"%s\" files").replace("%s", "." + ext.toUpper()));
+        a->setText(TLanguage::Text(TTextId::AssociateWith).replace("%s", "." + ext.toUpper()));
         return TPageCollector::Instance().ActiveTextPage() != nullptr;
     });
 }
@@ -528,7 +522,7 @@ void TMainDialog::rebuildReopenMenu() {
         connect(a, &QAction::triggered, this, [this, name, item] {
             if (!FileExists(name)) {
                 AppMessageBox("The file \"" + DisplayFileName(QFileInfo(name).fileName()) + "\" not found.", TMsgButtons::OK,
-                              TMsgIcon::Error, tx(150, "Error"));
+                              TMsgIcon::Error, TLanguage::Text(TTextId::Error));
                 mru_.Remove(item);
                 rebuildReopenMenu();
                 return;
@@ -702,7 +696,7 @@ void TMainDialog::offerCopyAside(const QString& fileName) {
             default: break;
         }
     } catch (const std::exception& e) {
-        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, tx(150, "Error"));
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
     }
 }
 
@@ -731,12 +725,12 @@ bool TMainDialog::SavePageAs(TPageEditor* page) {
     if (!page) return false;
     QString suggested = page->FileName;
     if (page->IsUntitled()) {
-        suggested = tx(192, "Untitled");
+        suggested = TLanguage::Text(TTextId::Untitled);
         if (general().UseDefaultFolder() && !general().DefaultFolder().empty())
             suggested = QDir(QString::fromStdString(general().DefaultFolder())).filePath(suggested);
     }
     const QString name = AskSaveFileName ? AskSaveFileName(suggested)
-                                         : QFileDialog::getSaveFileName(this, tx(14, "Save As").remove('&'), suggested);
+                                         : QFileDialog::getSaveFileName(this, TLanguage::Text(TTextId::SaveAs).remove('&'), suggested);
     if (name.isEmpty()) return false;
     const bool ok = page->SaveToFile(name);
     TPageCollector::Instance().RefreshTab(page);
@@ -749,8 +743,8 @@ bool TMainDialog::SavePageAs(TPageEditor* page) {
 bool TMainDialog::queryClose(TFormCustom* view) {
     TPageEditor* page = view ? view->EditorPage() : nullptr;
     if (!page || !page->IsModified()) return true;
-    const QString name = page->IsUntitled() ? tx(192, "Untitled") : DisplayFileName(QFileInfo(page->FileName).fileName());
-    QString question = tx(193, "Do you wish save changes in file %s ?");
+    const QString name = page->IsUntitled() ? TLanguage::Text(TTextId::Untitled) : DisplayFileName(QFileInfo(page->FileName).fileName());
+    QString question = TLanguage::Text(TTextId::SaveChangesQuestion);
     question.replace("%s", name);
     switch (AppMessageBox(question, TMsgButtons::YesNoCancel, TMsgIcon::Question)) {
         case mrYes:

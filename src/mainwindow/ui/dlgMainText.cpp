@@ -67,11 +67,6 @@ const HtmlSnippet kHtmlSnippets[] = {
     {"actHTMLImageButton", "HTML Image Button", "<input type=\"image\" src=\"|\">", false},
 };
 
-QString textOr(int n, const char* english) {
-    const QString t = n >= 0 ? TLanguage::Text(n) : QString();
-    return t.isEmpty() ? QString::fromUtf8(english) : t;
-}
-
 TPageSource* activeText() { return TPageCollector::Instance().ActiveTextPage(); }
 
 template <typename F>
@@ -146,7 +141,7 @@ void TMainDialog::bindTextPageCommands() {
             try {
                 rtf = ReadWholeFile(FileNameBytes(name));
             } catch (const std::exception& e) {
-                AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, textOr(150, "Error"));
+                AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
                 return;
             }
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -186,7 +181,7 @@ void TMainDialog::bindTextPageCommands() {
         try {
             doc.LoadFromFile(FileNameBytes(name));
         } catch (const std::exception& e) {
-            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, textOr(150, "Error"));
+            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
             return;
         }
         p->ReplaceSelection(QString::fromStdString(doc.Text()));
@@ -341,8 +336,8 @@ void TMainDialog::fillBookmarkMenus() {
 
 void TMainDialog::applyTextPageTexts() {
     const QList<QAction*> toggles = toggleBookmarkMenu_->actions(), gotos = gotoBookmarkMenu_->actions();
-    for (int n = 0; n < toggles.size(); ++n) toggles[n]->setText(textOr(85, "Toggle Bookmark %d").replace("%d", QString::number(n)));
-    for (int n = 0; n < gotos.size(); ++n) gotos[n]->setText(textOr(86, "Goto Bookmark %d").replace("%d", QString::number(n)));
+    for (int n = 0; n < toggles.size(); ++n) toggles[n]->setText(TLanguage::Text(TTextId::ToggleBookmark).replace("%d", QString::number(n)));
+    for (int n = 0; n < gotos.size(); ++n) gotos[n]->setText(TLanguage::Text(TTextId::GotoBookmark).replace("%d", QString::number(n)));
 }
 
 void TMainDialog::updateBookmarkMenu() {
@@ -364,7 +359,7 @@ void TMainDialog::exportPage(const QString& extension) {
     try {
         p->ExportToFile(extension, name);
     } catch (const std::exception& e) {
-        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, textOr(150, "Error"));
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
     }
 }
 

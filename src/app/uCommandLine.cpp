@@ -21,6 +21,8 @@ struct CliCommand {
     const char* Synopsis;
     const char* Description;
     std::size_t MinArgs;  // arguments the switch needs after itself
+    // Null for a switch the caller runs with the window system (TCliOutcome::WindowMode); its
+    // arguments are checked here, exactly MinArgs of them.
     std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)> Run;
 };
 
@@ -59,6 +61,8 @@ int printFileInfo(const std::vector<std::string>& files, std::ostream& out, std:
     const THighlighterTable table = startupHighlighterTable();
     for (const auto& file : files) {
         try {
+            // Only regular files are inspected: a FIFO would wait for a writer, a device never ends.
+            if (const std::string why = NotRegularFileReason(file); !why.empty()) throw EFileError("open", file, why);
             const TFileInfo info = InspectFile(file);
             out << "path=" << file << "\tkind=" << (info.Binary ? "hex" : "text")
                 << "\tencoding=" << int(info.Encoding) << "\tcharset=" << info.Charset << "\tcodepage=" << CharsetCodePageName(info.Charset)
@@ -90,7 +94,11 @@ const std::vector<CliCommand>& commands() {
          [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
              return ImportSettingsCommand(a[0], out, err);
          }},
-        {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset and code page, line breaks, highlighter, size, checksum)", 1,
+        {"--print-to-pdf", "--print-to-pdf OUT.pdf FILE",
+         "print FILE as Print would, with the stored print settings, into the PDF file OUT.pdf and exit "
+         "(no display needed; exit status 1 with the reason when it cannot)",
+         2, nullptr},
+        {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset and code page, line breaks, highlighter, size, checksum); exit status 1 when one cannot be read", 1,
          printFileInfo},
     };
     return table;
@@ -99,15 +107,17 @@ const std::vector<CliCommand>& commands() {
 }  // namespace
 
 std::string CommandLineHelp() {
-    std::string text = "Usage: penwick [SWITCHES] [FILE]\n"
+    std::string text = "Usage: penwick [SWITCHES] [FILE...]\n"
                        "       penwick OPTION\n\n"
-                       "Opens FILE (the words that are not switches, joined by blanks) in the running\n"
-                       "editor, or starts it. A file that does not exist is created empty.\n\n"
+                       "Opens each FILE in the running editor, or starts it. A file that does not exist\n"
+                       "is created empty; a FIFO, device or folder is refused. The switches go to the\n"
+                       "file opened last. Exit status 1 when a running editor could not take the files.\n\n"
                        "Switches (exactly these forms, any case; -x:N works as /x:N):\n"
                        "  /x:N            put the caret in column N of the opened file\n"
                        "  /y:N            put the caret on line N of the opened file\n"
-                       "  /p              print the file and exit\n"
-                       "  /pp             show the print preview\n"
+                       "  /p              print the file on the default printer and exit (0 printed,\n"
+                       "                  1 with the reason: no printer, no such file, not text)\n"
+                       "  /pp             accepted; the print preview is not built yet\n"
                        "  /i              choose the theme and colour scheme after start\n\n"
                        "Options:\n";
     for (const auto& c : commands()) {
@@ -127,6 +137,13 @@ TCliOutcome RunCommandLineTool(const std::vector<std::string>& args, std::ostrea
             err << "penwick: " << c.Name << " needs " << (c.MinArgs == 1 ? "an argument" : "arguments")
                 << " (" << c.Synopsis << ")\n";
             return {true, 2};
+        }
+        if (!c.Run) {
+            if (rest.size() != c.MinArgs) {
+                err << "penwick: " << c.Name << " takes " << c.MinArgs << " arguments (" << c.Synopsis << ")\n";
+                return {true, 2};
+            }
+            return {false, 0, c.Name};
         }
         return {true, c.Run(rest, out, err)};
     }

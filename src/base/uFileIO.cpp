@@ -88,11 +88,48 @@ std::string followLinks(const std::string& fileName) {
     fail("write", fileName, ELOOP);
 }
 
+std::string kindText(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
 }  // namespace
 
+std::string NotRegularFileReason(const std::string& fileName) {
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0) return {};
+    const std::string kind = kindText(st.st_mode);
+    return kind.empty() ? kind : "it is " + kind + ", not a regular file";
+}
+
+int OpenRegularFileForReading(const std::string& fileName) {
+    // Refused before opening where possible (opening some devices has effects of its own) and
+    // checked again on the descriptor, since the name may have changed in between. O_NONBLOCK
+    // keeps the open of a FIFO from waiting for a writer.
+    if (const std::string why = NotRegularFileReason(fileName); !why.empty()) throw EFileError("open", fileName, why);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail("open", fileName, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fail("open", fileName, err);
+    }
+    if (const std::string kind = kindText(st.st_mode); !kind.empty()) {
+        ::close(fd);
+        throw EFileError("open", fileName, "it is " + kind + ", not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 std::string ReadFilePrefix(const std::string& fileName, std::size_t limit) {
-    Fd f(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (f.fd < 0) fail("open", fileName, errno);
+    Fd f(OpenRegularFileForReading(fileName));
     std::string out;
     readAll(f.fd, fileName, out, limit);
     return out;

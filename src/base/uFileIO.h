@@ -24,6 +24,14 @@ private:
     int code_ = 0;
 };
 
+// Opens a file for reading, only when it is a regular file (or a link to one): a FIFO, device,
+// socket or folder raises EFileError naming what it is, without ever waiting for a writer on a
+// FIFO or reading a device that never ends. Returns the descriptor (close-on-exec, blocking).
+int OpenRegularFileForReading(const std::string& fileName);
+// What a file system entry is when it is not a regular file ("a FIFO", "a folder", ...); empty for
+// a regular file or a name that does not exist. Never opens the file.
+std::string NotRegularFileReason(const std::string& fileName);
+
 // The first `limit` bytes of a file (all of it when limit is 0 or larger than the file).
 // Raises EFileError when the file cannot be opened or read.
 std::string ReadFilePrefix(const std::string& fileName, std::size_t limit);

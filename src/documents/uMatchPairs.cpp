@@ -5,11 +5,14 @@
 #include <set>
 #include <tuple>
 
+#include "documents/uLexerStyles.h"
+
 namespace penwick {
 
 namespace {
 
 using Rows = std::vector<TPairRow>;
+namespace K = lexstyle::pairkind;
 
 Rows cFamily(int symbol, int keyword) {
     return {{"(", ")", symbol},          {"[", "]", symbol},          {"case", "break", keyword},
@@ -18,22 +21,27 @@ Rows cFamily(int symbol, int keyword) {
 
 // The tag rows of an HTML document, then those of its scripts.
 Rows htmlTagsAndScripts() {
-    Rows rows = {{"td", "/td", 14},         {"tr", "/tr", 15},       {"th", "/th", 17},     {"table", "/table", 16},
-                 {"body", "/body", 4},      {"div", "/div", 4},      {"li", "/li", 4},      {"ol", "/ol", 4},
-                 {"select", "/select", 4},  {"a", "/a", 12},         {"head", "/head", 4},  {"html", "/html", 4},
-                 {"title", "/title", 4},    {"script", "/script", 4}, {"b", "/b", 4},       {"i", "/i", 4},
-                 {"u", "/u", 4},            {"strong", "/strong", 4}};
-    for (char h = '1'; h <= '6'; ++h) rows.push_back({std::string{'h', h}, std::string{'/', 'h', h}, 4});
-    const Rows script = cFamily(7, 2);
+    using namespace K::html;
+    Rows rows = {{"td", "/td", TableCell},   {"tr", "/tr", TableRow},    {"th", "/th", TableHeading},
+                 {"table", "/table", Table}, {"body", "/body", Tag},     {"div", "/div", Tag},
+                 {"li", "/li", Tag},         {"ol", "/ol", Tag},         {"select", "/select", Tag},
+                 {"a", "/a", Anchor},        {"head", "/head", Tag},     {"html", "/html", Tag},
+                 {"title", "/title", Tag},   {"script", "/script", Tag}, {"b", "/b", Tag},
+                 {"i", "/i", Tag},           {"u", "/u", Tag},           {"strong", "/strong", Tag}};
+    for (char h = '1'; h <= '6'; ++h) rows.push_back({std::string{'h', h}, std::string{'/', 'h', h}, Tag});
+    const Rows script = cFamily(K::js::Symbol, K::js::Keyword);
     rows.insert(rows.end(), script.begin(), script.end());
     return rows;
 }
 
 const Rows& pascalRows() {
-    static const Rows rows = {{"(", ")", 8},           {"[", "]", 8},        {"begin", "end", 3},  {"class", "end", 3},
-                              {"interface", "end", 3}, {"record", "end", 3}, {"case", "end", 3},   {"asm", "end", 3},
-                              {"try", "end", 3},       {"implementation", "end", 3},               {"package", "end", 3},
-                              {"for", "do", 3},        {"repeat", "until", 3}, {"while", "do", 3}, {"if", "then", 3}};
+    using namespace K::pascal;
+    static const Rows rows = {
+        {"(", ")", Symbol},                 {"[", "]", Symbol},            {"begin", "end", Keyword},
+        {"class", "end", Keyword},          {"interface", "end", Keyword}, {"record", "end", Keyword},
+        {"case", "end", Keyword},           {"asm", "end", Keyword},       {"try", "end", Keyword},
+        {"implementation", "end", Keyword}, {"package", "end", Keyword},   {"for", "do", Keyword},
+        {"repeat", "until", Keyword},       {"while", "do", Keyword},      {"if", "then", Keyword}};
     return rows;
 }
 
@@ -51,10 +59,13 @@ bool opensFor(const Rows& rows, const std::string& text, const std::string& clos
 
 const std::vector<TPairRow>& PairRows(const std::string& name) {
     static const Rows none;
-    static const Rows cpp = cFamily(9, 4);
-    static const Rows js = cFamily(7, 2);
-    static const Rows vb = {{"(", ")", 7}, {"[", "]", 7}, {"for", "next", 2}, {"do", "until", 2}};
-    static const Rows css = {{"(", ")", 6}, {"{", "}", 6}};
+    static const Rows cpp = cFamily(K::cpp::Symbol, K::cpp::Keyword);
+    static const Rows js = cFamily(K::js::Symbol, K::js::Keyword);
+    static const Rows vb = {{"(", ")", K::vb::Symbol},
+                            {"[", "]", K::vb::Symbol},
+                            {"for", "next", K::vb::Keyword},
+                            {"do", "until", K::vb::Keyword}};
+    static const Rows css = {{"(", ")", K::css::Symbol}, {"{", "}", K::css::Symbol}};
     static const Rows html = [] {
         Rows rows = css;
         const Rows rest = htmlTagsAndScripts();
@@ -63,7 +74,7 @@ const std::vector<TPairRow>& PairRows(const std::string& name) {
     }();
     static const Rows php = [] {
         Rows rows = css;
-        const Rows script = cFamily(7, 2);
+        const Rows script = cFamily(K::js::Symbol, K::js::Keyword);
         rows.insert(rows.end(), script.begin(), script.end());
         const Rows rest = htmlTagsAndScripts();
         rows.insert(rows.end(), rest.begin(), rest.end());

@@ -2,9 +2,8 @@
 // Brackets and keywords that belong together (begin/end, ( and )), per language, and the lookup
 // that finds the partner of the token at the caret.
 //
-// Token kinds are the numbers of this table: the text view reports, for every token it hands over,
-// the kind its language's highlighter gives that token in these terms (for example 9 for a C++
-// symbol, 4 for a C++ keyword).
+// Token kinds are those of lexstyle::pairkind (uLexerStyles.h): a token carries the kind its
+// language gives it there (a C++ symbol, a C++ keyword), and a row pairs only tokens of its kind.
 #include <cstddef>
 #include <functional>
 #include <span>

@@ -20,7 +20,11 @@ namespace penwick {
 
 namespace {
 
-constexpr std::string_view kMagic = "penwick-snapshot 1\n";
+// Version 2 checks itself with CRC-32C (cheap enough for the writer to keep pace with the disk);
+// version 1, which used the zlib checksum, is still read: its snapshots may wait from before an
+// update.
+constexpr std::string_view kMagic = "penwick-snapshot 2\n";
+constexpr std::string_view kMagicZlibCrc = "penwick-snapshot 1\n";
 constexpr std::string_view kSnapshotExtension = ".snap";
 constexpr const char* kDamagedFolder = "damaged";
 
@@ -102,9 +106,11 @@ std::string header(const TRecoverySnapshot& s) {
 
 std::string trailer(std::uint32_t crc) { return "end " + CrcText(crc) + "\n"; }
 
-std::uint32_t crcOf(std::uint32_t crc, std::string_view bytes) {
+std::uint32_t zlibCrcOf(std::uint32_t crc, std::string_view bytes) {
     return static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
+
+std::uint32_t crcOf(std::uint32_t crc, std::string_view bytes) { return Crc32c(crc, bytes); }
 
 }  // namespace
 
@@ -117,7 +123,8 @@ void WriteSnapshotFile(const std::string& path, const TRecoverySnapshot& snapsho
 TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
     const std::string bytes = ReadWholeFile(path);
     const std::string_view all(bytes);
-    if (all.substr(0, kMagic.size()) != kMagic) throw ERecoveryDamaged("not a snapshot");
+    const bool zlibCrc = all.substr(0, kMagicZlibCrc.size()) == kMagicZlibCrc;
+    if (all.substr(0, kMagic.size()) != kMagic && !zlibCrc) throw ERecoveryDamaged("not a snapshot");
     std::map<std::string, std::string, std::less<>> fields;
     std::size_t pos = kMagic.size();
     std::int64_t textSize = -1;
@@ -140,7 +147,8 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
         throw ERecoveryDamaged("the text is cut off");
     if (all.size() != headerSize + static_cast<std::size_t>(textSize) + trailerSize)
         throw ERecoveryDamaged("the file is longer than its text");
-    const std::uint32_t crc = crcOf(0, all.substr(0, headerSize + static_cast<std::size_t>(textSize)));
+    const std::string_view covered = all.substr(0, headerSize + static_cast<std::size_t>(textSize));
+    const std::uint32_t crc = zlibCrc ? zlibCrcOf(0, covered) : crcOf(0, covered);
     if (all.substr(headerSize + static_cast<std::size_t>(textSize)) != trailer(crc))
         throw ERecoveryDamaged("the checksum does not match");
 
@@ -280,6 +288,16 @@ std::string TRecoveryWriter::LastError() const {
     return lastError_;
 }
 
+std::string TRecoveryWriter::LastErrorReason() const {
+    std::lock_guard lock(mutex_);
+    return lastReason_;
+}
+
+bool TRecoveryWriter::Failed(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return failed_.count(path) != 0;
+}
+
 std::uint64_t TRecoveryWriter::WritesDone() const {
     std::lock_guard lock(mutex_);
     return writesDone_;
@@ -297,8 +315,9 @@ void TRecoveryWriter::run() {
         queue_.pop_front();
         busy_ = true;
         lock.unlock();
-        std::string error;
+        std::string error, reason;
         const bool writing = task.Snapshot != nullptr;
+        const std::string path = task.Path;
         try {
             if (task.Snapshot) {
                 WriteSnapshotFile(task.Path, *task.Snapshot);
@@ -306,14 +325,27 @@ void TRecoveryWriter::run() {
                 std::error_code ec;
                 fs::remove(task.Path, ec);
             }
-        } catch (const std::exception& e) {
+        } catch (const EFileError& e) {
             error = e.what();
+            reason = e.Reason();
+        } catch (const std::exception& e) {
+            error = reason = e.what();
         }
         task = Task{};  // the text's memory goes here, on this thread, not under the lock
         lock.lock();
         busy_ = false;
-        lastError_ = error;
-        if (error.empty() && writing) ++writesDone_;
+        if (!error.empty()) {
+            failed_.insert(path);
+            lastError_ = error;
+            lastReason_ = reason;
+        } else {
+            failed_.erase(path);
+            if (failed_.empty()) {
+                lastError_.clear();
+                lastReason_.clear();
+            }
+            if (writing) ++writesDone_;
+        }
         if (queue_.empty()) idle_.notify_all();
     }
 }

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -80,8 +81,13 @@ public:
     void Remove(const std::string& path);
     // Waits until everything asked so far is done.
     void Flush();
-    // The last failure's message (a full disk, a removed folder); empty after a success since.
+    // While the newest write of some file has failed (a full disk, a removed folder): the last
+    // failure's message. Empty once every such file has been written since, or removed.
     std::string LastError() const;
+    // The system's reason for that failure alone ("No space left on device"), for a short message.
+    std::string LastErrorReason() const;
+    // Whether the newest write asked for this file failed.
+    bool Failed(const std::string& path) const;
     // How many writes have completed (for waiting in tests and benchmarks).
     std::uint64_t WritesDone() const;
 
@@ -98,7 +104,8 @@ private:
     std::deque<Task> queue_;
     bool busy_ = false;
     bool stopping_ = false;
-    std::string lastError_;
+    std::string lastError_, lastReason_;
+    std::set<std::string> failed_;
     std::uint64_t writesDone_ = 0;
     std::thread thread_;
 };

@@ -31,10 +31,11 @@ void TTextDocument::LoadFromBytes(std::string_view bytes) {
     encoding_ = loadedEncoding_ = enc;
     loadedMark_ = hasMark;
     charset_ = charset;
-    style_ = loadedStyle_ = DetectLineBreakStyle(text_);
+    style_ = DetectLineBreakStyle(text_);
     edited_ = false;
     released_ = false;
-    looksDos_ = enc == TEncoding::Ansi && LooksDosCyrillic(body);
+    // Reading 8-bit text as DOS Cyrillic is a guess only a Cyrillic ANSI code page makes plausible.
+    looksDos_ = enc == TEncoding::Ansi && UserAnsiCodePage() == kCyrillicAnsiCodePage && LooksDosCyrillic(body);
     snapshot_.reset();
 }
 
@@ -44,7 +45,7 @@ void TTextDocument::RestoreEdited(std::string text, TEncoding encoding, int char
     encoding_ = loadedEncoding_ = encoding;
     loadedMark_ = mark;
     charset_ = charset;
-    style_ = loadedStyle_ = style;
+    style_ = style;
     oddTail_ = std::move(oddTail);
     edited_ = true;
     released_ = false;
@@ -64,12 +65,7 @@ bool TTextDocument::WritesMark() const {
 }
 
 std::string TTextDocument::SaveToBytes(std::size_t* unmappable) const {
-    std::string normalised;
     const std::string* text = &text_;
-    if ((edited_ || style_ != loadedStyle_) && !LineBreaksAre(text_, LineBreakText(style_))) {
-        normalised = NormaliseLineBreaks(text_, LineBreakText(style_));
-        text = &normalised;
-    }
     std::string bytes;
     switch (encoding_) {
     case TEncoding::Utf8: bytes = *text; break;
@@ -138,6 +134,12 @@ void TTextDocument::SetCharset(int charset) {
 }
 
 void TTextDocument::SetLineBreakStyle(TLineBreakStyle style) { style_ = style; }
+
+void TTextDocument::ConvertLineBreaks(TLineBreakStyle style) {
+    style_ = style;
+    if (LineBreaksAre(text_, LineBreakText(style))) return;
+    SetText(NormaliseLineBreaks(text_, LineBreakText(style)));
+}
 
 bool TTextDocument::ApplyFirstOpenCharset() {
     if (!looksDos_ || encoding_ != TEncoding::Ansi || charset_ != kCharsetWindows) return false;

@@ -16,6 +16,7 @@ namespace {
 struct State {
     bool Skip = false;  // inside a destination that is not text
     bool Bold = false, Italic = false, Underline = false;
+    int HalfPoints = 0;  // \fsN; 0 while the document names no size
     int UnicodeSkip = 1;  // \ucN: bytes of fallback after each \uN
 };
 
@@ -99,12 +100,12 @@ private:
         if (!pieces_.empty()) {
             TRtfPiece& last = pieces_.back();
             if (last.Kind == TRtfPiece::TKind::Text && last.Bold == s.Bold && last.Italic == s.Italic &&
-                last.Underline == s.Underline && last.InTable == inTable_) {
+                last.Underline == s.Underline && last.HalfPoints == s.HalfPoints && last.InTable == inTable_) {
                 last.Text += text;
                 return;
             }
         }
-        pieces_.push_back({TRtfPiece::TKind::Text, text, s.Bold, s.Italic, s.Underline, inTable_});
+        pieces_.push_back({TRtfPiece::TKind::Text, text, s.Bold, s.Italic, s.Underline, inTable_, s.HalfPoints});
     }
 
     void addBreak(TRtfPiece::TKind kind) {
@@ -193,6 +194,7 @@ private:
         else if (word == "i") { flushBytes(); s.Italic = on; }
         else if (word == "ul") { flushBytes(); s.Underline = on; }
         else if (word == "ulnone") { flushBytes(); s.Underline = false; }
+        else if (word == "fs" && hasParam) { flushBytes(); s.HalfPoints = param > 0 && param < 2000 ? static_cast<int>(param) : 0; }
         else if (word == "u" && hasParam) unicode(param);
         else if (word == "emdash") special("\xE2\x80\x94");
         else if (word == "endash") special("\xE2\x80\x93");

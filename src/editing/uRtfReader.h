@@ -4,7 +4,7 @@
 //
 // Read: plain text, \par and \line, \tab, \'hh bytes in the document's code page (\ansicpg, else
 // 1252), \uN Unicode escapes with their \ucN fallback skipped, the special characters (\emdash,
-// \lquote, \bullet, ...), \b \i \ul with their off forms, table cells and rows. Left out: font,
+// \lquote, \bullet, ...), \b \i \ul with their off forms, the font size \fs, table cells and rows. Left out: font,
 // colour and style tables, pictures, objects, headers and footers, field instructions (their
 // results are kept) and every destination marked \*. Malformed input never fails: what cannot be
 // read is skipped, and an unclosed group ends at the end of the text.
@@ -20,6 +20,7 @@ struct TRtfPiece {
     std::string Text;  // UTF-8, for Text pieces
     bool Bold = false, Italic = false, Underline = false;
     bool InTable = false;  // the paragraph is part of a table
+    int HalfPoints = 0;    // font size in half points (\fsN); 0 when the document names none
 };
 
 std::vector<TRtfPiece> ReadRtf(std::string_view rtf);

@@ -13,6 +13,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/ui/dlgHighlighters.cpp
   src/mainwindow/ui/dlgMain.cpp
   src/mainwindow/ui/dlgMainCommands.cpp
+  src/mainwindow/ui/dlgMainConsole.cpp
   src/mainwindow/ui/dlgMainSearch.cpp
   src/mainwindow/ui/dlgMainText.cpp
   src/mainwindow/ui/dlgOkCancel.cpp

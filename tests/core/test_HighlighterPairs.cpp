@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/uLexerStyles.h"
 #include "documents/uMatchPairs.h"
 
 using penwick::MatchPairs;
@@ -12,20 +13,23 @@ using penwick::TPairToken;
 
 namespace {
 
-// Pascal kinds: 3 keyword, 8 symbol; 1 stands for anything else (identifiers, strings).
+namespace K = penwick::lexstyle::pairkind;
+// A kind no row uses: identifiers, strings.
+constexpr int kOther = 1;
+
 const std::vector<TPairToken> kPascal = {
-    {"Begin", 3},  // 0
-    {"try", 3},    // 1
-    {"x", 1},      // 2
-    {"end", 1},    // 3: a string that reads "end" is no keyword
-    {"END", 3},    // 4: closes try
-    {"(", 8},      // 5
-    {"(", 8},      // 6
-    {")", 8},      // 7
-    {")", 8},      // 8
-    {"end", 3},    // 9: closes Begin
-    {"repeat", 3}, // 10: never closed
-    {"then", 3},   // 11: closing of "if", none before it
+    {"Begin", K::pascal::Keyword},   // 0
+    {"try", K::pascal::Keyword},     // 1
+    {"x", kOther},                   // 2
+    {"end", kOther},                 // 3: a string that reads "end" is no keyword
+    {"END", K::pascal::Keyword},     // 4: closes try
+    {"(", K::pascal::Symbol},        // 5
+    {"(", K::pascal::Symbol},        // 6
+    {")", K::pascal::Symbol},        // 7
+    {")", K::pascal::Symbol},        // 8
+    {"end", K::pascal::Keyword},     // 9: closes Begin
+    {"repeat", K::pascal::Keyword},  // 10: never closed
+    {"then", K::pascal::Keyword},    // 11: closing of "if", none before it
 };
 
 }  // namespace
@@ -49,9 +53,10 @@ TEST(HighlighterPairs, PascalNestingAcrossRowsSharingAClosing) {
 }
 
 TEST(HighlighterPairs, CFamilyBracesAndKeywords) {
-    // C++ kinds: 9 symbol, 4 keyword, 5 a string here
+    using namespace K::cpp;
     const std::vector<TPairToken> tokens = {
-        {"{", 9}, {"do", 4}, {"{", 9}, {"}", 5}, {"}", 9}, {"while", 4}, {"case", 4}, {"return", 4}, {"}", 9},
+        {"{", Symbol},      {"do", Keyword},   {"{", Symbol},      {"}", String}, {"}", Symbol},
+        {"while", Keyword}, {"case", Keyword}, {"return", Keyword}, {"}", Symbol},
     };
     EXPECT_EQ(MatchPairs(tokens, 0, "C++ File").Partner, 8);
     EXPECT_EQ(MatchPairs(tokens, 4, "Java File").Partner, 2);  // the "}" string does not count
@@ -60,19 +65,21 @@ TEST(HighlighterPairs, CFamilyBracesAndKeywords) {
     const TPairMatch m = MatchPairs(tokens, 6, "C++ File");
     EXPECT_EQ(m.Result, 2);
     EXPECT_EQ(m.Partner, 7);
-    // the same braces carry kind 7 in JavaScript: kind 9 tokens are no pair there
+    // JavaScript braces carry a kind of their own: C++ symbols are no pair there
     EXPECT_EQ(MatchPairs(tokens, 0, "Javascript File").Result, 0);
 }
 
 TEST(HighlighterPairs, HtmlTagsAndPhpRows) {
+    using namespace K::html;
     const std::vector<TPairToken> tokens = {
-        {"table", 16}, {"tr", 15}, {"td", 14}, {"/td", 14}, {"td", 14}, {"/td", 14}, {"/tr", 15}, {"/TABLE", 16},
+        {"table", Table},  {"tr", TableRow},   {"td", TableCell}, {"/td", TableCell},
+        {"td", TableCell}, {"/td", TableCell}, {"/tr", TableRow}, {"/TABLE", Table},
     };
     EXPECT_EQ(MatchPairs(tokens, 0, "HTML Document").Partner, 7);
     EXPECT_EQ(MatchPairs(tokens, 5, "HTML Document").Partner, 4);
     EXPECT_EQ(MatchPairs(tokens, 1, "PHP File").Partner, 6);
     EXPECT_EQ(MatchPairs(tokens, 0, "Cascading Stylesheet").Result, 0);
-    const std::vector<TPairToken> headings = {{"h6", 4}, {"/h6", 4}};
+    const std::vector<TPairToken> headings = {{"h6", Tag}, {"/h6", Tag}};
     EXPECT_EQ(MatchPairs(headings, 0, "PHP File").Result, 2);
 }
 

@@ -17,12 +17,19 @@ using penwick::test::WriteAll;
 
 TEST(HighlighterTable, BuiltInListInOrder) {
     const THighlighterTable t;
-    ASSERT_EQ(t.Count(), 58);
+    ASSERT_EQ(t.Count(), 59);
     EXPECT_EQ(t.PositionName(0), "Text File");
     EXPECT_EQ(t.PositionName(9), "C++ File");
     EXPECT_EQ(t.PositionName(43), "Haskell C++");
     EXPECT_EQ(t.PositionName(57), "RSL File");
-    EXPECT_EQ(t.PositionName(58), "");
+    EXPECT_EQ(t.PositionName(58), "Makefile");
+    EXPECT_EQ(t.PositionName(59), "");
+    EXPECT_EQ(t.FindByFileName("/src/Makefile"), 58);
+    EXPECT_EQ(t.FindByFileName("/src/GNUmakefile"), 58);
+    EXPECT_EQ(t.FindByFileName("/src/Makefile2"), -1);
+    EXPECT_EQ(t.FindByFileName("/src/*.mk"), -1);  // a mask with a wildcard is no name
+    EXPECT_EQ(t.FindByFileName("/src/"), -1);
+    EXPECT_EQ(t.FindByExtension("*.mk"), 58);
     EXPECT_EQ(t.PositionByName("Pascal File"), 18);
     EXPECT_EQ(t.PositionByName("pascal file"), -1);  // exact names only
     EXPECT_EQ(t.Filter(55), "R files (*.r, *q)|*.r;*.q");
@@ -84,7 +91,7 @@ TEST(HighlighterTable, ExtensionLookup) {
 TEST(HighlighterTable, HidingShiftsLaterPositions) {
     THighlighterTable t;
     t.StartUp("0-", {});
-    EXPECT_EQ(t.Count(), 57);
+    EXPECT_EQ(t.Count(), 58);
     EXPECT_EQ(t.PositionName(1), "HTML Document");
     EXPECT_EQ(t.PositionByName("MS-DOS Batch File"), -1);
     EXPECT_EQ(t.FindByExtension("*.cpp"), 8);
@@ -93,7 +100,7 @@ TEST(HighlighterTable, HidingShiftsLaterPositions) {
     EXPECT_TRUE(t.IsComposite(1));
     EXPECT_TRUE(t.IsComposite(2));  // "ASP File"
     EXPECT_FALSE(t.IsComposite(3));
-    EXPECT_EQ(t.StartupNames().size(), 57u);
+    EXPECT_EQ(t.StartupNames().size(), 58u);
     EXPECT_EQ(t.StartupNames().front(), "MS-DOS Batch File");
     EXPECT_EQ(t.NamesFromOne().front(), "HTML Document");
 }
@@ -105,7 +112,7 @@ TEST(HighlighterTable, HiddenNumbersAreSortedDedupedAndChecked) {
     THighlighterTable t;
     // each number names the list as it stood before hiding; 999 names nothing and is skipped
     t.StartUp("5-3-999-3-", {});
-    EXPECT_EQ(t.Count(), 56);
+    EXPECT_EQ(t.Count(), 57);
     EXPECT_EQ(t.PositionByName("Msg file"), -1);         // 3 + 1
     EXPECT_EQ(t.PositionByName("CA-Clipper File"), -1);  // 5 + 1
     EXPECT_EQ(t.PositionByName("Baan 4GL File"), 4);
@@ -141,7 +148,9 @@ TEST(HighlighterTable, OpenDialogFilter) {
     const std::string f = t.OpenDialogFilter();
     EXPECT_EQ(f.rfind("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|ASP Files (*.asp)|*.asp|", 0), 0u) << f;
     EXPECT_EQ(f.find("Batch"), std::string::npos);
-    EXPECT_TRUE(f.ends_with("|RSL Files (*.mac;*.rsl;*.sub)|*.mac;*.rsl;*.sub")) << f;
+    EXPECT_TRUE(f.ends_with("|RSL Files (*.mac;*.rsl;*.sub)|*.mac;*.rsl;*.sub|Makefiles (Makefile;makefile;"
+                            "GNUmakefile;*.mk;*.mak)|Makefile;makefile;GNUmakefile;*.mk;*.mak"))
+        << f;
 }
 
 TEST(CompletionLists, LoadsInsertAndShownLists) {

@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "TempProfile.h"
+#include "base/uCRC32.h"
 #include "base/uFileIO.h"
 #include "base/uPaths.h"
 #include "documents/uRecovery.h"
@@ -104,6 +106,27 @@ TEST(Recovery, DamagedSnapshotsAreRecognised) {
     EXPECT_THROW(ReadSnapshotFile(dir.File("missing.snap")), EFileError);
 }
 
+TEST(Recovery, SnapshotsOfTheFirstVersionStillRead) {
+    // The first version checked itself with the zlib checksum; the same bytes under the new
+    // header's checksum, or the other way round, are damage.
+    penwick::test::TempDir dir;
+    const std::string path = dir.File("page-1.snap");
+    WriteSnapshotFile(path, sample());
+    const std::string whole = penwick::test::ReadAll(path);
+    ASSERT_EQ(whole.rfind("penwick-snapshot 2\n", 0), 0u);
+    const std::string trailerOf = "end $00000000\n";
+    std::string body = whole.substr(0, whole.size() - trailerOf.size());
+    body.replace(0, 19, "penwick-snapshot 1\n");
+    penwick::test::WriteAll(path, body + "end " + CrcOf(body) + "\n");
+    EXPECT_EQ(ReadSnapshotFile(path).Text, sample().Text);
+    penwick::test::WriteAll(path, body + "end " + CrcText(Crc32c(0, body)) + "\n");
+    EXPECT_THROW(ReadSnapshotFile(path), ERecoveryDamaged);
+    std::string second = body;
+    second.replace(0, 19, "penwick-snapshot 2\n");
+    penwick::test::WriteAll(path, second + "end " + CrcOf(second) + "\n");
+    EXPECT_THROW(ReadSnapshotFile(path), ERecoveryDamaged);
+}
+
 TEST(Recovery, FoldersAndFiles) {
     const std::string recovery = RecoveryFolder();
     EXPECT_EQ(recovery.rfind(std::getenv("XDG_STATE_HOME"), 0), 0u) << recovery;
@@ -167,11 +190,33 @@ TEST(Recovery, TheWriterKeepsOrderAndOnlyTheNewestWaitingText) {
     writer.Flush();
     EXPECT_TRUE(fs::exists(p));
 
-    // A folder that is gone is reported, not fatal; the next good write clears the report.
-    writer.Write(dir.File("gone/page-9.snap"), std::make_shared<TRecoverySnapshot>());
+    // A folder that is gone is reported, not fatal, and stays reported while that file's newest
+    // write has failed: a good write of another file does not clear it, a good write of the same
+    // file or its removal does.
+    const std::string gone = dir.File("gone/page-9.snap");
+    writer.Write(gone, std::make_shared<TRecoverySnapshot>());
     writer.Flush();
     EXPECT_NE(writer.LastError().find("page-9.snap"), std::string::npos) << writer.LastError();
+    EXPECT_EQ(writer.LastErrorReason(), std::strerror(ENOENT));
+    EXPECT_TRUE(writer.Failed(gone));
+    EXPECT_FALSE(writer.Failed(p));
     writer.Write(p, std::make_shared<TRecoverySnapshot>());
     writer.Flush();
+    EXPECT_NE(writer.LastError(), "");
+    EXPECT_TRUE(writer.Failed(gone));
+    fs::create_directory(dir.File("gone"));
+    writer.Write(gone, std::make_shared<TRecoverySnapshot>());
+    writer.Flush();
     EXPECT_EQ(writer.LastError(), "");
+    EXPECT_EQ(writer.LastErrorReason(), "");
+    EXPECT_FALSE(writer.Failed(gone));
+    fs::remove(dir.File("gone/page-9.snap"));
+    fs::remove(dir.File("gone"));
+    writer.Write(gone, std::make_shared<TRecoverySnapshot>());
+    writer.Flush();
+    EXPECT_TRUE(writer.Failed(gone));
+    writer.Remove(gone);
+    writer.Flush();
+    EXPECT_EQ(writer.LastError(), "");
+    EXPECT_FALSE(writer.Failed(gone));
 }

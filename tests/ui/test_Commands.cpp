@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -21,6 +22,7 @@
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
 #include "config/ui/uLanguageUi.h"
+#include "documents/ui/dmHL.h"
 #include "documents/ui/frmCustom.h"
 #include "config/uShortCuts.h"
 #include "documents/ui/uPageCollector.h"
@@ -111,7 +113,7 @@ private slots:
         QCOMPARE(visibleItems(w.Menu("mnuSearch")),
                  QStringList({"actEditFind", "actEditFindNext", "actEditFindPrev", "actEditReplace", "actEditRegExpr",
                               "mnuToggleBookmarks", "mnuGotoBookmarks", "actFormatBrack"}));
-        QCOMPARE(visibleItems(w.Menu("mnuView")), QStringList({"mnuViewEditor", "actFormatAlwaysTop", "actFormatFullScreen"}));
+        QCOMPARE(visibleItems(w.Menu("mnuView")), QStringList({"actViewConsole", "mnuViewEditor", "actFormatAlwaysTop", "actFormatFullScreen"}));
         QCOMPARE(visibleItems(w.Menu("mnuViewEditor")),
                  QStringList({"actViewDecFont", "actViewIncFont", "actFormatWordWrap", "actHighlighter", "actFormatSpecChar",
                               "actViewRuler", "actFormatShowGutter", "actFormatLineNum", "actViewIndentGuides"}));
@@ -389,6 +391,18 @@ private slots:
         QVERIFY(w.OpenFileCommand(file));
         run(w, "actOpenContainFolder");
         QCOMPARE(catcher.urls.takeFirst(), QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+        // View in Browser hands over the file only after a save that succeeded.
+        TPageSource* page = c.NewTextPage();
+        page->SetText("<p>x</p>");
+        w.AskSaveFileName = [](const QString&) { return QString(); };  // Save As cancelled
+        run(w, "actHTMLBrowse");
+        QVERIFY(catcher.urls.isEmpty());
+        const QString saved = dir_.filePath("page.htm");
+        w.AskSaveFileName = [saved](const QString&) { return saved; };
+        run(w, "actHTMLBrowse");
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls.takeFirst(), QUrl::fromLocalFile(saved));
+        QCOMPARE(readFile(saved), QByteArray("<p>x</p>"));
         QDesktopServices::unsetUrlHandler("mailto");
         QDesktopServices::unsetUrlHandler("https");
         QDesktopServices::unsetUrlHandler("file");
@@ -503,6 +517,41 @@ private slots:
         w.UpdateActions();
         QCOMPARE(w.Action("actFileExtAssoc")->text(), QString("Associate"));
         QVERIFY(!w.Action("actFileExtAssoc")->isEnabled());
+    }
+
+    void trayIconOnlyWhenAskedAndNeverHidingWithoutATray() {
+        ApplicationOptions().General().SetToTray(false);
+        ApplicationOptions().General().Save();
+        {
+            TMainDialog w;
+            QVERIFY(!w.TrayIcon());
+        }
+        ApplicationOptions().General().SetToTray(true);
+        ApplicationOptions().General().Save();
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.TrayIcon());
+        QCOMPARE(w.TrayIcon()->contextMenu(), w.Menu("popTray"));
+        QCOMPARE(visibleItems(w.Menu("popTray")), QStringList({"actFileNew", "actFileOpen", "actFileExit"}));
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());  // the offscreen platform has none
+        w.showMinimized();
+        QTest::qWait(50);
+        QVERIFY(w.isVisible());  // no tray: the window must stay reachable
+        ApplicationOptions().General().SetToTray(false);
+        ApplicationOptions().General().Save();
+        w.UpdateTrayIcon();
+        QVERIFY(!w.TrayIcon());
+        w.close();
+    }
+
+    void openDialogFilterFromTheHighlighterList() {
+        QCOMPARE(QtFileDialogFilter("All Files (*.*)|*.*|INI Files (*.ini,*.reg)|*.ini;*.reg|Broken|"),
+                 QString("All Files (*.*);;INI Files (*.ini *.reg)"));
+        const QString all = QtFileDialogFilter(TdmHighlighters::Instance().Table().OpenDialogFilter());
+        QVERIFY(all.startsWith("All Files (*.*);;"));
+        QVERIFY(all.count(";;") >= 10);
+        QVERIFY(!all.contains('|'));
     }
 
     void fullScreenAndBackRestoresTheBounds() {

@@ -105,6 +105,7 @@ const std::vector<Sample>& samples() {
         {"sample.r", "R files", {{"# greet", "Comment"}, {"if", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
         {"sample.as", "ActionScript File", {{"// greet", "Comment"}, {"var", "Keyword"}, {"trace", "Function"}, {"42", "Number"}, {"\"hi\"", "String"}}},
         {"sample.rsl", "RSL File", {{"// greet", "Comment"}, {"macro", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"Makefile", "Makefile", {{"# build", "Comment"}, {"all:", "Target"}, {"$(CC)", "Variable"}}},
     };
     return all;
 }
@@ -191,6 +192,9 @@ private slots:
                                 << QList<int>{L | H, L + 1, (L + 1) | H, L + 2, L + 1, L, L};
         QTest::newRow("cpp") << "C++ File" << QByteArray("int f() {\n  // }\n  if (x) {\n    g(\"{\");\n  }\n}\n")
                              << QList<int>{L | H, L + 1, (L + 1) | H, L + 2, L + 1, L, L};
+        // The document lexer of TeX folds whatever the "fold" property says.
+        QTest::newRow("tex") << "TeX File" << QByteArray("\\begin{document}\nHello $x$\n\\end{document}\n")
+                             << QList<int>{L | H, L + 1, L, L};
         QTest::newRow("html") << "HTML Document"
                               << QByteArray("<html>\n<body>\n<script>\nif (a) {\n  b();\n}\n</script>\n</body>\n</html>\n")
                               << QList<int>{L | H, (L + 1) | H, (L + 2) | H, (L + 3) | H, L + 4, L + 3, L + 2, L + 1, L, L};

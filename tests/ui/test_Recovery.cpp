@@ -11,11 +11,15 @@
 #include <QDateTime>
 #include <QLockFile>
 #include <QProcess>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -342,6 +346,58 @@ private slots:
         const std::string aside = RecoveryFolder() + "damaged/4242-deadbeef-page-2.snap";
         QVERIFY(fs::exists(aside));
         QVERIFY(messages.asked[0].contains(QString::fromStdString(aside)));
+        closeDiscarding(w);
+    }
+
+    void aFailingSnapshotIsToldOnceAndClearsWhenAWriteWorks() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TRecoveryKeeper* k = w.Recovery();
+        QVERIFY(k && k->Active());
+        QSignalSpy told(k, &TRecoveryKeeper::problemChanged);
+        QLabel* note = w.RecoveryNote();
+        const QString file = writeFile(dir_.filePath("failing.txt"), "one\n");
+        auto* p = static_cast<TPageSource*>(w.OpenFileCommand(file));
+        p->Editor()->setFocus();
+        QTest::keyClicks(p->Editor(), "x");
+        k->Flush();
+        QCOMPARE(SnapshotFilesIn(k->Folder()).size(), std::size_t(1));
+        QVERIFY(!note->isVisible());
+        QCOMPARE(told.count(), 0);
+
+        // The folder becomes a plain file: every write fails, even as root.
+        std::string folder = k->Folder();
+        folder.pop_back();
+        fs::remove_all(folder);
+        writeFile(QString::fromStdString(folder), "in the way");
+        QTest::keyClicks(p->Editor(), "y");
+        k->Flush();
+        QCOMPARE(told.count(), 1);
+        const QString problem = told.at(0).at(0).toString();
+        QVERIFY2(problem.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))), qPrintable(problem));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), problem);
+        QVERIFY(note->toolTip().contains("page-"));
+        QVERIFY(w.statusBar()->isAncestorOf(note));
+
+        // Typing on, and the timer's looks, fail again without saying so again.
+        QTest::keyClicks(p->Editor(), "z");
+        k->Flush();
+        QTest::qWait(3 * TRecoveryKeeper::kPollMs);
+        QCOMPARE(told.count(), 1);
+        QVERIFY(note->isVisible());
+
+        // The folder comes back; with no more typing the page's snapshot is tried again by itself,
+        // and the note goes.
+        fs::remove(folder);
+        QVERIFY(EnsurePrivateFolder(folder));
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 2, TRecoveryKeeper::kRetryMs + 3000);
+        QCOMPARE(told.at(1).at(0).toString(), QString());
+        QVERIFY(!note->isVisible());
+        const auto files = SnapshotFilesIn(k->Folder());
+        QCOMPARE(files.size(), std::size_t(1));
+        QCOMPARE(ReadSnapshotFile(files[0]).Text, std::string("xyzone\n"));
         closeDiscarding(w);
     }
 

@@ -7,6 +7,7 @@
 
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageHex.h"
+#include "widgets/uFileNames.h"
 
 namespace penwick {
 
@@ -67,7 +68,7 @@ void THexGrid::paintEvent(QPaintEvent*) {
         for (int i = 0; i < kBytesPerLine; ++i) {
             const qint64 at = offset + i;
             if (at < data_.size()) {
-                const auto b = static_cast<unsigned char>(data_[static_cast<int>(at)]);
+                const auto b = static_cast<unsigned char>(data_[static_cast<qsizetype>(at)]);
                 hex += QChar(digits[b >> 4]);
                 hex += QChar(digits[b & 15]);
                 text += (b >= 32 && b < 127) ? QChar(b) : QChar('.');
@@ -90,7 +91,7 @@ TFormHex::TFormHex(QWidget* parent) : TFormCustom(parent), grid_(new THexGrid(th
 
 void TFormHex::StoreState() {
     TPageEditor* page = EditorPage();
-    if (page && QFileInfo::exists(page->FileName) && TPageCollector::Instance().FileClosed)
+    if (page && FileExists(page->FileName) && TPageCollector::Instance().FileClosed)
         TPageCollector::Instance().FileClosed(page->FileName);
 }
 

@@ -20,9 +20,11 @@
 
 #include "config/uApplicationOptions.h"
 #include "documents/uMatchPairs.h"
+#include "documents/ui/dmHL.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uRuler.h"
+#include "widgets/uFileNames.h"
 
 namespace penwick {
 
@@ -169,8 +171,8 @@ TFormSource::TFormSource(QWidget* parent)
     connect(editor_, &QsciScintilla::marginClicked, this,
             [this](int margin, int line, Qt::KeyboardModifiers) { onMarginClicked(margin, line); });
     connect(editor_, &Sci::SCN_URIDROPPED, this, [](const QUrl& url) {
-        const QString file = url.toLocalFile();
-        if (!file.isEmpty() && QFileInfo::exists(file) && OpenFileHandler) OpenFileHandler(file);
+        const QString file = FileNameFromUrl(url);
+        if (FileExists(file) && OpenFileHandler) OpenFileHandler(file);
     });
     connect(ruler_, &TRuler::rightEdgeMoved, this, [this](int column) {
         control_->SetRightEdge(column);
@@ -298,7 +300,7 @@ const QString& TFormSource::MarkerText() { return markerText(); }
 void TFormSource::StoreState() {
     TPageSource* page = SourcePage();
     if (!page || page->IsUntitled()) return;
-    if (QFileInfo::exists(page->FileName) && TPageCollector::Instance().FileClosed)
+    if (FileExists(page->FileName) && TPageCollector::Instance().FileClosed)
         TPageCollector::Instance().FileClosed(page->FileName);
     page->StorePosition();
 }
@@ -354,12 +356,10 @@ void TFormSource::paintPair() {
     const long from = std::max(0L, caret - kWindow), to = std::min(length, caret + kWindow);
     const char* text = reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, to - from));
     editor_->SendScintilla(Sci::SCI_COLOURISE, from, to);
-    QsciLexer* lexer = editor_->lexer();
+    const auto classes = TdmHighlighters::Instance().StyleTokenClasses(page->HighlighterIndex);
     auto inCommentOrString = [&](std::size_t pos) {
-        if (!lexer) return false;
-        const QString d = lexer->description(static_cast<int>(editor_->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<long>(pos))));
-        return d.contains("Comment", Qt::CaseInsensitive) || d.contains("String", Qt::CaseInsensitive) ||
-               d.contains("Character", Qt::CaseInsensitive) || d.contains("Regular", Qt::CaseInsensitive);
+        const auto style = static_cast<std::size_t>(editor_->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<long>(pos)));
+        return style < classes.size() && classes[style] != TTokenClass::Code;
     };
     const TPairSpans pair = FindPairAtCaret(std::string_view(text, static_cast<std::size_t>(to - from)),
                                             static_cast<std::size_t>(from), static_cast<std::size_t>(caret), rows,

@@ -7,6 +7,8 @@
 #include "config/ui/uLanguageUi.h"
 #include "widgets/uAppMessageBox.h"
 #include "documents/ui/frmCustom.h"
+#include "widgets/uAppMessageBox.h"
+#include "widgets/uFileNames.h"
 
 namespace penwick {
 
@@ -14,13 +16,13 @@ bool TPageEditor::Save() {
     if (IsUntitled()) return false;
     // Writing the same bytes again would only change the file's time (and overwrite what another
     // program may have written meanwhile, which the window asks about before calling this).
-    if (!IsModified() && CompareWithDisk(Stamp, FileName.toStdString()) == TDiskChange::Same) return true;
+    if (!IsModified() && CompareWithDisk(Stamp, FileNameBytes(FileName)) == TDiskChange::Same) return true;
     return SaveToFile(FileName);
 }
 
 bool TPageEditor::ChangedOnDisk() const {
     if (IsUntitled()) return false;
-    return CompareWithDisk(Stamp, FileName.toStdString()) == TDiskChange::Changed;
+    return CompareWithDisk(Stamp, FileNameBytes(FileName)) == TDiskChange::Changed;
 }
 
 void TPageEditor::RecordDiskState(const TFileStamp& stamp) {
@@ -29,13 +31,21 @@ void TPageEditor::RecordDiskState(const TFileStamp& stamp) {
 }
 
 void TPageEditor::UpdateCaption() {
-    QString name = IsUntitled() ? TLanguage::Text(192) : QFileInfo(FileName).fileName();
+    QString name = IsUntitled() ? TLanguage::Text(TTextId::Untitled) : DisplayFileName(QFileInfo(FileName).fileName());
     if (name.isEmpty()) name = "Untitled";
     Caption = (IsModified() ? "*" : "") + name;
     if (View()) {
         View()->SetCaption(Caption);
         emit View()->captionChanged(View());
     }
+}
+
+void ReportCannotOpen(const QString& fileName, const QString& reason) {
+    QString text = TLanguage::Text(TTextId::CannotOpenFile);
+    if (text.isEmpty()) text = "Cannot open file.";
+    text += "\n\n" + DisplayFileName(fileName);
+    if (!reason.isEmpty()) text += "\n" + reason;
+    AppMessageBox(text, TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
 }
 
 void TPageEditor::Reload() {

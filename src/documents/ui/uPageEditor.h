@@ -8,6 +8,9 @@
 
 namespace penwick {
 
+// "Cannot open file." with the file's name and the reason, in an error box.
+void ReportCannotOpen(const QString& fileName, const QString& reason);
+
 class TPageEditor : public TPageCustom {
 public:
     QString FileName;  // full path; empty for an untitled page

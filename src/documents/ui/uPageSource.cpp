@@ -14,6 +14,7 @@
 
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uClipboard.h"
+#include "widgets/uFileNames.h"
 #include "base/uUtils.h"
 #include "config/uApplicationOptions.h"
 #include "config/ui/uLanguageUi.h"
@@ -51,12 +52,6 @@ private:
     QsciScintilla* ed_;
 };
 
-qint64 countCharacters(const char* p, std::size_t n) {
-    qint64 count = 0;
-    for (std::size_t i = 0; i < n; ++i) count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
-    return count;
-}
-
 // Read-only for this user: the file's mode gives no one write permission (which the superuser,
 // who may write anything, is asked about as well), or the kernel says this user may not write it
 // (another user's 0644 file in the user's own folder).
@@ -77,13 +72,14 @@ class TPageSource::HistoryAdapter : public IHistoryPage {
 public:
     explicit HistoryAdapter(TPageSource& page) : p_(page) {}
     bool IsUntitled() const override { return p_.IsUntitled(); }
-    std::string FileName() const override { return p_.FileName.toStdString(); }
+    std::string FileName() const override { return FileNameBytes(p_.FileName); }
     int CaretColumn() const override { return p_.CaretColumn(); }
     int CaretLine() const override { return p_.CaretLine(); }
     int TopLine() const override { return p_.TopLine(); }
     std::string HighlighterName() const override { return p_.HighlighterName().toStdString(); }
     int Charset() const override { return p_.Charset(); }
     int LineBreakStyle() const override { return p_.LineBreakStyle(); }
+    bool HasLineBreak() const override { return p_.HasLineBreak(); }
     void SetCaret(int column, int line) override { p_.SetCaret(column, line); }
     void SetTopLine(int line) override { p_.SetTopLine(line); }
     void SetHighlighterPosition(int position) override { p_.SetHighlighter(position); }
@@ -152,21 +148,23 @@ void TPageSource::SetEditorBytes(const std::string& utf8) {
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
     ed->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
     ed->SendScintilla(Sci::SCI_GOTOPOS, 0);
-    characters_ = countCharacters(utf8.data(), utf8.size());
+    counts_ = CountUtf8(utf8);
     loading_ = wasLoading;
     if (Form()) Form()->TextReplaced();
 }
 
 void TPageSource::NoteTextChange(const char* text, int length, bool inserted) {
     if (loading_ || !text || length <= 0) return;
-    const qint64 n = countCharacters(text, static_cast<std::size_t>(length));
-    characters_ += inserted ? n : -n;
+    const TTextCounts n = CountUtf8(std::string_view(text, static_cast<std::size_t>(length)));
+    const int sign = inserted ? 1 : -1;
+    counts_.Characters += sign * n.Characters;
+    counts_.Utf16Units += sign * n.Utf16Units;
 }
 
 void TPageSource::recountCharacters() {
     const long len = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
     const char* p = reinterpret_cast<const char*>(Editor()->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, len));
-    characters_ = countCharacters(p, static_cast<std::size_t>(len));
+    counts_ = CountUtf8(std::string_view(p, static_cast<std::size_t>(len)));
 }
 
 void TPageSource::syncDocumentFromEditor() {
@@ -260,15 +258,31 @@ void TPageSource::SetCharset(int charset) {
     if (Form()) emit Form()->statusChanged(Form());
 }
 
+namespace {
+
+constexpr int kEolModeOfStyle[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
+
+}  // namespace
+
 void TPageSource::SetLineBreakStyle(int style) {
     if (style < 0 || style > 2) return;
-    static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
-    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[style]);
+    // The editor holds every line's own break; its mode only says what Enter and paste insert, so
+    // a new style alone changes no byte of the file (ConvertLineBreaks does).
+    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, kEolModeOfStyle[style]);
     if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
     ++changeCount_;
     doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
-    if (!loading_) noteFormatChanged();
 }
+
+void TPageSource::ConvertLineBreaks(int style) {
+    if (style < 0 || style > 2) return;
+    SetLineBreakStyle(style);
+    // The editor's own conversion is one undoable step and reports its changes like typing.
+    Editor()->SendScintilla(Sci::SCI_CONVERTEOLS, kEolModeOfStyle[style]);
+    if (Form()) emit Form()->statusChanged(Form());
+}
+
+bool TPageSource::HasLineBreak() const { return Editor()->SendScintilla(Sci::SCI_GETLINECOUNT) > 1; }
 
 void TPageSource::ApplyOptions() {
     if (Form()) Form()->ApplyOptions();
@@ -324,8 +338,15 @@ void TPageSource::SetColumnMode(bool on) {
 
 qint64 TPageSource::SizeInBytes() const {
     if (Form()) Form()->FlushPendingInserts();
-    // As the file would hold the characters: one byte each in a code page, two in Unicode.
-    return doc_.Encoding() == TEncoding::Ansi ? characters_ : characters_ * 2;
+    // What the file would hold if saved now: the editor's bytes as they are for UTF-8, two bytes
+    // a unit for UTF-16, a byte a character in a code page; and the mark when one is written.
+    const qint64 mark = doc_.WritesMark() ? static_cast<qint64>(ByteOrderMark(doc_.Encoding()).size()) : 0;
+    switch (doc_.Encoding()) {
+    case TEncoding::Utf8: return mark + Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+    case TEncoding::Utf16LE:
+    case TEncoding::Utf16BE: return mark + counts_.Utf16Units * 2;
+    default: return counts_.Characters;
+    }
 }
 
 void TPageSource::StorePosition() {
@@ -530,7 +551,7 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     bool ok = true;
     loading_ = true;
     try {
-        const std::string path = fileName.toStdString();
+        const std::string path = FileNameBytes(fileName);
         TTextDocument doc;
         TFileStamp stamp = StampBefore(path);
         {
@@ -549,17 +570,20 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         markedModified_ = false;
         FileName = fileName;
         UpdateCaption();
-        QDir::setCurrent(QFileInfo(fileName).absolutePath());
-    } catch (const std::exception&) {
+        SetCurrentDirectory(QFileInfo(fileName).absolutePath());
+    } catch (const EFileError& e) {
         ok = false;
-        AppMessageBox(TLanguage::Text(195), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+        ReportCannotOpen(fileName, QString::fromStdString(e.Reason()));
+    } catch (const std::exception& e) {
+        ok = false;
+        ReportCannotOpen(fileName, QString::fromStdString(e.what()));
     }
     if (wrapped) SetWordWrap(true);
     if (ok && !ApplyPosition() && !keepPosition) {
         // A file seen for the first time: DOS-encoded Cyrillic is shown as such, and the language
         // follows the extension (or the first line of a script).
         if (doc_.WantsDosCharset()) SetCharset(kCharsetDos);
-        SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), fileName.toStdString()));
+        SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), FileNameBytes(fileName)));
     }
     loading_ = false;
     if (ok) {
@@ -571,11 +595,11 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
 }
 
 bool TPageSource::SaveToFile(const QString& fileName) {
-    const std::string path = fileName.toStdString();
+    const std::string path = FileNameBytes(fileName);
     const QFileInfo info(fileName);
     TSaveOptions options;
     if (isReadOnlyFile(path)) {
-        const QString question = info.fileName() + " is a read-only file.\nDo you wish to overwrite it?";
+        const QString question = DisplayFileName(info.fileName()) + " is a read-only file.\nDo you wish to overwrite it?";
         if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Question, "Warning") != mrYes) return true;
         options.OverwriteReadOnly = true;
     }
@@ -589,7 +613,7 @@ bool TPageSource::SaveToFile(const QString& fileName) {
             const QString question = QString("%1 character(s) of %2 cannot be written in the charset \"%3\" and would be "
                                              "saved as \"?\".\nSave anyway?")
                                          .arg(unmappable)
-                                         .arg(info.fileName())
+                                         .arg(DisplayFileName(info.fileName()))
                                          .arg(QString::fromStdString(CharsetCaption(doc_.Charset())));
             // No is the default: Enter must not lose characters.
             if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning", mrNo) != mrYes) {
@@ -598,7 +622,7 @@ bool TPageSource::SaveToFile(const QString& fileName) {
             }
         }
         // The backup copies the file as it is now, over the page's own file only (not Save As).
-        if (ApplicationOptions().General().AutoBak() && fileName == FileName && info.exists()) {
+        if (ApplicationOptions().General().AutoBak() && fileName == FileName && FileExists(fileName)) {
             try {
                 SaveFileAtomically(backupName(path), ReadWholeFile(path));
             } catch (const EFileError&) {
@@ -610,18 +634,27 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         formatChanged_ = false;
         edited_ = false;
         markedModified_ = false;
+        // Under a new name the language follows that name, as when the file is first opened.
+        if (fileName != FileName) chooseHighlighterFor(path);
         FileName = fileName;
         RecordDiskState(WithBytes(StampBefore(path), bytes));
         StorePosition();
     } catch (const std::exception& e) {
         ok = false;
-        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
     }
     // The editor holds what the document would write again: its copy can go.
     if (!edited_ && doc_.Text().size() == static_cast<std::size_t>(Editor()->SendScintilla(Sci::SCI_GETLENGTH)))
         releaseDocumentText();
     UpdateCaption();
     return ok;
+}
+
+void TPageSource::chooseHighlighterFor(const std::string& path) {
+    constexpr long kHeadBytes = 512;  // enough for a "#!" line or an opening tag
+    const long head = std::min<long>(kHeadBytes, Editor()->SendScintilla(Sci::SCI_GETLENGTH));
+    const int position = ChooseHighlighterPosition(TdmHighlighters::Instance().Table(), path, bytesOf(0, head));
+    if (position != HighlighterIndex) SetHighlighter(position);
 }
 
 bool TPageSource::IsModified() const { return Editor() && (markedModified_ || formatChanged_ || Editor()->isModified()); }
@@ -638,7 +671,7 @@ void TPageSource::noteFormatChanged() {
 
 TRecoverySnapshot TPageSource::TakeSnapshot() const {
     TRecoverySnapshot s;
-    s.FileName = FileName.toStdString();
+    s.FileName = FileNameBytes(FileName);
     s.Encoding = Encoding();
     s.Charset = Charset();
     s.LineBreakStyle = LineBreakStyle();
@@ -671,7 +704,7 @@ void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {
     ClearBookmarks();
     static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
     Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[s.LineBreakStyle]);
-    FileName = QString::fromStdString(s.FileName);
+    FileName = FileNameFromBytes(s.FileName);
     FileCrc = QString::fromStdString(s.Stamp.Crc);
     Stamp = s.Stamp;
     const auto& table = TdmHighlighters::Instance().Table();
@@ -871,7 +904,7 @@ void TPageSource::HtmlReformat() { htmlRewrite(false); }
 TExportInput TPageSource::ExportInput(bool selectionOnly) const {
     QsciScintilla* ed = Editor();
     TExportInput in;
-    in.Title = QFileInfo(FileName).fileName().toStdString();
+    in.Title = DisplayFileName(QFileInfo(FileName).fileName()).toStdString();
     long a = 0, b = ed->SendScintilla(Sci::SCI_GETLENGTH);
     if (selectionOnly && HasSelection()) {
         a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART);
@@ -919,9 +952,9 @@ TExportInput TPageSource::ExportInput(bool selectionOnly) const {
 
 void TPageSource::ExportToFile(const QString& kind, const QString& fileName) const {
     TExportInput in = ExportInput(false);
-    in.Title = QFileInfo(FileName.isEmpty() ? fileName : FileName).fileName().toStdString();
+    in.Title = DisplayFileName(QFileInfo(FileName.isEmpty() ? fileName : FileName).fileName()).toStdString();
     const std::string out = kind == "rtf" ? ExportRtf(in) : kind == "tex" ? ExportTex(in) : ExportHtml(in);
-    SaveFileAtomically(fileName.toStdString(), out);
+    SaveFileAtomically(FileNameBytes(fileName), out);
 }
 
 std::string TPageSource::ExportSelectionHtml() const {

@@ -68,7 +68,13 @@ public:
     QString HighlighterName() const;
     // Reinterprets the text in another charset (0 to 10); caret and first visible line stay.
     void SetCharset(int charset);
+    // The break (0 DOS, 1 Unix, 2 Mac) that new lines get; the lines there are keep theirs.
     void SetLineBreakStyle(int style);
+    // The line-break menu: the style becomes the page's and every line break of the text is
+    // rewritten in it, as one undo step (an edit only when a break changed).
+    void ConvertLineBreaks(int style);
+    // Whether the text holds any line break.
+    bool HasLineBreak() const;
     // Applies the editor and gutter options again (after the settings dialogs).
     void ApplyOptions();
 
@@ -146,7 +152,8 @@ public:
     void SetWordWrap(bool on);
     bool ColumnMode() const;
     void SetColumnMode(bool on);
-    // Bytes the file would take: the character count, twice that for a UTF-16 page.
+    // Bytes the file would take if saved now in the page's encoding, its mark included; kept
+    // current from each edit's inserted and deleted text, never by encoding the whole text again.
     qint64 SizeInBytes() const;
     // Writes and reads the page's entry in the edit-position history.
     void StorePosition();
@@ -194,8 +201,7 @@ public:
     // while the editor holds it.
     const TTextDocument& Document() const { return doc_; }
 
-    // Set while the text differs from what was loaded or last saved (a save writes line breaks in
-    // the page's style only then).
+    // Set while the text differs from what was loaded or last saved.
     bool EditedSinceLoad() const { return edited_; }
     void NoteEdited() { edited_ = true; }
     // The view reports every insertion and deletion so the size stays known without a recount.
@@ -235,6 +241,8 @@ private:
     void applyWholeText(std::string rewritten);
     TIndentStyle indentStyle() const;
     void applyHighlighter();
+    // The language a first open of that file would get, from its name and the text's start.
+    void chooseHighlighterFor(const std::string& path);
     void recountCharacters();
     std::string lineBreak() const;
     void htmlRewrite(bool toText);
@@ -257,7 +265,7 @@ private:
     int serial_ = 0;
     std::size_t lastMatchCount_ = 0;
     std::uint64_t changeCount_ = 0;
-    qint64 characters_ = 0;
+    TTextCounts counts_;  // kept current from every insertion and deletion
     std::array<int, kBookmarkCount> bookmarkHandle_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int, kBookmarkCount> bookmarkColumn_{};
 };

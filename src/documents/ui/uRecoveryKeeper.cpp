@@ -73,10 +73,13 @@ void TRecoveryKeeper::Tick(bool now) {
             tr = Tracked{page->ChangeCount(), -1, false};
             continue;
         }
-        if (tr.OnDisk && tr.Count == page->ChangeCount()) continue;
+        const bool unchanged = tr.OnDisk && tr.Count == page->ChangeCount();
+        // An unchanged page is written again only when its newest snapshot did not reach the disk.
+        const bool retry = unchanged && writer_->Failed(pathOf(page->Serial()));
+        if (unchanged && !retry) continue;
         // A page changed again soon after its last snapshot waits for the next look, so a long
         // burst of typing costs one copy of the text a second, not one per key.
-        if (!now && tr.TakenAt >= 0 && t - tr.TakenAt < kMinIntervalMs) continue;
+        if (!now && tr.TakenAt >= 0 && t - tr.TakenAt < (retry ? kRetryMs : kMinIntervalMs)) continue;
         auto snapshot = std::make_shared<TRecoverySnapshot>(page->TakeSnapshot());
         snapshot->SavedAtMs = QDateTime::currentMSecsSinceEpoch();
         writer_->Write(pathOf(page->Serial()), std::move(snapshot));
@@ -90,12 +93,22 @@ void TRecoveryKeeper::Tick(bool now) {
         if (it->second.OnDisk) writer_->Remove(pathOf(it->first));
         it = pages_.erase(it);
     }
+    // What the writes of earlier looks came to.
+    reportProblem();
 }
 
 void TRecoveryKeeper::Flush() {
     if (!writer_) return;
     Tick(true);
     writer_->Flush();
+    reportProblem();
+}
+
+void TRecoveryKeeper::reportProblem() {
+    const QString problem = Problem();
+    if (problem.isEmpty() == problem_.isEmpty()) return;
+    problem_ = problem;
+    emit problemChanged(problem_);
 }
 
 void TRecoveryKeeper::Shutdown() {
@@ -111,6 +124,14 @@ void TRecoveryKeeper::Shutdown() {
 
 QString TRecoveryKeeper::LastError() const {
     return writer_ ? QString::fromStdString(writer_->LastError()) : QString();
+}
+
+QString TRecoveryKeeper::Problem() const {
+    if (!writer_) return {};
+    std::string reason = writer_->LastErrorReason();
+    if (reason.empty()) reason = writer_->LastError();
+    if (reason.empty()) return {};
+    return "Unsaved changes cannot be kept for crash recovery: " + QString::fromStdString(reason);
 }
 
 // ---- what other copies left behind ------------------------------------------------------------

@@ -29,6 +29,9 @@ public:
     // How often the pages are looked at, and the least time between two snapshots of one page.
     static constexpr int kPollMs = 400;
     static constexpr int kMinIntervalMs = 1000;
+    // The least time between two tries of a page whose last snapshot could not be written (a full
+    // disk): each try copies the whole text again.
+    static constexpr int kRetryMs = 5000;
 
     explicit TRecoveryKeeper(QObject* parent = nullptr);
     // Finishes the writes under way and lets the folder go; snapshots still on disk stay for the
@@ -49,8 +52,16 @@ public:
     void Flush();
     // A normal exit: every snapshot removed, then the folder and its lock.
     void Shutdown();
-    // The last write failure (a full disk), empty when the last write succeeded.
+    // The last write failure (a full disk) while some page's newest snapshot is not on disk;
+    // empty when every page's is.
     QString LastError() const;
+    // The same for the user, short: what fails and the system's reason; empty when nothing fails.
+    QString Problem() const;
+
+signals:
+    // Snapshots began to fail (`problem` as Problem() says it) or, with an empty text, work again.
+    // Said once per change, not on every look at the pages.
+    void problemChanged(const QString& problem);
 
 private:
     struct Tracked {
@@ -59,6 +70,7 @@ private:
         bool OnDisk = false;       // a snapshot file was asked for and not removed since
     };
     std::string pathOf(int serial) const;
+    void reportProblem();
 
     std::string id_, folder_;
     std::unique_ptr<QLockFile> lock_;
@@ -66,6 +78,7 @@ private:
     std::map<int, Tracked> pages_;
     QTimer* timer_ = nullptr;
     QElapsedTimer clock_;
+    QString problem_;  // as last said by problemChanged
 };
 
 // Snapshots left behind by copies that are no longer running, held (locked) while they are

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -29,6 +32,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
@@ -36,10 +40,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uClipboard.h"
 #include <QDesktopServices>
 #include <QMdiSubWindow>
+#include "widgets/uFileNames.h"
 #include "base/uFileIO.h"
 #include "base/uPaths.h"
 #include "base/uSwitches.h"
@@ -62,16 +70,11 @@
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uRecoveryKeeper.h"
 #include "mainwindow/ui/dlgRecover.h"
+#include "console/ui/uConsole.h"
 
 namespace penwick {
 
 namespace {
-
-// A language text, or the given wording while no table is loaded.
-QString tx(int n, const char* fallback) {
-    const QString t = TLanguage::Text(n);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
 
 const char* const kLineBreakNames[] = {"DOS", "Unix", "Mac"};
 
@@ -86,6 +89,14 @@ const PanelSpec kPanels[9] = {
 };
 
 TGeneralOptions& general() { return ApplicationOptions().General(); }
+
+// A file named on the command line or in a hand-over that does not exist is created empty, so the
+// page has a file to save to. Never truncates: the name may have appeared in the meantime.
+void createEmptyIfMissing(const QString& fileName) {
+    if (FileExists(fileName)) return;
+    const int fd = ::open(FileNameBytes(fileName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);  // a failure shows when the page loads
+}
 
 }  // namespace
 
@@ -142,7 +153,7 @@ void TMainDialog::FormCreate() {
     collector.BindViews(area_, tabs_, windowList_);
     collector.ViewClosed = [this](TFormCustom* view) { onViewClosed(view); };
     collector.CloseQuery = [this](TFormCustom* view) { return queryClose(view); };
-    collector.FileClosed = [this](const QString& f) { mru_.Add(f.toStdString()); };
+    collector.FileClosed = [this](const QString& f) { mru_.Add(FileNameBytes(f)); };
 
     connect(area_, &QMdiArea::subWindowActivated, this, &TMainDialog::onViewActivated);
     connect(tabs_, &QTabBar::currentChanged, this, &TMainDialog::onTabChanged);
@@ -178,9 +189,11 @@ void TMainDialog::FormCreate() {
     bindSearchCommands();
     bindViewCommands();
     bindTextPageCommands();
+    bindConsoleCommands();
     buildMenusFromTable();
     fillStatusMenus();
     applyShortCutScheme();
+    UpdateTrayIcon();
     buildStatusBar();
     mru_.LoadFromRegistry();
     rebuildReopenMenu();
@@ -198,6 +211,9 @@ void TMainDialog::FormCreate() {
     connect(&TLanguage::Instance(), &TLanguage::languageChanged, this, &TMainDialog::ApplyTexts);
     ApplyTexts();
     UpdateActions();
+    // The page-switching keys are taken before any child sees them: the editor would insert a tab
+    // or move by page, and the area would run its own Ctrl+Tab walk with its highlight frame.
+    qApp->installEventFilter(this);
 }
 
 void TMainDialog::bindFileCommands() {
@@ -214,12 +230,27 @@ void TMainDialog::bindFileCommands() {
         if (auto* dos = lineBreakGroup_->actions().value(0)) dos->setChecked(true);
     });
     bind("actFileOpen", [this] {
-        QStringList files = AskOpenFileNames ? AskOpenFileNames()
-                                             : QFileDialog::getOpenFileNames(this, QString(), QDir::currentPath());
-        for (const QString& f : files) OpenFileCommand(f);
+        QStringList files;
+        bool readOnly = false;
+        if (AskOpenFileNames) {
+            files = AskOpenFileNames();
+        } else {
+            // Our own dialog (not the desktop's) so it can carry the read-only box.
+            QFileDialog dialog(this, QString(), CurrentDirectory(),
+                               QtFileDialogFilter(TdmHighlighters::Instance().Table().OpenDialogFilter()));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+            auto* box = new QCheckBox("Open as &read-only", &dialog);
+            box->setObjectName("chkReadOnly");
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(box, grid->rowCount(), 0, 1, -1);
+            if (dialog.exec() == QDialog::Accepted) files = dialog.selectedFiles();
+            readOnly = box->isChecked();
+        }
+        for (const QString& f : files)
+            if (TPageEditor* page = OpenFileCommand(f); page && readOnly) page->SetReadOnly(true);
     });
     bind("actUpdReopen", [this] {
-        if (!mru_.Empty()) OpenFileCommand(QString::fromStdString(mru_.Items().front()));
+        if (!mru_.Empty()) OpenFileCommand(FileNameFromBytes(mru_.Items().front()));
     }, [this] { return !mru_.Empty(); });
     bind("actFileSave", [&c, this] {
         if (TPageEditor* p = c.ActiveEditorPage()) SavePage(p);
@@ -263,6 +294,22 @@ void TMainDialog::bindFileCommands() {
     });
 }
 
+QString QtFileDialogFilter(const std::string& filter) {
+    // "Description (masks)|*.a;*.b|..." pairs to Qt's "Description (*.a *.b);;..."
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const int paren = description.lastIndexOf('(');
+        if (paren > 0) description = description.left(paren).trimmed();
+        QStringList masks = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& m : masks) m = m.trimmed();
+        if (masks.isEmpty() || description.isEmpty()) continue;
+        out << description + " (" + masks.join(' ') + ")";
+    }
+    return out.join(";;");
+}
+
 void TMainDialog::bindEditCommands() {
     auto& c = TPageCollector::Instance();
     auto onPage = [&c](auto f) {
@@ -296,8 +343,15 @@ void TMainDialog::bindEditCommands() {
         TPageEditor* p = c.ActiveEditorPage();
         return p && (p->CanPaste() || ((QApplication::keyboardModifiers() & Qt::ShiftModifier) && c.ActiveTextPage()));
     });
-    bind("actEditDelete", onPage([](TPageEditor* p) { p->DeleteSelection(); }),
-         pageIs([](TPageEditor* p) { return p->IsReadOnly(); }));
+    bind("actEditDelete", onPage([](TPageEditor* p) {
+             // The enabled state trails the selection by up to one idle tick: a Del that arrives
+             // once the selection is gone still deletes the character after the caret.
+             if (auto* text = dynamic_cast<TPageSource*>(p); text && !p->HasSelection())
+                 text->Editor()->SendScintilla(QsciScintillaBase::SCI_CLEAR);
+             else
+                 p->DeleteSelection();
+         }),
+         pageIs([](TPageEditor* p) { return !p->IsReadOnly() && p->HasSelection(); }));
     bind("actEditSelectAll", onPage([](TPageEditor* p) { p->SelectAll(); }));
     bind("actEsc", [this, &c] {
         TPageSource* text = c.ActiveTextPage();
@@ -350,7 +404,7 @@ void TMainDialog::fillStatusMenus() {
         a->setData(i);
         lineBreakGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] {
-            if (TPageSource* p = TPageCollector::Instance().ActiveTextPage()) p->SetLineBreakStyle(i);
+            if (TPageSource* p = TPageCollector::Instance().ActiveTextPage()) p->ConvertLineBreaks(i);
             updateStatus();
         });
     }
@@ -373,23 +427,23 @@ void TMainDialog::bindAssociation() {
         const QString ext = QFileInfo(p->FileName).suffix();
         if (!CanAssociateExtension(ext.toStdString())) return;  // programs and installers are never taken over
         try {
-            const TAssociation a = AssociateExtension(ext.toStdString(), QApplication::applicationFilePath().toStdString(),
+            const TAssociation a = AssociateExtension(ext.toStdString(), FileNameBytes(QApplication::applicationFilePath()),
                                                       p->HighlighterName().toStdString());
             // A new type is known to the desktop only once its database is rebuilt.
             const QString tool = QStandardPaths::findExecutable("update-mime-database");
             if (a.NewMimeType && !tool.isEmpty()) QProcess::execute(tool, {QString::fromStdString(a.MimeFolder)});
         } catch (const std::exception& e) {
-            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, tx(150, "Error"));
+            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
         }
     }, [this] {
         QAction* a = actions_["actFileExtAssoc"];
         TPageEditor* p = TPageCollector::Instance().ActiveEditorPage();
         const QString ext = p && !p->IsUntitled() ? QFileInfo(p->FileName).suffix() : QString();
         if (ext.isEmpty()) {
-            a->setText(tx(21, "Associate"));
+            a->setText(TLanguage::Text(TTextId::Associate));
             return false;
         }
-        a->setText(tx(22, "Associate with \"%s\" files").replace("%s", "." + ext.toUpper()));
+        a->setText(TLanguage::Text(TTextId::AssociateWith).replace("%s", "." + ext.toUpper()));
         return TPageCollector::Instance().ActiveTextPage() != nullptr;
     });
 }
@@ -397,7 +451,7 @@ void TMainDialog::bindAssociation() {
 void TMainDialog::bindWindowCommands() {
     bind("actViewAsHexText", [this] { switchTextHex(); }, [] {
         TPageEditor* page = TPageCollector::Instance().ActiveEditorPage();
-        return page && !page->IsUntitled() && QFileInfo::exists(page->FileName);
+        return page && !page->IsUntitled() && FileExists(page->FileName);
     });
     // Horizontal: the views one above another, each as wide as the area; vertical: side by side.
     auto tile = [this](bool horizontal) {
@@ -444,6 +498,16 @@ void TMainDialog::buildStatusBar() {
     }
     // Panel 8 stretches first; panel 7 takes what is left.
     for (int i = 0; i < 9; ++i) sb->addPermanentWidget(panels_[i], i == 8 ? 2 : (i == 7 ? 1 : 0));
+    // Not one of the panels: shown only while crash snapshots cannot be written, to the panels'
+    // left, once per failure rather than as a message on every try.
+    recoveryNote_ = new QLabel(sb);
+    recoveryNote_->setObjectName("RecoveryNote");
+    recoveryNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    recoveryNote_->setForegroundRole(QPalette::BrightText);
+    recoveryNote_->setBackgroundRole(QPalette::Highlight);
+    recoveryNote_->setAutoFillBackground(true);
+    recoveryNote_->hide();
+    sb->addWidget(recoveryNote_, 3);
     panels_[0]->setText("1 : 0");
     panels_[1]->setText("NUM");
     panels_[2]->setText("CAPS");
@@ -454,13 +518,13 @@ void TMainDialog::rebuildReopenMenu() {
     reopenMenu_->addAction(actions_["actUpdReopen"]);
     if (!mru_.Empty()) reopenMenu_->addSeparator();
     for (const auto& item : mru_.Items()) {
-        const QString name = QString::fromStdString(item);
-        QAction* a = reopenMenu_->addAction(name);
-        connect(a, &QAction::triggered, this, [this, name] {
-            if (!QFileInfo::exists(name)) {
-                AppMessageBox("The file \"" + QFileInfo(name).fileName() + "\" not found.", TMsgButtons::OK,
-                              TMsgIcon::Error, tx(150, "Error"));
-                mru_.Remove(name.toStdString());
+        const QString name = FileNameFromBytes(item);
+        QAction* a = reopenMenu_->addAction(DisplayFileName(name));
+        connect(a, &QAction::triggered, this, [this, name, item] {
+            if (!FileExists(name)) {
+                AppMessageBox("The file \"" + DisplayFileName(QFileInfo(name).fileName()) + "\" not found.", TMsgButtons::OK,
+                              TMsgIcon::Error, TLanguage::Text(TTextId::Error));
+                mru_.Remove(item);
                 rebuildReopenMenu();
                 return;
             }
@@ -489,22 +553,26 @@ void TMainDialog::FormShow() {
     ApplyTexts();
 
     std::vector<std::string> args;
-    for (int i = 1; i < argv_.size(); ++i) args.push_back(argv_[i].toStdString());
-    const QString start = QString::fromStdString(StartFileName(args));
-    if (!start.isEmpty()) {
-        const QString full = QDir::current().absoluteFilePath(start);
-        if (!QFileInfo::exists(full)) {
-            QFile f(full);
-            f.open(QIODevice::WriteOnly);  // a failure shows when the page loads
+    for (int i = 1; i < argv_.size(); ++i) args.push_back(FileNameBytes(argv_[i]));
+    // Each argument that is not a switch is a file of its own; the switches then apply to the
+    // file opened last.
+    const std::vector<std::string> files = FileArguments(args);
+    if (!files.empty()) {
+        bool opened = false;
+        for (const std::string& file : files) {
+            const QString full = AbsoluteFileName(FileNameFromBytes(file));
+            createEmptyIfMissing(full);
+            if (OpenFileCommand(full)) opened = true;
         }
-        if (!OpenFileCommand(full)) TPageCollector::Instance().NewTextPage();
+        if (!opened) TPageCollector::Instance().NewTextPage();
     } else if (general().OpenLastFile()) {
+        // One name per line as the file system's bytes.
         QFile list(QString::fromStdString(dataFolder()) + "lastopen.lst");
-        if (list.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QTextStream in(&list);
-            while (!in.atEnd()) {
-                const QString line = in.readLine().trimmed();
-                if (!line.isEmpty() && QFileInfo::exists(line)) OpenFileCommand(line);
+        if (list.open(QIODevice::ReadOnly)) {
+            for (QByteArray line : list.readAll().split('\n')) {
+                if (line.endsWith('\r')) line.chop(1);
+                const QString name = FileNameFromBytes(line.toStdString());
+                if (!line.isEmpty() && FileExists(name)) OpenFileCommand(name);
             }
         }
         auto& c = TPageCollector::Instance();
@@ -528,6 +596,11 @@ void TMainDialog::FormShow() {
         if (!first.empty()) search.SetText(first);
     }
     recovery_ = new TRecoveryKeeper(this);
+    connect(recovery_, &TRecoveryKeeper::problemChanged, this, [this](const QString& problem) {
+        recoveryNote_->setText(problem);
+        recoveryNote_->setToolTip(recovery_->LastError());
+        recoveryNote_->setVisible(!problem.isEmpty());
+    });
     recovery_->Start();
     offerRecovery();
     UpdateActions();
@@ -556,7 +629,7 @@ void TMainDialog::offerRecovery() {
     auto& c = TPageCollector::Instance();
     for (const TRecoveryOffer::Item& item : offer.Items) {
         TPageSource* page = nullptr;
-        const QString name = QString::fromStdString(item.Snapshot.FileName);
+        const QString name = FileNameFromBytes(item.Snapshot.FileName);
         // The file may already be open, unedited (the last session's list, the command line): the
         // recovered text goes into that page rather than a second page of the same file.
         if (!name.isEmpty())
@@ -601,6 +674,7 @@ TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
     TFoldApplier::Instance().Resume();
     PendingCaretPosition().Clear();
     if (TPageCustom* active = TPageCollector::Instance().ActivePage()) TPageCollector::Instance().RefreshTab(active);
+    if (page) followPageInConsole(page);
     UpdateActions();
     return page;
 }
@@ -608,7 +682,7 @@ TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
 // A save that rewrote this file in place and did not finish (the program died, or the old bytes
 // could not be put back) left the earlier content aside: offer it before the file is read.
 void TMainDialog::offerCopyAside(const QString& fileName) {
-    const std::string path = fileName.toStdString();
+    const std::string path = FileNameBytes(fileName);
     const std::string copy = CopyAsideOf(path);
     if (copy.empty()) return;
     const QString question = QFileInfo(fileName).fileName() +
@@ -623,7 +697,7 @@ void TMainDialog::offerCopyAside(const QString& fileName) {
             default: break;
         }
     } catch (const std::exception& e) {
-        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, tx(150, "Error"));
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
     }
 }
 
@@ -652,12 +726,12 @@ bool TMainDialog::SavePageAs(TPageEditor* page) {
     if (!page) return false;
     QString suggested = page->FileName;
     if (page->IsUntitled()) {
-        suggested = tx(192, "Untitled");
+        suggested = TLanguage::Text(TTextId::Untitled);
         if (general().UseDefaultFolder() && !general().DefaultFolder().empty())
             suggested = QDir(QString::fromStdString(general().DefaultFolder())).filePath(suggested);
     }
     const QString name = AskSaveFileName ? AskSaveFileName(suggested)
-                                         : QFileDialog::getSaveFileName(this, tx(14, "Save As").remove('&'), suggested);
+                                         : QFileDialog::getSaveFileName(this, TLanguage::Text(TTextId::SaveAs).remove('&'), suggested);
     if (name.isEmpty()) return false;
     const bool ok = page->SaveToFile(name);
     TPageCollector::Instance().RefreshTab(page);
@@ -670,8 +744,8 @@ bool TMainDialog::SavePageAs(TPageEditor* page) {
 bool TMainDialog::queryClose(TFormCustom* view) {
     TPageEditor* page = view ? view->EditorPage() : nullptr;
     if (!page || !page->IsModified()) return true;
-    const QString name = page->IsUntitled() ? tx(192, "Untitled") : QFileInfo(page->FileName).fileName();
-    QString question = tx(193, "Do you wish save changes in file %s ?");
+    const QString name = page->IsUntitled() ? TLanguage::Text(TTextId::Untitled) : DisplayFileName(QFileInfo(page->FileName).fileName());
+    QString question = TLanguage::Text(TTextId::SaveChangesQuestion);
     question.replace("%s", name);
     switch (AppMessageBox(question, TMsgButtons::YesNoCancel, TMsgIcon::Question)) {
         case mrYes:
@@ -734,10 +808,13 @@ void TMainDialog::FormClose() {
         const QString path = QString::fromStdString(dataFolder()) + "lastopen.lst";
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile list(path);
-        if (list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            QTextStream out(&list);
-            for (int i = c.PageCount() - 1; i >= 0; --i)
-                if (TPageEditor* p = c.EditorPageAt(i); p && QFileInfo::exists(p->FileName)) out << p->FileName << "\n";
+        if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            for (int i = c.PageCount() - 1; i >= 0; --i) {
+                TPageEditor* p = c.EditorPageAt(i);
+                if (!p || !FileExists(p->FileName)) continue;
+                const std::string name = FileNameBytes(p->FileName);
+                if (name.find('\n') == std::string::npos) list.write((name + "\n").c_str(), static_cast<qint64>(name.size() + 1));
+            }
         }
     }
     // Views store their state (recent files) last to first, then the list is saved.
@@ -746,12 +823,14 @@ void TMainDialog::FormClose() {
              &options.General(), &options.Search(), &options.Templates(), &options.Scripts(), &options.Print(),
              &options.Console(), &options.Spell(), &options.AutoCorrect()})
         group->Save();
+    console_->History().SaveToRegistry();
     for (int i = c.PageCount() - 1; i >= 0; --i)
         if (TPageCustom* p = c.PageAt(i)) p->View()->StoreState();
     mru_.SaveToRegistry();
 }
 
 void TMainDialog::FormDestroy() {
+    qApp->removeEventFilter(this);
     if (idle_) idle_->stop();
     closingDown_ = true;
     // Children outlive this object's members while QWidget tears them down (hiding them on the
@@ -842,7 +921,7 @@ void TMainDialog::updateStatus() {
 void TMainDialog::switchTextHex() {
     auto& c = TPageCollector::Instance();
     TPageEditor* page = c.ActiveEditorPage();
-    if (!page || page->IsUntitled() || !QFileInfo::exists(page->FileName)) return;
+    if (!page || page->IsUntitled() || !FileExists(page->FileName)) return;
     const QString file = page->FileName;
     const bool toHex = dynamic_cast<TPageSource*>(page) != nullptr;
     QPointer<TFormCustom> view = page->View();
@@ -860,7 +939,7 @@ void TMainDialog::switchTextHex() {
 
 void TMainDialog::HandleCopyData(quint32 kind, const QByteArray& data) {
     if (kind == CopyDataCurrentDir) {
-        QDir::setCurrent(QString::fromLocal8Bit(data));
+        SetCurrentDirectory(FileNameFromBytes(data.toStdString()));
         return;
     }
     if (kind != CopyDataArguments) return;
@@ -868,33 +947,37 @@ void TMainDialog::HandleCopyData(quint32 kind, const QByteArray& data) {
     bool valid = true;
     try {
         const auto args = ParseArgumentBlock(data.toStdString());
-        for (size_t i = 1; i < args.size(); ++i) pendingArgs_ << QString::fromLocal8Bit(args[i].c_str());
+        for (size_t i = 1; i < args.size(); ++i) pendingArgs_ << FileNameFromBytes(args[i]);
     } catch (const std::exception&) {
         valid = false;  // a malformed block carries nothing to open
     }
     // A copy started without arguments asks for a new page, so an empty list goes on too.
     if (handOverDepth_ == 1 && valid) {
-        std::vector<std::string> args;
-        for (const QString& a : pendingArgs_) args.push_back(a.toStdString());
-        const QString name = QString::fromStdString(HandOverFileName(args));
         if (isMinimized()) showNormal();
         raise();
         activateWindow();
-        if (!name.isEmpty()) {
-            const QString full = QDir::current().absoluteFilePath(name);
-            if (!QFileInfo::exists(full)) {
-                QFile f(full);
-                f.open(QIODevice::WriteOnly);
+        // Arguments that arrive while these files open (a message box runs its own loop) are taken
+        // in the next round instead of being dropped.
+        do {
+            std::vector<std::string> args;
+            for (const QString& a : pendingArgs_) args.push_back(FileNameBytes(a));
+            pendingArgs_.clear();
+            const std::vector<std::string> files = FileArguments(args);
+            if (files.empty()) {
+                if (TPageSource* page = TPageCollector::Instance().NewTextPage()) page->SetLineBreakStyle(0);
+                continue;
             }
-            OpenFileCommand(full);
+            for (const std::string& file : files) {
+                const QString full = AbsoluteFileName(FileNameFromBytes(file));
+                createEmptyIfMissing(full);
+                OpenFileCommand(full);
+            }
             for (const auto& a : args) {
                 const TSwitch s = ClassifyArgument(a);
                 if (s.Kind == TSwitchKind::CaretColumn || s.Kind == TSwitchKind::CaretLine)
                     applyCaretSwitch(static_cast<int>(s.Kind), s.Value);
             }
-        } else if (TPageSource* page = TPageCollector::Instance().NewTextPage()) {
-            page->SetLineBreakStyle(0);
-        }
+        } while (!pendingArgs_.isEmpty());
     }
     if (--handOverDepth_ == 0) pendingArgs_.clear();
 }
@@ -907,8 +990,8 @@ void TMainDialog::dragEnterEvent(QDragEnterEvent* event) {
 
 void TMainDialog::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
-        const QString file = url.toLocalFile();
-        if (!file.isEmpty() && QFileInfo::exists(file)) OpenFileCommand(file);
+        const QString file = FileNameFromUrl(url);
+        if (FileExists(file)) OpenFileCommand(file);
     }
     event->acceptProposedAction();
 }
@@ -918,11 +1001,109 @@ void TMainDialog::changeEvent(QEvent* event) {
     // Coming back to the window puts the keyboard in the active page.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         if (QWidget* control = TMDI::Instance().ActiveControl()) control->setFocus();
+    // Minimised to the notification area only where the desktop really has one: without it the
+    // window would be unreachable.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && trayIcon_ && QSystemTrayIcon::isSystemTrayAvailable()) {
+        trayIcon_->show();
+        QTimer::singleShot(0, this, [this] { hide(); });
+    }
+}
+
+void TMainDialog::UpdateTrayIcon() {
+    const bool wanted = general().ToTray();
+    if (!wanted) {
+        delete trayIcon_;
+        trayIcon_ = nullptr;
+        return;
+    }
+    if (trayIcon_) return;
+    trayIcon_ = new QSystemTrayIcon(windowIcon().isNull() ? QApplication::windowIcon() : windowIcon(), this);
+    trayIcon_->setObjectName("TrayIcon");
+    trayIcon_->setToolTip(QString::fromStdString(Version().ProductTitle));
+    trayIcon_->setContextMenu(menus_["popTray"]);
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
+        showNormal();
+        raise();
+        activateWindow();
+        trayIcon_->hide();  // shown only while the window is hidden
+    });
 }
 
 // ---- mouse on the tab bar, the background and the status panels -------------------------------
 
+bool TMainDialog::switchPageByKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods == Qt::ControlModifier, ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    switch (key.key()) {
+    case Qt::Key_Tab:
+        if (!ctrl) return false;
+        stepByUse(1);
+        return true;
+    case Qt::Key_Backtab:
+        if (!ctrlShift) return false;
+        stepByUse(-1);
+        return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        if (!ctrl) return false;
+        stepByTab(key.key() == Qt::Key_PageDown ? 1 : -1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainDialog::stepByUse(int direction) {
+    auto& c = TPageCollector::Instance();
+    if (useWalk_.isEmpty()) {
+        for (int i = 0; i < c.PageCount(); ++i)
+            if (TPageCustom* p = c.PageAt(i)) useWalk_ << p->View();
+        useStep_ = 0;
+    }
+    const int n = static_cast<int>(useWalk_.size());
+    if (n < 2) return;
+    useStep_ = ((useStep_ + direction) % n + n) % n;
+    if (TFormCustom* view = useWalk_.value(useStep_)) {
+        area_->setActiveSubWindow(view);
+        if (view->Page()) view->Page()->FocusView();
+    }
+}
+
+void TMainDialog::stepByTab(int direction) {
+    const int n = tabs_->count();
+    if (n < 2) return;
+    const int from = std::max(0, tabs_->currentIndex());
+    tabs_->setCurrentIndex(((from + direction) % n + n) % n);
+    if (TPageCustom* p = TPageCollector::Instance().ActivePage()) p->FocusView();
+}
+
 bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Keys for this window only, whichever of its widgets has the focus.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride ||
+        event->type() == QEvent::KeyRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this) return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // In the console panel Ctrl+Tab means "back to the page"; the panel handles it itself.
+        if (console_ && console_->isAncestorOf(widget) && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab))
+            return false;
+        if (event->type() == QEvent::KeyRelease) {
+            if (key.key() == Qt::Key_Control) useWalk_.clear();  // the walk ends with Ctrl
+            return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Claimed here so that no shortcut of a child takes these keys first.
+            const bool ours = (key.modifiers() & Qt::ControlModifier) &&
+                              (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
+                               key.key() == Qt::Key_PageDown || key.key() == Qt::Key_PageUp);
+            if (!ours) return false;
+            event->accept();
+            return true;
+        }
+        if (switchPageByKey(key)) return true;
+        if (watched != tabs_) return false;
+    }
     if (watched == tabs_) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(event);

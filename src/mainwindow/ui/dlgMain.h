@@ -21,8 +21,11 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTabBar;
+class QSystemTrayIcon;
 class QTimer;
 class QTreeWidget;
+
+class QKeyEvent;
 
 namespace penwick {
 
@@ -30,11 +33,15 @@ class TFormCustom;
 class TPageEditor;
 class TPageSource;
 class TRecoveryKeeper;
+class TConsolePanel;
 
 
 // The date and time Insert writes: the locale's short date, then its long time without the time
 // zone; no time at midnight exactly.
 QString InsertDateTimeText(const QDateTime& when);
+// The highlighter list's open filter ("Description (masks)|*.a;*.b|...") in Qt's form
+// ("Description (*.a *.b);;...").
+QString QtFileDialogFilter(const std::string& filter);
 
 class TMainDialog : public QMainWindow {
     Q_OBJECT
@@ -62,6 +69,10 @@ public:
     // False (after "Help not found!") when the topic does not exist.
     bool ShowHelp(const QString& keyword);
     THelpViewer* HelpViewer() const { return helpViewer_; }
+    // The notification-area icon follows the `ToTray` setting (called at creation and after the
+    // settings change); null while it is off.
+    void UpdateTrayIcon();
+    QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
 
     // The open operation of every path into the editor: opens the file with the pending caret
     // position, then clears that position and refreshes the tab.
@@ -82,6 +93,11 @@ public:
 
     // The crash snapshots of this window's pages; null until the window was first shown.
     TRecoveryKeeper* Recovery() const { return recovery_; }
+    // The status bar's note that crash snapshots fail; hidden while they work.
+    QLabel* RecoveryNote() const { return recoveryNote_; }
+
+    // The console panel (a bottom dock panel, hidden at first).
+    TConsolePanel* Console() const { return console_; }
 
     // The Find (or Replace) dialog on the active text page, then the search it asks for.
     void RunSearchDialog(bool replace);
@@ -135,6 +151,9 @@ private:
     void bindHelpCommands();
     void bindSearchCommands();
     void bindAssociation();
+    void bindConsoleCommands();
+    // The console, when shown and idle, moves to the page's folder (shows where a page would be).
+    void followPageInConsole(TPageEditor* page);
     void fillStatusMenus();
     void buildStatusBar();
     // The commands that act on the text page's own operations (convert, export, view, bookmarks,
@@ -159,12 +178,23 @@ private:
     void switchTextHex();
     void applyCaretSwitch(int kind, int value);
     std::string dataFolder() const;
+    // Ctrl+Tab / Ctrl+Shift+Tab and Ctrl+PgDn / Ctrl+PgUp, seen before any child widget: true when
+    // the key was one of them.
+    bool switchPageByKey(const QKeyEvent& key);
+    // Steps through the pages in order of use while Ctrl is held (Ctrl+Tab, Ctrl+Tab, ...).
+    void stepByUse(int direction);
+    // Next or previous tab, in the tab bar's order, wrapping at the ends.
+    void stepByTab(int direction);
     // Offers what a copy that ended without closing left behind, and restores or discards it.
     void offerRecovery();
 
     QStringList argv_;
     bool shownOnce_ = false;
     bool closingDown_ = false;
+    // The pages in order of use when Ctrl+Tab was first pressed, and how far the walk has gone;
+    // empty while Ctrl is not held.
+    QList<QPointer<TFormCustom>> useWalk_;
+    int useStep_ = 0;
     QMdiArea* area_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QTreeWidget* windowList_ = nullptr;
@@ -190,7 +220,10 @@ private:
     bool fullScreen_ = false;
     QList<QWidget*> hiddenForFullScreen_;
     QPointer<THelpViewer> helpViewer_;
+    QSystemTrayIcon* trayIcon_ = nullptr;
     TRecoveryKeeper* recovery_ = nullptr;
+    TConsolePanel* console_ = nullptr;
+    QLabel* recoveryNote_ = nullptr;
     bool clipboardPrefill_ = true;
     bool replaceAllChosen_ = false;
 };

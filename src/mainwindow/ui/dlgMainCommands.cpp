@@ -35,6 +35,7 @@
 #include "mainwindow/ui/dlgTips.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "widgets/uAppMessageBox.h"
+#include "widgets/uFileNames.h"
 #include "widgets/uKeySequence.h"
 
 namespace penwick {
@@ -298,14 +299,14 @@ void TMainDialog::fillRelatedMenu() {
     QMenu* related = menus_["mnuRelated"];
     related->clear();
     TPageEditor* page = TPageCollector::Instance().ActiveEditorPage();
-    if (page && !page->IsUntitled() && QFileInfo::exists(page->FileName)) {
+    if (page && !page->IsUntitled() && FileExists(page->FileName)) {
         const QFileInfo own(page->FileName);
         const QDir folder = own.absoluteDir();
         // Same name, any extension; the page's own file is left out.
         for (const QFileInfo& f : folder.entryInfoList({own.completeBaseName() + ".*"}, QDir::Files | QDir::Hidden, QDir::Name)) {
             if (f.fileName().compare(own.fileName(), Qt::CaseInsensitive) == 0) continue;
             const QString path = f.absoluteFilePath();
-            QAction* a = related->addAction(f.fileName());
+            QAction* a = related->addAction(DisplayFileName(f.fileName()));
             connect(a, &QAction::triggered, this, [this, path] { OpenFileCommand(path); });
         }
     }

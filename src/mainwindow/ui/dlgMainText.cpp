@@ -18,6 +18,7 @@
 
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uClipboard.h"
+#include "widgets/uFileNames.h"
 #include "config/uApplicationOptions.h"
 #include "config/ui/uLanguageUi.h"
 #include "documents/ui/frmSource.h"
@@ -65,11 +66,6 @@ const HtmlSnippet kHtmlSnippets[] = {
     {"actHTMLRadionButton", "HTML Radion Button", "<input type=\"radio\" name=\"|\" value=\"\">", false},
     {"actHTMLImageButton", "HTML Image Button", "<input type=\"image\" src=\"|\">", false},
 };
-
-QString textOr(int n, const char* english) {
-    const QString t = n >= 0 ? TLanguage::Text(n) : QString();
-    return t.isEmpty() ? QString::fromUtf8(english) : t;
-}
 
 TPageSource* activeText() { return TPageCollector::Instance().ActiveTextPage(); }
 
@@ -143,13 +139,13 @@ void TMainDialog::bindTextPageCommands() {
             if (name.isEmpty()) return;
             std::string rtf;
             try {
-                rtf = ReadWholeFile(name.toStdString());
+                rtf = ReadWholeFile(FileNameBytes(name));
             } catch (const std::exception& e) {
-                AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, textOr(150, "Error"));
+                AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
                 return;
             }
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            const std::string text = asHtml ? RtfToHtml(rtf, QFileInfo(name).fileName().toStdString()) : RtfToText(rtf);
+            const std::string text = asHtml ? RtfToHtml(rtf, DisplayFileName(QFileInfo(name).fileName()).toStdString()) : RtfToText(rtf);
             QApplication::restoreOverrideCursor();
             TPageSource* page = TPageCollector::Instance().NewTextPage();
             if (!page) return;
@@ -183,9 +179,9 @@ void TMainDialog::bindTextPageCommands() {
         // Decoded as opening the file would decode it: marks, UTF-8, then the ANSI code page.
         TTextDocument doc;
         try {
-            doc.LoadFromFile(name.toStdString());
+            doc.LoadFromFile(FileNameBytes(name));
         } catch (const std::exception& e) {
-            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, textOr(150, "Error"));
+            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
             return;
         }
         p->ReplaceSelection(QString::fromStdString(doc.Text()));
@@ -340,8 +336,8 @@ void TMainDialog::fillBookmarkMenus() {
 
 void TMainDialog::applyTextPageTexts() {
     const QList<QAction*> toggles = toggleBookmarkMenu_->actions(), gotos = gotoBookmarkMenu_->actions();
-    for (int n = 0; n < toggles.size(); ++n) toggles[n]->setText(textOr(85, "Toggle Bookmark %d").replace("%d", QString::number(n)));
-    for (int n = 0; n < gotos.size(); ++n) gotos[n]->setText(textOr(86, "Goto Bookmark %d").replace("%d", QString::number(n)));
+    for (int n = 0; n < toggles.size(); ++n) toggles[n]->setText(TLanguage::Text(TTextId::ToggleBookmark).replace("%d", QString::number(n)));
+    for (int n = 0; n < gotos.size(); ++n) gotos[n]->setText(TLanguage::Text(TTextId::GotoBookmark).replace("%d", QString::number(n)));
 }
 
 void TMainDialog::updateBookmarkMenu() {
@@ -363,7 +359,7 @@ void TMainDialog::exportPage(const QString& extension) {
     try {
         p->ExportToFile(extension, name);
     } catch (const std::exception& e) {
-        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, textOr(150, "Error"));
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "base/uFormat.h"
 #include "config/ui/uLanguageUi.h"
 #include "documents/ui/uRecoveryKeeper.h"
+#include "widgets/uFileNames.h"
 
 namespace penwick {
 
@@ -27,10 +28,10 @@ TDialogRecover::TDialogRecover(const TRecoveryOffer& offer, QWidget* parent) : T
     auto* layout = new QVBoxLayout(pMain);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(lvPages);
-    const QString untitled = TLanguage::Text(192).isEmpty() ? QString("Untitled") : TLanguage::Text(192);
+    const QString untitled = TLanguage::Text(TTextId::Untitled);
     for (const auto& item : offer.Items) {
         const TRecoverySnapshot& s = item.Snapshot;
-        const QFileInfo file(QString::fromStdString(s.FileName));
+        const QFileInfo file(DisplayFileName(FileNameFromBytes(s.FileName)));
         auto* row = new QTreeWidgetItem(lvPages);
         row->setText(0, s.FileName.empty() ? untitled : file.fileName());
         row->setText(1, s.FileName.empty() ? QString() : file.absolutePath());

@@ -117,8 +117,7 @@ std::string CommandLineHelp() {
                        "  /y:N            put the caret on line N of the opened file\n"
                        "  /p              print the file on the default printer and exit (0 printed,\n"
                        "                  1 with the reason: no printer, no such file, not text)\n"
-                       "  /pp             accepted; the print preview is not built yet\n"
-                       "  /i              choose the theme and colour scheme after start\n\n"
+                       "\n"
                        "Options:\n";
     for (const auto& c : commands()) {
         std::string syn = c.Synopsis;

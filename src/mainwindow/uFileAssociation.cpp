@@ -149,7 +149,7 @@ TAssociation AssociateExtension(const std::string& extension, const std::string&
     if (!EnsureFolder(applications)) throw EFileError("create", applications, "no access");
     result.DesktopEntry = applications + "/" + kDesktopEntryName;
     const TIniValues old = ReadIniSection(result.DesktopEntry, "Desktop Entry");
-    // Exec quoting: the path in double quotes, with ", `, $ and \ escaped as the specification asks.
+    // Exec quoting: the path in double quotes, with ", `, $ and \ escaped, as desktop entries require.
     std::string quoted = "\"";
     for (char c : program) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';

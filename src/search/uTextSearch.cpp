@@ -145,24 +145,24 @@ struct TTextSearcher::Regex {
     }
 };
 
-TTextSearcher::TTextSearcher(const TSearchSpec& spec) : spec_(spec) {
-    if (spec_.Pattern.empty()) return;
-    if (!spec_.Regular) {
-        if (!spec_.MatchCase) {
-            for (std::size_t i = 0; i < spec_.Pattern.size();) folded_ += fold(decodeAt(spec_.Pattern, i, &i));
+TTextSearcher::TTextSearcher(const TSearchQuery& query) : query_(query) {
+    if (query_.Pattern.empty()) return;
+    if (!query_.Regular) {
+        if (!query_.MatchCase) {
+            for (std::size_t i = 0; i < query_.Pattern.size();) folded_ += fold(decodeAt(query_.Pattern, i, &i));
             // Outside ASCII only the Kelvin sign and the long s fold onto ASCII letters (k, s).
             asciiFold_ = std::all_of(folded_.begin(), folded_.end(), [](char32_t c) { return c < 0x80 && c != U'k' && c != U's'; });
         }
         return;
     }
     std::vector<std::size_t> origin;
-    std::string pattern = translatePattern(spec_.Pattern, origin);
-    if (spec_.WholeWord) pattern = wholeWordPattern(pattern, origin);
+    std::string pattern = translatePattern(query_.Pattern, origin);
+    if (query_.WholeWord) pattern = wholeWordPattern(pattern, origin);
     pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(cc, PCRE2_NEWLINE_ANYCRLF);
     pcre2_set_bsr(cc, PCRE2_BSR_ANYCRLF);
     uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE | PCRE2_MATCH_INVALID_UTF;
-    if (!spec_.MatchCase) options |= PCRE2_CASELESS;
+    if (!query_.MatchCase) options |= PCRE2_CASELESS;
     int code = 0;
     PCRE2_SIZE offset = 0;
     re_ = std::make_unique<Regex>();
@@ -174,8 +174,8 @@ TTextSearcher::TTextSearcher(const TSearchSpec& spec) : spec_(spec) {
         const std::size_t byte = origin[std::min<std::size_t>(offset, origin.size() - 1)];
         // The position counts characters of the pattern typed.
         long chars = 0;
-        for (std::size_t i = 0; i < byte && i < spec_.Pattern.size();) {
-            decodeAt(spec_.Pattern, i, &i);
+        for (std::size_t i = 0; i < byte && i < query_.Pattern.size();) {
+            decodeAt(query_.Pattern, i, &i);
             ++chars;
         }
         re_.reset();
@@ -205,11 +205,11 @@ bool TTextSearcher::isWholeWord(std::string_view text, TMatchRange m) const {
 std::optional<TMatchRange> TTextSearcher::Find(std::string_view text, std::size_t from, std::size_t end,
                                                bool notEmptyAtFrom) {
     end = std::min(end, text.size());
-    if (spec_.Pattern.empty()) return std::nullopt;
+    if (query_.Pattern.empty()) return std::nullopt;
     while (from <= end) {
-        std::optional<TMatchRange> m = spec_.Regular ? findRegex(text, from, end, notEmptyAtFrom) : findPlain(text, from, end);
+        std::optional<TMatchRange> m = query_.Regular ? findRegex(text, from, end, notEmptyAtFrom) : findPlain(text, from, end);
         if (!m) return std::nullopt;
-        if (!spec_.WholeWord || spec_.Regular || isWholeWord(text, *m)) {
+        if (!query_.WholeWord || query_.Regular || isWholeWord(text, *m)) {
             last_ = *m;
             return m;
         }
@@ -222,10 +222,10 @@ std::optional<TMatchRange> TTextSearcher::Find(std::string_view text, std::size_
 
 std::optional<TMatchRange> TTextSearcher::findPlain(std::string_view text, std::size_t from, std::size_t end) {
     const std::string_view hay = text.substr(0, end);
-    if (spec_.MatchCase) {
-        const std::size_t at = hay.find(spec_.Pattern, from);
+    if (query_.MatchCase) {
+        const std::size_t at = hay.find(query_.Pattern, from);
         if (at == std::string_view::npos) return std::nullopt;
-        return TMatchRange{at, at + spec_.Pattern.size()};
+        return TMatchRange{at, at + query_.Pattern.size()};
     }
     if (asciiFold_) {
         const std::size_t n = folded_.size();
@@ -278,7 +278,7 @@ std::optional<TMatchRange> TTextSearcher::findRegex(std::string_view text, std::
 
 void TTextSearcher::AppendReplacement(std::string_view text, std::string_view replacement, std::string_view lineBreak,
                                       std::string& out) const {
-    if (!spec_.Regular) {
+    if (!query_.Regular) {
         out += replacement;
         return;
     }

@@ -20,7 +20,7 @@
 
 namespace penwick {
 
-struct TSearchSpec {
+struct TSearchQuery {
     std::string Pattern;
     bool Regular = false;
     bool MatchCase = false;
@@ -50,12 +50,12 @@ class TTextSearcher {
 public:
     // Compiles the pattern; raises ESearchError for an invalid expression. An empty pattern finds
     // nothing.
-    explicit TTextSearcher(const TSearchSpec& spec);
+    explicit TTextSearcher(const TSearchQuery& query);
     ~TTextSearcher();
     TTextSearcher(const TTextSearcher&) = delete;
     TTextSearcher& operator=(const TTextSearcher&) = delete;
 
-    const TSearchSpec& Spec() const { return spec_; }
+    const TSearchQuery& Query() const { return query_; }
 
     // The first match that starts at or after `from` and ends at or before `end` (`end` clipped to
     // the text). The text outside [from, end) is still seen as context (word boundaries, "^",
@@ -79,7 +79,7 @@ private:
                                          bool notEmptyAtFrom);
     bool isWholeWord(std::string_view text, TMatchRange m) const;
 
-    TSearchSpec spec_;
+    TSearchQuery query_;
     std::u32string folded_;  // the plain pattern, case-folded, when case does not matter
     bool asciiFold_ = false;  // folded_ is ASCII and no other character folds onto its letters
     std::unique_ptr<Regex> re_;

@@ -95,6 +95,8 @@ std::string header(const TRecoverySnapshot& s) {
     line("filesize", std::to_string(s.Stamp.Size));
     line("filetime", std::to_string(s.Stamp.MTimeNs));
     line("filecrc", escape(s.Stamp.Crc));
+    line("filectime", std::to_string(s.Stamp.CTimeNs));
+    line("fileinode", std::to_string(s.Stamp.Inode));
     line("highlighter", escape(s.Highlighter));
     line("caretline", std::to_string(s.CaretLine));
     line("caretcolumn", std::to_string(s.CaretColumn));
@@ -167,6 +169,9 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
     s.Stamp.Size = number(fields, "filesize");
     s.Stamp.MTimeNs = number(fields, "filetime");
     s.Stamp.Crc = text("filecrc");
+    // Snapshots written before these were kept lack them: 0 leaves the checksum to decide.
+    if (fields.count("filectime")) s.Stamp.CTimeNs = number(fields, "filectime");
+    if (fields.count("fileinode")) s.Stamp.Inode = static_cast<std::uint64_t>(number(fields, "fileinode"));
     s.Highlighter = text("highlighter");
     s.CaretLine = static_cast<int>(number(fields, "caretline"));
     s.CaretColumn = static_cast<int>(number(fields, "caretcolumn"));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "TempProfile.h"
 #include "base/uCRC32.h"
@@ -28,7 +29,7 @@ TRecoverySnapshot sample() {
     s.LineBreakStyle = 2;
     s.Mark = true;
     s.OddTail = "\x00"s;
-    s.Stamp = TFileStamp{12345, 1700000000123456789, "$0A1B2C3D"};
+    s.Stamp = TFileStamp{12345, 1700000000123456789, "$0A1B2C3D", 1700000000223456789, 4242424242};
     s.Highlighter = "C++ File";
     s.CaretLine = 7;
     s.CaretColumn = 3;
@@ -125,6 +126,28 @@ TEST(Recovery, SnapshotsOfTheFirstVersionStillRead) {
     second.replace(0, 19, "penwick-snapshot 2\n");
     penwick::test::WriteAll(path, second + "end " + CrcOf(second) + "\n");
     EXPECT_THROW(ReadSnapshotFile(path), ERecoveryDamaged);
+}
+
+// Snapshots written before the file's status change time and inode were kept read with both
+// unknown (0), which leaves the checksum to decide whether the file changed.
+TEST(Recovery, SnapshotsWithoutStatusTimeAndInodeStillRead) {
+    penwick::test::TempDir dir;
+    const std::string path = dir.File("page-1.snap");
+    WriteSnapshotFile(path, sample());
+    const std::string whole = penwick::test::ReadAll(path);
+    std::string body = whole.substr(0, whole.size() - std::string("end $00000000\n").size());
+    for (const char* key : {"filectime ", "fileinode "}) {
+        const std::size_t at = body.find(std::string("\n") + key);
+        ASSERT_NE(at, std::string::npos) << key;
+        body.erase(at + 1, body.find('\n', at + 1) - at);
+    }
+    penwick::test::WriteAll(path, body + "end " + CrcText(Crc32c(0, body)) + "\n");
+    const TRecoverySnapshot back = ReadSnapshotFile(path);
+    EXPECT_EQ(back.Stamp.Size, 12345);
+    EXPECT_EQ(back.Stamp.Crc, "$0A1B2C3D");
+    EXPECT_EQ(back.Stamp.CTimeNs, 0);
+    EXPECT_EQ(back.Stamp.Inode, 0u);
+    EXPECT_EQ(back.Text, sample().Text);
 }
 
 TEST(Recovery, FoldersAndFiles) {

@@ -256,7 +256,7 @@ std::string NewCopyId() {
 
 // ---- the writer ------------------------------------------------------------------------------
 
-TRecoveryWriter::TRecoveryWriter() : thread_([this] { run(); }) {}
+TRecoveryWriter::TRecoveryWriter(std::chrono::milliseconds keepSpare) : keepSpare_(keepSpare), thread_([this] { run(); }) {}
 
 TRecoveryWriter::~TRecoveryWriter() {
     {
@@ -308,10 +308,26 @@ std::uint64_t TRecoveryWriter::WritesDone() const {
     return writesDone_;
 }
 
+std::string TRecoveryWriter::TakeSpare() {
+    std::lock_guard lock(mutex_);
+    std::string spare = std::move(spare_);
+    spare_ = std::string();
+    spare.clear();
+    return spare;
+}
+
 void TRecoveryWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        const bool woken = wake_.wait_for(lock, keepSpare_, [this] { return stopping_ || !queue_.empty(); });
+        if (!woken || (stopping_ && queue_.empty())) {
+            // Idle (or ending): the kept buffer goes, freed here rather than on a caller's thread.
+            std::string unused = std::move(spare_);
+            spare_ = std::string();
+            lock.unlock();
+            unused = std::string();
+            lock.lock();
+        }
         if (queue_.empty()) {
             if (stopping_) return;
             continue;
@@ -336,7 +352,17 @@ void TRecoveryWriter::run() {
         } catch (const std::exception& e) {
             error = reason = e.what();
         }
-        task = Task{};  // the text's memory goes here, on this thread, not under the lock
+        // The text's memory goes here, on this thread, not under the lock; or it is kept for the
+        // next snapshot when nobody else holds it (the snapshot was made non-const by its maker,
+        // and this is its last owner).
+        std::string reusable;
+        if (task.Snapshot && task.Snapshot.use_count() == 1 && task.Snapshot->Text.capacity() >= kSpareMin)
+            reusable = std::move(const_cast<TRecoverySnapshot&>(*task.Snapshot).Text);
+        task = Task{};
+        lock.lock();
+        if (reusable.capacity() > spare_.capacity()) std::swap(reusable, spare_);
+        lock.unlock();
+        reusable = std::string();
         lock.lock();
         busy_ = false;
         if (!error.empty()) {

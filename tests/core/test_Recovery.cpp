@@ -243,3 +243,42 @@ TEST(Recovery, TheWriterKeepsOrderAndOnlyTheNewestWaitingText) {
     EXPECT_EQ(writer.LastError(), "");
     EXPECT_FALSE(writer.Failed(gone));
 }
+
+// The buffer of a large snapshot comes back for the next one once written, unless someone else
+// still holds the snapshot; it is let go when no write comes for a while.
+TEST(Recovery, TheWriterKeepsTheBufferOfALargeSnapshot) {
+    penwick::test::TempDir dir;
+    const std::string p = dir.File("page-1.snap");
+    TRecoveryWriter writer(std::chrono::milliseconds(300));
+    const std::string big(3u << 20, 'b');
+    auto s = std::make_shared<TRecoverySnapshot>();
+    s->Text = big;
+    writer.Write(p, std::move(s));
+    writer.Flush();
+    std::string spare = writer.TakeSpare();
+    EXPECT_EQ(spare, "");
+    EXPECT_GE(spare.capacity(), big.size());
+    EXPECT_EQ(writer.TakeSpare().capacity() >= big.size(), false);  // handed out once
+    EXPECT_EQ(ReadSnapshotFile(p).Text, big);
+
+    // Held by the caller too: its text is never taken from under it.
+    auto held = std::make_shared<TRecoverySnapshot>();
+    held->Text = big;
+    writer.Write(p, held);
+    writer.Flush();
+    EXPECT_EQ(held->Text, big);
+    EXPECT_LT(writer.TakeSpare().capacity(), big.size());
+
+    // Small texts are not kept; a kept buffer goes after the idle time.
+    auto small = std::make_shared<TRecoverySnapshot>();
+    small->Text = "short";
+    writer.Write(p, std::move(small));
+    writer.Flush();
+    EXPECT_LT(writer.TakeSpare().capacity(), TRecoveryWriter::kSpareMin);
+    auto again = std::make_shared<TRecoverySnapshot>();
+    again->Text = big;
+    writer.Write(p, std::move(again));
+    writer.Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_LT(writer.TakeSpare().capacity(), big.size());
+}

@@ -210,7 +210,8 @@ private slots:
     }
 
     // The answer applies only to the page as it was asked about: saved meanwhile (here while the
-    // question is open), Yes reloads nothing and the page keeps its text.
+    // question is open, then changed again by the other program), Yes reloads nothing and the page
+    // keeps its text; the newer change is asked about on its own.
     void anAnswerForAPageSavedMeanwhileIsDropped() {
         Shown shown;
         TMainDialog& w = shown.w;
@@ -221,14 +222,16 @@ private slots:
             p->Editor()->setFocus();
             QTest::keyClicks(p->Editor(), "kept ");
             w.SavePage(p);
+            writeFile(p->FileName, "later\n");
         };
         writeFile(p->FileName, "from elsewhere\n");
         QTRY_COMPARE_WITH_TIMEOUT(q.asked.size(), 1, kAsked);
         QCOMPARE(q.overwrite.size(), 1);
         QCOMPARE(text(p), QString("kept old\n"));
-        QCOMPARE(readFile(p->FileName), QByteArray("kept old\n"));
-        waitLooks(w, 2);
-        QCOMPARE(q.asked.size(), 1);
+        QVERIFY(!p->IsModified());
+        QTRY_COMPARE_WITH_TIMEOUT(q.asked.size(), 2, kAsked);
+        QCOMPARE(text(p), QString("kept old\n"));
+        QCOMPARE(readFile(p->FileName), QByteArray("later\n"));
     }
 
     // An unchanged file costs the monitor no read; a touch costs one read, then none again.

@@ -59,7 +59,7 @@ public:
     void ShowMaximized();
 
     // Whether another program has written the page's file since the page loaded or saved it.
-    // Cheap while size and time match; reads the file only when they differ. A file that is gone
+    // Cheap while size, times and inode match; reads the file only when one of them differs. A file that is gone
     // is not "changed" (a save writes it again); an untitled page never is.
     bool ChangedOnDisk() const;
     // Records the file's state after a load (size and time taken before reading) or a save, with

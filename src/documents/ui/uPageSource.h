@@ -203,7 +203,11 @@ public:
 
     // Set while the text differs from what was loaded or last saved.
     bool EditedSinceLoad() const { return edited_; }
-    void NoteEdited() { edited_ = true; }
+    // (A large text reports its edits only here: they count as changes for the crash snapshots.)
+    void NoteEdited() {
+        edited_ = true;
+        ++changeCount_;
+    }
     // The view reports every insertion and deletion so the size stays known without a recount.
     void NoteTextChange(const char* text, int length, bool inserted);
     // While the page replaces its whole text (load, charset change) changes are not counted.

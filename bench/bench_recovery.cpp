@@ -123,10 +123,11 @@ struct Window {
         // The first keys of a freshly opened page pay for work done once (layout, undo buffer).
         for (int i = 0; i < 5; ++i) type();
     }
-    void type() {
+    // `settle`: let the event loop run after the key, as it does between a person's keys.
+    void type(bool settle = true) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
         QApplication::sendEvent(page->Editor(), &press);
-        QApplication::processEvents();
+        if (settle) QApplication::processEvents();
     }
 };
 
@@ -149,13 +150,14 @@ void BM_SnapshotTick(benchmark::State& state) {
         return;
     }
     // The first snapshot of a page allocates its buffer; those taken while typing goes on copy
-    // into the buffer the writer hands back.
-    w.type();
+    // into the buffer the writer hands back. No event loop runs from here on: the keeper's own
+    // timer would take the snapshot outside the measured look.
+    w.type(false);
     keeper.Tick(true);
     keeper.Flush();
     for (auto _ : state) {
         state.PauseTiming();
-        w.type();
+        w.type(false);
         state.ResumeTiming();
         keeper.Tick(true);
         state.PauseTiming();

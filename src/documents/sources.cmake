@@ -12,6 +12,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uMatchPairs.cpp
   src/documents/uScanKeywordThread.cpp
   src/documents/uTextDocument.cpp
+  src/documents/uTextStream.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/dmHL.cpp
@@ -22,10 +23,12 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/uFoldApplier.cpp
   src/documents/ui/uHighlighterLexer.cpp
   src/documents/ui/uMDI.cpp
+  src/documents/ui/uOpenProgress.cpp
   src/documents/ui/uPageCollector.cpp
   src/documents/ui/uPageCustom.cpp
   src/documents/ui/uPageEditor.cpp
   src/documents/ui/uPageHex.cpp
   src/documents/ui/uPageSource.cpp
   src/documents/ui/uRuler.cpp
+  src/documents/ui/uStyleOnDemand.cpp
 )

@@ -4,7 +4,8 @@
 
 #include "base/uUtils.h"
 #include "base/uCRC32.h"
-#include "documents/uTextDocument.h"
+#include "base/uCodepages.h"
+#include "documents/uTextStream.h"
 
 namespace penwick {
 
@@ -80,17 +81,17 @@ bool IsBinaryPrefix(std::string_view prefix) {
 bool IsBinaryFile(const std::string& fileName) { return IsBinaryPrefix(ReadFilePrefix(fileName, kKindProbeSize)); }
 
 TFileInfo InspectFile(const std::string& fileName) {
-    const std::string bytes = ReadWholeFile(fileName);
+    // One pass over blocks: the facts of a first open without keeping the file or its text.
+    TTextDecoder decoder(nullptr, false);
+    StreamTextFile(fileName, decoder);
+    const TTextFacts& facts = decoder.Facts();
     TFileInfo info;
-    info.Binary = IsBinaryPrefix(std::string_view(bytes).substr(0, kKindProbeSize));
-    TTextDocument doc;
-    doc.LoadFromBytes(bytes);
-    doc.ApplyFirstOpenCharset();
-    info.Encoding = doc.Encoding();
-    info.Charset = doc.Charset();
-    info.LineBreak = doc.LineBreakStyle();
-    info.Size = static_cast<std::int64_t>(bytes.size());
-    info.Crc = CrcOf(bytes);
+    info.Binary = IsBinaryPrefix(decoder.Head());
+    info.Encoding = facts.Encoding;
+    info.Charset = facts.LooksDos && facts.Encoding == TEncoding::Ansi ? kCharsetDos : facts.Charset;
+    info.LineBreak = facts.LineBreak;
+    info.Size = static_cast<std::int64_t>(facts.FileBytes);
+    info.Crc = CrcText(facts.Crc);
     return info;
 }
 

@@ -24,6 +24,7 @@
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uRuler.h"
+#include "documents/ui/uStyleOnDemand.h"
 
 namespace penwick {
 
@@ -124,6 +125,10 @@ TFormSource::TFormSource(QWidget* parent)
 
     editor_->installEventFilter(this);
     editor_->viewport()->installEventFilter(this);
+    styler_ = new TStyleOnDemand(editor_, [this] {
+        const TPageSource* page = SourcePage();
+        return page && page->IsLoading();
+    });
 
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int, int index) {
         ruler_->SetCursorColumn(index);
@@ -255,6 +260,7 @@ void TFormSource::FlushPendingInserts() {
 
 void TFormSource::TextReplaced() {
     pendingInsert_ = {0, 0};
+    styler_->Reset();
     control_->UpdateGutterWidth();
     markerFrom_ = markerTo_ = 0;
     // The widget answers every insertion and deletion it reports by counting the characters from the

@@ -23,6 +23,9 @@
 #include "documents/uHighlighterChoice.h"
 #include "documents/uHistory.h"
 #include "editing/uHtmlFormat.h"
+#include "documents/ui/uOpenProgress.h"
+#include "documents/ui/uStyleOnDemand.h"
+#include "documents/uTextStream.h"
 
 namespace penwick {
 
@@ -201,8 +204,11 @@ void TPageSource::applyHighlighter() {
         ed->SendScintilla(Sci::SCI_SETLEXER, Sci::SCLEX_NULL);
     }
     // The page's look (font, colours) goes back over whatever the language set.
-    if (Form()) Form()->ApplyEditorLook();
-    ed->SendScintilla(Sci::SCI_COLOURISE, 0, -1);
+    if (Form()) {
+        Form()->ApplyEditorLook();
+        // Styled as the lines are shown, not all at once.
+        Form()->Styler().Reset();
+    }
 }
 
 void TPageSource::RefreshHighlighter() {
@@ -336,7 +342,57 @@ bool TPageSource::FindReplace(bool, bool, bool&) {
     return false;
 }
 
+bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc,
+                                     TOpenProgress& progress) {
+    QsciScintilla* ed = Editor();
+    // While the text streams in, the widget reports nothing: an append that tells every listener
+    // costs far more than the append itself.
+    const long eventMask = ed->SendScintilla(Sci::SCI_GETMODEVENTMASK);
+    ed->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0);
+    ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0);
+    ed->SendScintilla(Sci::SCI_CLEARALL);
+    const std::uint64_t fileSize = RegularFileSize(path);
+    // UTF-8 text takes as many bytes as its file; a code page's text may take more, which the first
+    // block tells, and the buffer is sized once more then.
+    if (fileSize > 0) ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(fileSize + 1));
+    qint64 characters = 0;
+    bool sized = false;
+    TTextDecoder decoder([&](std::string_view utf8) {
+        if (!sized) {
+            sized = true;
+            const TTextFacts& facts = decoder.Facts();
+            if (fileSize > 0 && facts.FileBytes > 0 && facts.TextBytes > facts.FileBytes) {
+                const double ratio = double(facts.TextBytes) / double(facts.FileBytes);
+                ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(double(fileSize) * ratio * 1.02) + 4096);
+            }
+        }
+        ed->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+        characters += countCharacters(utf8.data(), utf8.size());
+        return true;
+    });
+    bool done = false;
+    try {
+        done = StreamTextFile(path, decoder, [&](std::uint64_t read, std::uint64_t total) {
+            return progress.Step(read, total);
+        });
+    } catch (...) {
+        ed->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask);
+        ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
+        throw;
+    }
+    ed->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask);
+    ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
+    ed->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    if (!done) return false;
+    ed->SendScintilla(Sci::SCI_GOTOPOS, 0);
+    doc.AdoptLoadedElsewhere(decoder.Facts());
+    crc = CrcText(decoder.Facts().Crc);
+    characters_ = characters;
+    return true;
+}
+
 bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
+    cancelled_ = false;
     if (fileName.isEmpty()) return false;
     WaitCursor wait;
     if (keepPosition) StorePosition();
@@ -344,29 +400,47 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     if (wrapped) Editor()->setWrapMode(QsciScintilla::WrapNone);
     bool ok = true;
     loading_ = true;
-    try {
-        const std::string path = fileName.toStdString();
-        TTextDocument doc;
-        std::string crc;
-        {
-            const std::string bytes = ReadWholeFile(path);
-            crc = CrcOf(bytes);
-            doc.LoadFromBytes(bytes);
+    // The file streams straight into the editor, so what the page held must be kept aside to come
+    // back when the read fails or is cancelled; an empty page has nothing to keep.
+    std::string previous;
+    const bool hadText = Editor()->SendScintilla(Sci::SCI_GETLENGTH) > 0;
+    if (hadText) previous = EditorBytes();
+    const qint64 previousCharacters = characters_;
+    auto restore = [&] {
+        SetEditorBytes(previous);
+        characters_ = previousCharacters;
+        std::string().swap(previous);
+    };
+    {
+        // Only an open that makes or fills an empty page can be cancelled: a reload replaces text
+        // the user chose to drop, and cancelling it half way would leave neither.
+        TOpenProgress progress(Form(), !hadText);
+        try {
+            const std::string path = fileName.toStdString();
+            TTextDocument doc;
+            std::string crc;
+            if (!readFileIntoEditor(path, doc, crc, progress)) {
+                cancelled_ = true;
+                ok = false;
+                restore();
+            } else {
+                std::string().swap(previous);
+                doc_ = std::move(doc);
+                Editor()->setModified(false);
+                edited_ = false;
+                if (Form()) Form()->TextReplaced();
+                ClearBookmarks();
+                SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
+                FileCrc = QString::fromStdString(crc);
+                FileName = fileName;
+                UpdateCaption();
+                QDir::setCurrent(QFileInfo(fileName).absolutePath());
+            }
+        } catch (const std::exception&) {
+            ok = false;
+            restore();
+            AppMessageBox(TLanguage::Text(195), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
         }
-        doc_ = std::move(doc);
-        SetEditorBytes(doc_.Text());
-        Editor()->setModified(false);
-        edited_ = false;
-        releaseDocumentText();
-        ClearBookmarks();
-        SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
-        FileCrc = QString::fromStdString(crc);
-        FileName = fileName;
-        UpdateCaption();
-        QDir::setCurrent(QFileInfo(fileName).absolutePath());
-    } catch (const std::exception&) {
-        ok = false;
-        AppMessageBox(TLanguage::Text(195), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
     }
     if (wrapped) SetWordWrap(true);
     if (ok && !ApplyPosition() && !keepPosition) {

@@ -20,6 +20,7 @@ class QsciScintilla;
 namespace penwick {
 
 class TFormSource;
+class TOpenProgress;
 
 class TPageSource : public TPageEditor {
 public:
@@ -159,6 +160,8 @@ public:
     void NoteTextChange(const char* text, int length, bool inserted);
     // While the page replaces its whole text (load, charset change) changes are not counted.
     bool IsLoading() const { return loading_; }
+    // Whether the last LoadFromFile was cancelled by the user (the page then holds what it held).
+    bool LoadCancelled() const { return cancelled_; }
 
 private:
     TPageSource() = default;
@@ -171,6 +174,8 @@ private:
     // The selection's byte range, or the word at the caret; false when both are empty.
     bool selectionOrWord(long& start, long& end) const;
     void applyHighlighter();
+    // Streams the file into the editor; false when cancelled. Raises on a read error.
+    bool readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc, TOpenProgress& progress);
     void recountCharacters();
     std::string lineBreak() const;
     void htmlRewrite(bool toText);
@@ -179,6 +184,7 @@ private:
     TTextDocument doc_;
     bool edited_ = false;
     bool loading_ = false;
+    bool cancelled_ = false;
     bool highlighting_ = true;
     qint64 characters_ = 0;
     std::array<int, kBookmarkCount> bookmarkHandle_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -219,29 +219,52 @@ TFoldScanner::TFoldScanner(const TFoldRegions& regions) : compiled_(std::make_un
 
 TFoldScanner::~TFoldScanner() = default;
 
-TFoldResult TFoldScanner::Scan(std::string_view text) const {
-    TFoldResult result;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    const auto& contexts = compiled_->contexts;
-
+struct TFoldScanner::Run::State {
+    const Compiled* compiled = nullptr;
     int line = 0;
     int ctxIndex = 0;
     std::size_t base = 0;  // first stack entry of the current context
     std::vector<Entry> stack;
-    stack.reserve(64);
     // Open entries per context and closing text: a closing with nothing to close costs no walk down
     // the stack, which keeps a file full of stray closings linear.
-    std::vector<std::vector<int>> openCount(contexts.size());
-    for (std::size_t k = 0; k < contexts.size(); ++k) openCount[k].assign(contexts[k].closeCount, 0);
+    std::vector<std::vector<int>> openCount;
+    std::vector<TFoldRange> ranges;
+    // A multi-line skip (comment, string) still open at the end of the last slice.
+    int pendingSkip = -1;
+    int pendingStart = 0;
+    bool pendingCr = false;  // the last slice ended in "\r": a "\n" first in this one is the same break
+};
+
+TFoldScanner::Run::Run(const TFoldScanner& scanner) : s_(std::make_unique<State>()) {
+    s_->compiled = scanner.compiled_.get();
+    const auto& contexts = s_->compiled->contexts;
+    s_->stack.reserve(64);
+    s_->openCount.resize(contexts.size());
+    for (std::size_t k = 0; k < contexts.size(); ++k) s_->openCount[k].assign(contexts[k].closeCount, 0);
+}
+
+TFoldScanner::Run::~Run() = default;
+
+int TFoldScanner::Run::Line() const { return s_->line; }
+
+void TFoldScanner::Run::Feed(std::string_view text) {
+    State& st = *s_;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const auto& contexts = st.compiled->contexts;
+    int& line = st.line;
+    int& ctxIndex = st.ctxIndex;
+    std::size_t& base = st.base;
+    std::vector<Entry>& stack = st.stack;
+    auto& openCount = st.openCount;
+    std::vector<TFoldRange>& ranges = st.ranges;
+
     auto popTo = [&](std::size_t size) {
         while (stack.size() > size) {
             --openCount[stack.back().ctx][stack.back().closeId];
             stack.pop_back();
         }
     };
-    std::vector<TFoldRange>& ranges = result.Ranges;
-
     auto emit = [&](int start) {
         if (line > start) ranges.push_back({start, line});
     };
@@ -251,8 +274,44 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
         ++i;
         ++line;
     };
+    // The rest of a multi-line skip from i; false when the slice ends first.
+    auto runSkip = [&](const Context& ctx, const Skip& sk, int start, std::size_t& i) {
+        const unsigned char first = static_cast<unsigned char>(sk.close.front());
+        while (i < n) {
+            const unsigned char b = p[i];
+            if (sk.escape && b == static_cast<unsigned char>(sk.escape)) {
+                ++i;
+                if (i < n && (p[i] == '\n' || p[i] == '\r')) lineBreak(i);
+                else ++i;
+                continue;
+            }
+            if (b == '\n' || b == '\r') {
+                lineBreak(i);
+                continue;
+            }
+            if ((ctx.caseSensitive ? b : lower(b)) == first && textAt(p, n, i, sk.close, ctx.caseSensitive)) {
+                i += sk.close.size();
+                if (sk.foldCloseId >= 0) emit(start);
+                return true;
+            }
+            ++i;
+        }
+        return false;
+    };
 
     std::size_t i = 0;
+    // A "\r\n" split between two slices is one break, counted with the "\r".
+    if (st.pendingCr && n > 0 && p[0] == '\n') i = 1;
+    st.pendingCr = n > 0 && p[n - 1] == '\r';
+    if (st.pendingSkip >= 0) {
+        const Context& ctx = contexts[ctxIndex];
+        const int skip = st.pendingSkip;
+        st.pendingSkip = -1;
+        if (!runSkip(ctx, ctx.skips[skip], st.pendingStart, i)) {
+            st.pendingSkip = skip;
+            return;
+        }
+    }
     while (i < n) {
         const Context& ctx = contexts[ctxIndex];
         const unsigned char c = p[i];
@@ -333,7 +392,6 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
                 const int start = line;
                 const std::string& parent = ctx.parentClose;
                 i += len;
-                bool closed = false;
                 if (sk.kind == TSkipKind::Line) {
                     while (i < n && p[i] != '\n' && p[i] != '\r') {
                         if (sk.escape && p[i] == static_cast<unsigned char>(sk.escape)) {
@@ -351,33 +409,21 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
                     }
                     break;
                 }
-                const unsigned char first = static_cast<unsigned char>(sk.close.front());
-                while (i < n) {
-                    const unsigned char b = p[i];
-                    if (sk.escape && b == static_cast<unsigned char>(sk.escape)) {
-                        ++i;
-                        if (i < n && (p[i] == '\n' || p[i] == '\r')) lineBreak(i);
-                        else ++i;
-                        continue;
-                    }
-                    if (b == '\n' || b == '\r') {
-                        lineBreak(i);
-                        continue;
-                    }
-                    if ((ctx.caseSensitive ? b : lower(b)) == first && textAt(p, n, i, sk.close, ctx.caseSensitive)) {
-                        i += sk.close.size();
-                        closed = true;
-                        break;
-                    }
-                    ++i;
+                if (!runSkip(ctx, sk, start, i)) {
+                    st.pendingSkip = hit->index;
+                    st.pendingStart = start;
                 }
-                if (closed && sk.foldCloseId >= 0) emit(start);
                 break;
             }
         }
     }
+}
 
-    result.LineCount = line + 1;
+TFoldResult TFoldScanner::Run::Finish() {
+    TFoldResult result;
+    result.LineCount = s_->line + 1;
+    result.Ranges = std::move(s_->ranges);
+    auto& ranges = result.Ranges;
     std::sort(ranges.begin(), ranges.end(), [](const TFoldRange& a, const TFoldRange& b) {
         return a.StartLine != b.StartLine ? a.StartLine < b.StartLine : a.EndLine > b.EndLine;
     });
@@ -395,6 +441,12 @@ TFoldResult TFoldScanner::Scan(std::string_view text) const {
         result.Levels[l] = level;
     }
     return result;
+}
+
+TFoldResult TFoldScanner::Scan(std::string_view text) const {
+    Run run(*this);
+    run.Feed(text);
+    return run.Finish();
 }
 
 }  // namespace penwick

@@ -41,6 +41,25 @@ public:
 
     TFoldResult Scan(std::string_view text) const;
 
+    // The same scan given the text in slices, each ending at a line break or at the end of the
+    // text (a "\r\n" may be split between two): the result equals Scan over the whole. The scanner
+    // must outlive the run.
+    class Run {
+    public:
+        explicit Run(const TFoldScanner& scanner);
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        void Feed(std::string_view slice);
+        // Lines counted so far (the line the next slice starts on).
+        int Line() const;
+        TFoldResult Finish();
+
+    private:
+        struct State;
+        std::unique_ptr<State> s_;
+    };
+
     struct Compiled;
 
 private:

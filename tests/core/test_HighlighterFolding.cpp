@@ -192,3 +192,48 @@ TEST(HighlighterFolding, RegionsFollowThePositionName) {
     EXPECT_TRUE(regions.Empty());
     EXPECT_TRUE(regions.Skips.empty());
 }
+
+// A scan fed line-aligned slices (as the view hands them over, at most a slice at a time) folds
+// exactly as a scan of the whole text, whatever the slice size: comments, strings and inner
+// languages may run across slice ends, and a "\r\n" may be split between two slices.
+TEST(HighlighterFolding, SlicesFoldAsTheWhole) {
+    const std::string cpp =
+        "#include <x>\n/* a comment\n   { not a block }\n*/\nint f() {\n  const char* s = \"{ \\\n }\";\n"
+        "  switch (x) {\n  case 1:\n    g();\n    break;\n  }\n}\n";
+    const std::string html =
+        "<html>\n<head>\n<script>\nfunction f() {\n  // </script> ends it\n}\n</script>\n<!-- a\ncomment -->\n"
+        "<table>\n<tr>\n<td>x</td>\n</tr>\n</table>\n</html>\n";
+    struct Case {
+        const char* Language;
+        std::string Text;
+    };
+    for (const Case& c : {Case{"C++ File", cpp}, Case{"HTML Document", html}, Case{"Pascal File", "begin\n{ c\n}\nend\n"}}) {
+        for (const std::string& br : {std::string("\n"), std::string("\r\n"), std::string("\r")}) {
+            std::string text;
+            for (int k = 0; k < 20; ++k) text += withBreaks(c.Text, br);
+            TFoldRegions regions;
+            penwick::LoadFoldRegions(regions, c.Language);
+            const TFoldScanner scanner(regions);
+            const TFoldResult whole = scanner.Scan(text);
+            ASSERT_FALSE(whole.Ranges.empty()) << c.Language;
+            for (std::size_t size : {std::size_t(1), std::size_t(7), std::size_t(64), std::size_t(1000)}) {
+                SCOPED_TRACE(std::string(c.Language) + ", slices of about " + std::to_string(size));
+                TFoldScanner::Run run(scanner);
+                std::size_t at = 0;
+                while (at < text.size()) {
+                    // Cut after the first line break at or past the size (a break's own "\r" or
+                    // "\n" may end the slice, splitting a "\r\n").
+                    std::size_t end = std::min(text.size(), at + size);
+                    while (end < text.size() && text[end - 1] != '\n' && text[end - 1] != '\r') ++end;
+                    run.Feed(std::string_view(text).substr(at, end - at));
+                    at = end;
+                }
+                const TFoldResult sliced = run.Finish();
+                EXPECT_EQ(sliced.LineCount, whole.LineCount);
+                EXPECT_EQ(sliced.Ranges, whole.Ranges);
+                EXPECT_EQ(sliced.Levels, whole.Levels);
+                EXPECT_EQ(sliced.Headers, whole.Headers);
+            }
+        }
+    }
+}

@@ -206,11 +206,16 @@ private slots:
         load(ed, text.toStdString());
         hl.Apply(&ed, position);
         TFoldApplier::Instance().Rescan(&ed, position);
+        // The levels are worked out in the background and land on the main thread.
+        auto levelsNow = [&ed, n = levels.size()] {
+            QList<int> got;
+            for (int line = 0; line < n; ++line)
+                got << static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)));
+            return got;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(levelsNow(), levels, 5000);
         ed.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1L);  // the lexer's folder must not overwrite them
-        QList<int> got;
-        for (int line = 0; line < levels.size(); ++line)
-            got << static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)));
-        QCOMPARE(got, levels);
+        QCOMPARE(levelsNow(), levels);
 
         // A change is rescanned in the background and lands on the main thread.
         ed.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, 0L);

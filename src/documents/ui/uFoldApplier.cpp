@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kPositionProperty = "penwickFoldPosition";
 constexpr int kFoldMargin = 2;
 
-std::string editorText(QsciScintilla* editor) {
-    const auto len = static_cast<std::size_t>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    const char* text = reinterpret_cast<const char*>(editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return text ? std::string(text, len) : std::string();
-}
-
 }  // namespace
 
 TFoldApplier& TFoldApplier::Instance() {
@@ -28,6 +22,9 @@ TFoldApplier& TFoldApplier::Instance() {
 }
 
 TFoldApplier::TFoldApplier() {
+    applyTimer_.setSingleShot(true);
+    applyTimer_.setInterval(0);
+    connect(&applyTimer_, &QTimer::timeout, this, [this] { applySlices(); });
     thread_ = std::make_unique<TScanKeywordThread>([this] { rescanInBackground(); });
 }
 
@@ -78,6 +75,7 @@ void TFoldApplier::watch(QsciScintilla* editor) {
     connect(editor, &QObject::destroyed, this, [this, editor] {
         generation_.erase(editor);
         pending_.erase(editor);
+        applying_.erase(editor);
     });
 }
 
@@ -86,7 +84,9 @@ void TFoldApplier::Rescan(QsciScintilla* editor, int position) {
     editor->setProperty(kPositionProperty, position);
     watch(editor);
     ShowFoldMargin(editor, ApplicationOptions().Editor().CodeFolding());
-    ApplyLevels(editor, scannerFor(position)->Scan(editorText(editor)));
+    // The levels come from the background: until they do, the margin shows no markers.
+    ++generation_[editor];
+    Request(editor);
 }
 
 void TFoldApplier::Request(QsciScintilla* editor) {
@@ -95,60 +95,139 @@ void TFoldApplier::Request(QsciScintilla* editor) {
     thread_->Request();
 }
 
-void TFoldApplier::rescanInBackground() {
-    // The editor belongs to the main thread: it copies the texts, this thread scans the copies.
+bool TFoldApplier::onMainThread(std::function<void()> fn) {
+    // The call is handed over and waited for, never made blocking: Stop() on the main thread wakes
+    // this wait, and the handed-over function then touches nothing of this thread's.
+    auto done = std::make_shared<bool>(false);
     {
         std::lock_guard lock(mutex_);
-        if (quitting_) return;
-        snapshotsTaken_ = false;
+        if (quitting_) return false;
     }
-    QMetaObject::invokeMethod(this, [this] { takeSnapshots(); }, Qt::QueuedConnection);
-    std::vector<Job> jobs;
-    {
-        std::unique_lock lock(mutex_);
-        // Never a blocking call into the main thread: Stop() there wakes this wait.
-        ready_.wait(lock, [this] { return snapshotsTaken_ || quitting_; });
-        if (quitting_) return;
-        jobs.swap(snapshots_);
-    }
-    for (Job& job : jobs) job.Result = job.Scanner->Scan(job.Text);
-    for (Job& job : jobs) std::string().swap(job.Text);
-    QMetaObject::invokeMethod(this, [this, jobs = std::move(jobs)]() mutable { applyResults(std::move(jobs)); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, fn = std::move(fn), done] {
+            fn();
+            {
+                std::lock_guard lock(mutex_);
+                *done = true;
+            }
+            ready_.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return *done || quitting_; });
+    return !quitting_;
 }
 
-void TFoldApplier::takeSnapshots() {
+void TFoldApplier::rescanInBackground() {
+    auto jobs = std::make_shared<std::vector<Job>>();
+    if (!onMainThread([this, jobs] { *jobs = takeJobs(); })) return;
+    for (Job& job : *jobs) {
+        // The scan runs here over slices the main thread copies one at a time, so neither thread
+        // ever holds or copies the whole text.
+        TFoldScanner::Run run(*job.Scanner);
+        auto slice = std::make_shared<Slice>();
+        long offset = 0;
+        bool valid = true;
+        for (;;) {
+            if (!onMainThread([this, slice, editor = job.Editor, generation = job.Generation, offset] {
+                    *slice = copySlice(editor, generation, offset);
+                }))
+                return;
+            if (!slice->Valid) {
+                valid = false;  // the text changed (a rescan is asked for) or the editor is gone
+                break;
+            }
+            run.Feed(slice->Text);
+            std::string().swap(slice->Text);
+            offset = slice->Next;
+            if (slice->Last) break;
+        }
+        if (!valid) continue;
+        job.Result = run.Finish();
+        QMetaObject::invokeMethod(this, [this, job = std::move(job)]() mutable { startApplying(std::move(job)); },
+                                  Qt::QueuedConnection);
+    }
+}
+
+std::vector<TFoldApplier::Job> TFoldApplier::takeJobs() {
     std::vector<Job> jobs;
     for (auto& [key, editor] : pending_) {
         if (!editor) continue;
         Job job;
         job.Editor = editor;
-        job.Text = editorText(editor);
         job.Scanner = scannerFor(editor->property(kPositionProperty).toInt());
         job.Generation = generation_[editor];
         jobs.push_back(std::move(job));
     }
     pending_.clear();
-    {
-        std::lock_guard lock(mutex_);
-        snapshots_ = std::move(jobs);
-        snapshotsTaken_ = true;
-    }
-    ready_.notify_all();
+    return jobs;
 }
 
-void TFoldApplier::applyResults(std::vector<Job> jobs) {
-    for (const Job& job : jobs) {
-        // A text changed since its copy was taken has another rescan coming.
-        if (!job.Editor || generation_[job.Editor.data()] != job.Generation) continue;
-        ApplyLevels(job.Editor, job.Result);
+TFoldApplier::Slice TFoldApplier::copySlice(const QPointer<QsciScintilla>& editor, quint64 generation, long offset) {
+    Slice slice;
+    if (!editor || generation_[editor.data()] != generation) return slice;
+    QsciScintilla* ed = editor.data();
+    const long length = ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    long end = std::min(length, offset + kSliceBytes);
+    if (end < length) {
+        // A slice ends where a line starts; a line longer than a slice goes whole.
+        const long line = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+        const long lineStart = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        if (lineStart > offset) {
+            end = lineStart;
+        } else {
+            const long next = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1));
+            end = next > offset ? next : length;
+        }
     }
+    if (end > offset) {
+        const char* p = reinterpret_cast<const char*>(
+            ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(offset), end - offset));
+        if (p) slice.Text.assign(p, static_cast<std::size_t>(end - offset));
+    }
+    slice.Valid = true;
+    slice.Next = end;
+    slice.Last = end >= length;
+    return slice;
+}
+
+void TFoldApplier::startApplying(Job job) {
+    if (!job.Editor || generation_[job.Editor.data()] != job.Generation) return;
+    Applying& a = applying_[job.Editor.data()];
+    a.Editor = job.Editor;
+    a.Generation = job.Generation;
+    a.Result = std::move(job.Result);
+    a.Next = 0;
+    if (!applyTimer_.isActive()) applyTimer_.start();
+}
+
+void TFoldApplier::applySlices() {
+    for (auto it = applying_.begin(); it != applying_.end();) {
+        Applying& a = it->second;
+        const long lines = a.Editor ? a.Editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) : 0;
+        // A text changed since its scan has another scan coming.
+        if (!a.Editor || generation_[a.Editor.data()] != a.Generation || lines != a.Result.LineCount) {
+            it = applying_.erase(it);
+            continue;
+        }
+        const long to = std::min(lines, a.Next + kApplyLines);
+        applyRange(a.Editor, a.Result, a.Next, to);
+        a.Next = to;
+        if (a.Next >= lines) it = applying_.erase(it);
+        else ++it;
+    }
+    if (!applying_.empty()) applyTimer_.start();
 }
 
 void TFoldApplier::ApplyLevels(QsciScintilla* editor, const TFoldResult& result) {
     const long lines = editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
     if (lines != result.LineCount || static_cast<long>(result.Levels.size()) < lines) return;
-    for (long line = 0; line < lines; ++line) {
+    applyRange(editor, result, 0, lines);
+}
+
+void TFoldApplier::applyRange(QsciScintilla* editor, const TFoldResult& result, long from, long to) {
+    for (long line = from; line < to; ++line) {
         int level = QsciScintillaBase::SC_FOLDLEVELBASE + result.Levels[static_cast<std::size_t>(line)];
         if (result.Headers[static_cast<std::size_t>(line)]) level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
         if (editor->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != level)

@@ -3,11 +3,15 @@
 // worked out by our fold scanner (the lexers' own folders stay off, so every language folds the
 // same way) and handed to the editor line by line.
 //
-// After a load or a change of language the text page rescans at once; while the user types, every
-// change asks the keyword scanner thread, which works on a copy of the text off the main thread and
-// hands the levels back to the main thread; a burst of changes costs one rescan per pause.
+// Scans run on the keyword scanner thread, after a load or a change of language and after the
+// user's changes (a burst of changes costs one rescan per pause). The main thread copies the text to
+// it a slice of at most 1 MiB at a time and sets the levels that come back a slice of lines per turn
+// of the event loop, so a large text never blocks input; until the levels arrive the fold margin
+// shows no markers.
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -51,25 +55,46 @@ private:
     TFoldApplier();
     struct Job {
         QPointer<QsciScintilla> Editor;
-        std::string Text;
         std::shared_ptr<const TFoldScanner> Scanner;
         quint64 Generation = 0;
         TFoldResult Result;
     };
+    struct Slice {
+        bool Valid = false;  // false: the editor is gone or its text changed since the scan began
+        bool Last = false;
+        long Next = 0;
+        std::string Text;
+    };
+    struct Applying {
+        QPointer<QsciScintilla> Editor;
+        quint64 Generation = 0;
+        TFoldResult Result;
+        long Next = 0;
+    };
+    // At most this many bytes are copied for the scanner at a time (a longer line goes whole).
+    static constexpr long kSliceBytes = 1024 * 1024;
+    // Levels set per turn of the event loop.
+    static constexpr long kApplyLines = 50000;
+
     std::shared_ptr<const TFoldScanner> scannerFor(int position);
     void watch(QsciScintilla* editor);
     void rescanInBackground();  // on the scanner thread
-    void takeSnapshots();       // on the main thread
-    void applyResults(std::vector<Job> jobs);
+    // Runs fn on the main thread and waits for it; false when the applier is stopping.
+    bool onMainThread(std::function<void()> fn);
+    std::vector<Job> takeJobs();  // on the main thread
+    Slice copySlice(const QPointer<QsciScintilla>& editor, quint64 generation, long offset);
+    void startApplying(Job job);
+    void applySlices();
+    static void applyRange(QsciScintilla* editor, const TFoldResult& result, long from, long to);
 
     std::unique_ptr<TScanKeywordThread> thread_;
     std::map<int, std::shared_ptr<const TFoldScanner>> scanners_;  // by table index
     std::map<QsciScintilla*, QPointer<QsciScintilla>> pending_;
     std::map<const QsciScintilla*, quint64> generation_;
+    std::map<const QsciScintilla*, Applying> applying_;
+    QTimer applyTimer_;
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::vector<Job> snapshots_;
-    bool snapshotsTaken_ = false;
     bool quitting_ = false;
 };
 

@@ -74,7 +74,7 @@ QImage bookmarkImage(int n) {
 }  // namespace
 
 TFormSource::TFormSource(QWidget* parent)
-    : TFormCustom(parent), editor_(new QsciScintilla()), control_(std::make_unique<TQsciEditorControl>(editor_)) {
+    : TFormCustom(parent), editor_(new TOnDemandEditor()), control_(std::make_unique<TQsciEditorControl>(editor_)) {
     setObjectName("TFormSource");
     editor_->setObjectName("Editor");
     auto* body = new QWidget(this);
@@ -129,6 +129,7 @@ TFormSource::TFormSource(QWidget* parent)
         const TPageSource* page = SourcePage();
         return page && page->IsLoading();
     });
+    static_cast<TOnDemandEditor*>(editor_)->SetStyler(styler_);
 
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int, int index) {
         ruler_->SetCursorColumn(index);

@@ -792,7 +792,9 @@ void TPageSource::ClearBookmark(int n) {
 
 void TPageSource::ClearBookmarks() {
     for (int n = 0; n < kBookmarkCount; ++n) bookmarkHandle_[static_cast<std::size_t>(n)] = -1;
-    for (int n = 0; n < kBookmarkCount; ++n) Editor()->markerDeleteAll(n);
+    // Deleting a marker walks every line even when none is set: ask once whether any is.
+    if (Editor()->SendScintilla(Sci::SCI_MARKERNEXT, 0L, static_cast<long>((1 << kBookmarkCount) - 1)) >= 0)
+        for (int n = 0; n < kBookmarkCount; ++n) Editor()->markerDeleteAll(n);
     if (Form()) Form()->BookmarksChanged();
 }
 

@@ -203,4 +203,14 @@ bool TStyleOnDemand::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void TOnDemandEditor::recolor(int start, int end) {
+    // A range of a screen or so is styled at once (the widget asks for that after small changes).
+    constexpr int kAtOnce = 64 * 1024;
+    if (styler_ && (end < 0 || end - start > kAtOnce)) {
+        styler_->Reset();
+        return;
+    }
+    QsciScintilla::recolor(start, end);
+}
+
 }  // namespace penwick

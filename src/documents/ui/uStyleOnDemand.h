@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-class QsciScintilla;
+#include <Qsci/qsciscintilla.h>
 
 namespace penwick {
 
@@ -67,6 +67,20 @@ private:
     std::vector<std::pair<long, long>> provisional_;  // sorted, disjoint line ranges [from, to)
     long sliceLines_ = 2000;
     QTimer idle_;
+};
+
+// The editor widget of a text view. The widget restyles its whole text whenever its lexer or a
+// lexer property changes; with a styler attached such a request only starts styling on demand
+// again, so changing the language of a large text costs no full pass.
+class TOnDemandEditor : public QsciScintilla {
+    Q_OBJECT
+public:
+    using QsciScintilla::QsciScintilla;
+    void SetStyler(TStyleOnDemand* styler) { styler_ = styler; }
+    void recolor(int start = 0, int end = -1) override;
+
+private:
+    QPointer<TStyleOnDemand> styler_;
 };
 
 }  // namespace penwick

@@ -19,8 +19,10 @@ import time
 import zlib
 
 IDLE_S = 0.5
+BUSY_NS_PER_POLL = 2_000_000  # per 20 ms poll
 TIMEOUT_S = 300
-MB = 1000 * 1000
+# PENWICK_BENCH_SCALE=10 makes every fixture ten times smaller (a quick trial of this script).
+MB = 1000 * 1000 // int(os.environ.get("PENWICK_BENCH_SCALE", "1"))
 
 
 def write_fixture(path, size, words, encoding):
@@ -77,10 +79,14 @@ def wait_idle(pid, env, need_window=True, start=None):
     last_cpu, last_change, window = cpu_ns(pid), time.monotonic(), None
     while time.monotonic() - start < TIMEOUT_S:
         time.sleep(0.02)
+        if not os.path.exists(f"/proc/{pid}/stat"):
+            return None, window
         now_cpu = cpu_ns(pid)
         now = time.monotonic()
-        if now_cpu != last_cpu:
-            last_cpu, last_change = now_cpu, now
+        # A blinking caret costs a little now and then; being busy means more than a tenth of a core.
+        if now_cpu - last_cpu > BUSY_NS_PER_POLL:
+            last_change = now
+        last_cpu = now_cpu
         if need_window and not window:
             window = window_of(pid, env)
             if window:
@@ -92,13 +98,19 @@ def wait_idle(pid, env, need_window=True, start=None):
 
 class Display:
     def __enter__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
-                                     pass_fds=[w], stderr=subprocess.DEVNULL)
-        os.close(w)
-        self.name = ":" + os.read(r, 16).decode().strip()
-        os.close(r)
-        return self
+        for n in range(180, 260):
+            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                continue
+            self.proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                if os.path.exists(f"/tmp/.X11-unix/X{n}") or self.proc.poll() is not None:
+                    break
+                time.sleep(0.05)
+            if self.proc.poll() is None:
+                self.name = f":{n}"
+                return self
+        raise FileNotFoundError("no virtual display could be started")
 
     def __exit__(self, *a):
         self.proc.terminate()
@@ -123,7 +135,11 @@ def run_open(cmd, file, display, actions=()):
             if not window:
                 break
             before = cpu_ns(proc.pid)
-            subprocess.run(["xdotool", "key", "--window", window, key], env=env, stderr=subprocess.DEVNULL)
+            # Real input (XTEST) to the focused window: some toolkits ignore keys sent to a window.
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, stderr=subprocess.DEVNULL)
+            wait_idle(proc.pid, env, False)
+            before = cpu_ns(proc.pid)
+            subprocess.run(["xdotool", "key", key], env=env, stderr=subprocess.DEVNULL)
             wait_idle(proc.pid, env, False)
             result[key] = (cpu_ns(proc.pid) - before) / 1e9
     finally:
@@ -208,7 +224,7 @@ def main():
     for key, what in [("a", "keystroke"), ("ctrl+End", "Ctrl+End"), ("Next", "page down")]:
         ours = measured.get(("Penwick", "100 MB Latin"), {}).get(key)
         theirs = geany.get(key)
-        if ours is not None and theirs:
+        if ours is not None and theirs is not None and theirs > 0:
             rows.append((f"CPU of a {what} in 100 MB / Geany", ours / theirs, 1.5))
         else:
             rows.append((f"CPU of a {what} in 100 MB / Geany (not measured)", float("nan"), 1.5))

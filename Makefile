@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test update-expected bench clean
 
 all: build
 
@@ -28,6 +28,11 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Rewrites the expected colouring and folding of the highlight samples from what the program does
+# now; review the diff before committing it.
+update-expected: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen PENWICK_UPDATE_EXPECTED=1 tests/test_HighlightExpected
 
 # The bench programs, then the whole-process comparisons against the peers (installed by
 # `scripts/install-deps --bench`); it ends with one table of the goals and whether they hold.

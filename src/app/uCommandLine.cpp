@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 
+#include "base/uCodepages.h"
 #include "base/uUtils.h"
 #include "base/uVersion.h"
 #include "config/uRegistryFile.h"
@@ -58,9 +59,11 @@ int printFileInfo(const std::vector<std::string>& files, std::ostream& out, std:
     const THighlighterTable table = startupHighlighterTable();
     for (const auto& file : files) {
         try {
+            // Only regular files are inspected: a FIFO would wait for a writer, a device never ends.
+            if (const std::string why = NotRegularFileReason(file); !why.empty()) throw EFileError("open", file, why);
             const TFileInfo info = InspectFile(file);
             out << "path=" << file << "\tkind=" << (info.Binary ? "hex" : "text")
-                << "\tencoding=" << int(info.Encoding) << "\tcharset=" << info.Charset
+                << "\tencoding=" << int(info.Encoding) << "\tcharset=" << info.Charset << "\tcodepage=" << CharsetCodePageName(info.Charset)
                 << "\tlinebreak=" << int(info.LineBreak) << "\thighlighter="
                 << table.PositionName(ChooseHighlighterPositionForFile(table, file)) << "\tsize=" << info.Size << "\tcrc=" << info.Crc
                 << '\n';
@@ -80,7 +83,7 @@ const std::vector<CliCommand>& commands() {
         {"--help", "--help", "show this help and exit", 0, printHelp},
         {"--version", "--version", "show the product title and file version and exit", 0, printVersion},
         {"--export-settings", "--export-settings FILE",
-         "write all settings to FILE as a .reg file and exit", 1,
+         "write all settings to FILE as a .reg file and exit (a pipe or /dev/stdout is written in place)", 1,
          [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
              return ExportSettingsCommand(a[0], out, err);
          }},
@@ -89,7 +92,7 @@ const std::vector<CliCommand>& commands() {
          [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
              return ImportSettingsCommand(a[0], out, err);
          }},
-        {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset, line breaks, highlighter, size, checksum)", 1,
+        {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset and code page, line breaks, highlighter, size, checksum); exit status 1 when one cannot be read", 1,
          printFileInfo},
     };
     return table;
@@ -98,10 +101,11 @@ const std::vector<CliCommand>& commands() {
 }  // namespace
 
 std::string CommandLineHelp() {
-    std::string text = "Usage: penwick [SWITCHES] [FILE]\n"
+    std::string text = "Usage: penwick [SWITCHES] [FILE...]\n"
                        "       penwick OPTION\n\n"
-                       "Opens FILE (the words that are not switches, joined by blanks) in the running\n"
-                       "editor, or starts it. A file that does not exist is created empty.\n\n"
+                       "Opens each FILE in the running editor, or starts it. A file that does not exist\n"
+                       "is created empty; a FIFO, device or folder is refused. The switches go to the\n"
+                       "file opened last. Exit status 1 when a running editor could not take the files.\n\n"
                        "Switches (exactly these forms, any case; -x:N works as /x:N):\n"
                        "  /x:N            put the caret in column N of the opened file\n"
                        "  /y:N            put the caret on line N of the opened file\n"

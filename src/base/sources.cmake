@@ -5,6 +5,8 @@ list(APPEND PENWICK_CORE_SOURCES
   src/base/uCharset.cpp
   src/base/uCodepages.cpp
   src/base/uFileIO.cpp
+  src/base/uFileNameBytes.cpp
+  src/base/uFileStamp.cpp
   src/base/uFontRec.cpp
   src/base/uFormat.cpp
   src/base/uPathUtils.cpp

@@ -1,6 +1,7 @@
 #include "base/uCRC32.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -25,11 +26,9 @@ std::string CrcOf(std::string_view bytes) {
 }
 
 std::string FileCrcOf(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};
-        throw EFileError("open", fileName, std::strerror(errno));
-    }
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 && errno == ENOENT) return {};
+    const int fd = OpenRegularFileForReading(fileName);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     // Blocks of 256 KiB stay in the cache between the read and the checksum of each block.
     constexpr std::size_t kBlock = 256 * 1024;
@@ -50,4 +49,59 @@ std::string FileCrcOf(const std::string& fileName) {
     return CrcText(static_cast<std::uint32_t>(crc));
 }
 
+// ---- CRC-32C ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kCastagnoli = 0x82F63B78;  // the polynomial, bits reversed
+
+struct Crc32cTable {
+    std::uint32_t Entry[256];
+    constexpr Crc32cTable() : Entry() {
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ kCastagnoli : c >> 1;
+            Entry[i] = c;
+        }
+    }
+};
+constexpr Crc32cTable kCrc32cTable;
+
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) std::uint32_t crc32cHardware(std::uint32_t crc, const unsigned char* p,
+                                                                std::size_t n) {
+    std::uint64_t c = ~crc;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        c = __builtin_ia32_crc32di(c, word);
+    }
+    auto c32 = static_cast<std::uint32_t>(c);
+    for (; n > 0; ++p, --n) c32 = __builtin_ia32_crc32qi(c32, *p);
+    return ~c32;
+}
+
+bool hasCrcInstruction() {
+    static const bool has = __builtin_cpu_supports("sse4.2");
+    return has;
+}
+#endif
+
+}  // namespace
+
+std::uint32_t Crc32cPortable(std::uint32_t crc, std::string_view bytes) {
+    std::uint32_t c = ~crc;
+    for (unsigned char b : bytes) c = kCrc32cTable.Entry[(c ^ b) & 0xFF] ^ (c >> 8);
+    return ~c;
+}
+
+std::uint32_t Crc32c(std::uint32_t crc, std::string_view bytes) {
+#if defined(__x86_64__)
+    if (hasCrcInstruction())
+        return crc32cHardware(crc, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+#endif
+    return Crc32cPortable(crc, bytes);
+}
+
 }  // namespace penwick
+

@@ -15,4 +15,11 @@ std::string CrcOf(std::string_view bytes);
 // file exists but cannot be opened or read.
 std::string FileCrcOf(const std::string& fileName);
 
+// CRC-32C (Castagnoli) of bytes, continuing from `crc` (0 to start). Several times faster than
+// the checksum above where the processor computes it (SSE 4.2), for the program's own files that
+// need no compatibility with other tools. Crc32cPortable is the table version that is used
+// elsewhere; both give the same results.
+std::uint32_t Crc32c(std::uint32_t crc, std::string_view bytes);
+std::uint32_t Crc32cPortable(std::uint32_t crc, std::string_view bytes);
+
 }  // namespace penwick

@@ -7,8 +7,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "config/uLanguage.h"
-#include "config/uRegistryEx.h"
 #include "base/SynUnicode.h"
 
 namespace penwick {
@@ -219,12 +217,13 @@ int UserAnsiCodePage() {
             if (cp > 0) return cp;
         }
     }
-    TRegistryEx reg;
-    if (reg.OpenKeyReadOnly(kMainKey)) {
-        const int cp = reg.ReadIntegerDef("AnsiCodePage", 0);
-        if (cp > 0) return cp;
-    }
     return LocaleAnsiCodePage();
+}
+
+std::string CharsetCodePageName(int charset) {
+    if (charset == kCharsetUtf8) return "utf-8";
+    if (charset == kCharsetUtf16) return "utf-16";
+    return TCodePage::ForCharset(charset)->Name();
 }
 
 int LocaleAnsiCodePage() { return DefaultAnsiCodePageForLocale(ctypeLocale()); }

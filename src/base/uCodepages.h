@@ -62,17 +62,22 @@ private:
     std::unique_ptr<std::uint16_t[]> bytes_;  // BMP character -> byte + 1, 0 when none
 };
 
-// The ANSI code page that charset 0 means. In this order: a positive value from the source set
-// by SetAnsiCodePageSource (tests), the setting "AnsiCodePage" under the main key when it is
-// positive, else the locale's default (DefaultAnsiCodePage: 1251 under a Cyrillic locale, 1252
-// otherwise).
+// The ANSI code page that charset 0 means: a positive value from the source set by
+// SetAnsiCodePageSource, else the locale's default (1251 under a Cyrillic locale, 1252
+// otherwise). This leaf knows no settings store: the program's entry point installs a source that
+// reads the setting (InstallAnsiCodePageSetting), before any window or command-line mode runs.
 int UserAnsiCodePage();
-// Replaces how UserAnsiCodePage() finds its answer; an empty function restores the default.
+// Replaces how UserAnsiCodePage() finds its answer; an empty function leaves only the locale.
+// The source is asked on every call, under a lock, so it may read a setting that changes.
 void SetAnsiCodePageSource(std::function<int()> source);
 // The default for a locale name such as "ru_RU.UTF-8": 1251 for ru, uk, be, bg, sr, mk; else 1252.
 int DefaultAnsiCodePageForLocale(std::string_view locale);
 // The default for the user's locale (LC_ALL, else LC_CTYPE, else LANG).
 int LocaleAnsiCodePage();
+
+// What a charset reads its bytes through, as --info shows it: "utf-8", "utf-16", or the code
+// page's name ("cp1251", "cp866", "KOI8-R", ...); charset 0 names the current ANSI code page.
+std::string CharsetCodePageName(int charset);
 
 // Reads bytes in a charset: 0 to 8 through their code page, 9 as UTF-8 (kept as they are), 10 as
 // UTF-16 in the given byte order. For UTF-16 an odd last byte is not text: it goes to *oddTail

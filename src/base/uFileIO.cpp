@@ -1,14 +1,21 @@
 #include "base/uFileIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
+
+#include "base/uPaths.h"
 
 namespace penwick {
 
@@ -17,7 +24,7 @@ namespace {
 std::string errnoText(int err) { return std::strerror(err); }
 
 [[noreturn]] void fail(const std::string& what, const std::string& fileName, int err) {
-    throw EFileError(what, fileName, errnoText(err));
+    throw EFileError(what, fileName, errnoText(err), err);
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -81,11 +88,48 @@ std::string followLinks(const std::string& fileName) {
     fail("write", fileName, ELOOP);
 }
 
+std::string kindText(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
 }  // namespace
 
+std::string NotRegularFileReason(const std::string& fileName) {
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0) return {};
+    const std::string kind = kindText(st.st_mode);
+    return kind.empty() ? kind : "it is " + kind + ", not a regular file";
+}
+
+int OpenRegularFileForReading(const std::string& fileName) {
+    // Refused before opening where possible (opening some devices has effects of its own) and
+    // checked again on the descriptor, since the name may have changed in between. O_NONBLOCK
+    // keeps the open of a FIFO from waiting for a writer.
+    if (const std::string why = NotRegularFileReason(fileName); !why.empty()) throw EFileError("open", fileName, why);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail("open", fileName, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fail("open", fileName, err);
+    }
+    if (const std::string kind = kindText(st.st_mode); !kind.empty()) {
+        ::close(fd);
+        throw EFileError("open", fileName, "it is " + kind + ", not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 std::string ReadFilePrefix(const std::string& fileName, std::size_t limit) {
-    Fd f(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (f.fd < 0) fail("open", fileName, errno);
+    Fd f(OpenRegularFileForReading(fileName));
     std::string out;
     readAll(f.fd, fileName, out, limit);
     return out;
@@ -124,48 +168,397 @@ bool LooksBinary(const std::string& fileName) {
     }
 }
 
-void SaveFileAtomically(const std::string& fileName, std::string_view bytes) {
-    const std::string target = followLinks(fileName);
+namespace {
+
+// Longest name one folder entry may have; the temporary name must fit as well as the target's.
+constexpr std::size_t kNameMax = NAME_MAX;
+constexpr std::string_view kTempSuffix = ".pwtmp";
+constexpr std::size_t kTempRandom = 8;  // hexadecimal digits between the base and the suffix
+
+std::string baseNameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string hex8(std::uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(v));
+    return buf;
+}
+
+std::uint32_t nameHash(std::string_view text, std::uint32_t seed = 0) {
+    return static_cast<std::uint32_t>(crc32_z(seed, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+}
+
+// The part of the temporary name taken from the target: the whole base name when it fits, else
+// its start (cut at a character boundary) and a hash of the whole, so two long names that share
+// their start still get names of their own.
+std::string tempStem(const std::string& base) {
+    const std::size_t room = kNameMax - (1 + 1 + kTempRandom + kTempSuffix.size());
+    if (base.size() <= room) return base;
+    std::size_t keep = room - 1 - 8;
+    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+    return base.substr(0, keep) + "~" + hex8(nameHash(base));
+}
+
+bool isTempNameOf(const std::string& entry, const std::string& stem) {
+    const std::string prefix = "." + stem + ".";
+    if (entry.size() != prefix.size() + kTempRandom + kTempSuffix.size()) return false;
+    if (entry.compare(0, prefix.size(), prefix) != 0) return false;
+    if (entry.compare(entry.size() - kTempSuffix.size(), kTempSuffix.size(), kTempSuffix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + kTempRandom; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(entry[i]))) return false;
+    return true;
+}
+
+// Temporary files of earlier saves of this target: ours (same owner), regular, and held by no
+// process (a save holds an exclusive flock on its temporary file until it is renamed). Errors only
+// mean a file stays.
+void removeStaleTemps(const std::string& dir, const std::string& stem) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (!isTempNameOf(name, stem)) continue;
+        const std::string path = dir + "/" + name;
+        Fd f(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (f.fd < 0) continue;
+        struct stat held {}, now {};
+        if (::fstat(f.fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid()) continue;
+        if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) continue;  // a running save holds it
+        // Still the same file under that name (not replaced since it was opened).
+        if (::lstat(path.c_str(), &now) != 0 || now.st_ino != held.st_ino || now.st_dev != held.st_dev) continue;
+        ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
+mode_t currentUmask() {
+    // Read without changing it (umask() would, for a moment, for every thread).
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned mask = 0;
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                std::fclose(f);
+                return static_cast<mode_t>(mask);
+            }
+        }
+        std::fclose(f);
+    }
+    return 022;
+}
+
+void writeAllAt(int fd, std::string_view bytes, off_t offset, bool positioned) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = positioned ? ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done))
+                                     : ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw errno;
+        }
+        if (n == 0) throw ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void fsyncFolder(const std::string& dir) {
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// Writes a new file beside `target` and renames it over it. `old` is the target's state when it
+// exists (its mode and group are given to the new file), null for a new file.
+// `newMode`: the mode of a new file; 0 means 0666 less the umask.
+void replaceByRename(const std::string& target, const std::string& shown, std::string_view bytes, const struct stat* old,
+                     mode_t newMode = 0) {
     const std::string dir = directoryOf(target);
-    const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    const std::string stem = tempStem(baseNameOf(target));
+    removeStaleTemps(dir, stem);
 
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) fail("write", fileName, EISDIR);
+    std::random_device rd;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = dir + "/." + stem + "." + hex8(static_cast<std::uint32_t>(rd())) + std::string(kTempSuffix);
+        // Private until it has the target's mode: nobody else can open it in the meantime.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) fail("write", shown, errno);
+    }
+    if (fd < 0) fail("write", shown, EEXIST);
 
-    // A fresh name beside the target: the rename must not cross file systems.
+    auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        fail("write", shown, err);
+    };
+    // Held until the file is closed after the rename: a later save sees it is in use.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    try {
+        writeAllAt(fd, bytes, 0, false);
+    } catch (int err) {
+        abandon(err);
+    }
+    if (::fsync(fd) != 0) abandon(errno);
+    if (old) {
+        // The group first (a change of owner clears the set-id bits); only root can keep another
+        // owner, and a group the user is not in cannot be kept: neither is a reason to refuse.
+        const uid_t uid = ::geteuid() == 0 ? old->st_uid : static_cast<uid_t>(-1);
+        if (::fchown(fd, uid, old->st_gid) != 0) { /* keep our own */ }
+        if (::fchmod(fd, old->st_mode & 07777) != 0) abandon(errno);
+    } else {
+        if (::fchmod(fd, newMode ? newMode : 0666 & ~currentUmask()) != 0) abandon(errno);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) abandon(errno);
+    ::close(fd);
+    // Make the rename itself durable; the data is already safe, so a failure here is not reported.
+    fsyncFolder(dir);
+}
+
+// Names that stand for an already open stream of this process (/dev/stdout, /dev/fd/1,
+// /proc/self/fd/1): written where the stream points, appending, as a shell redirection would.
+bool isStreamName(const std::string& name) {
+    return name == "/dev/stdout" || name == "/dev/stderr" || name.rfind("/dev/fd/", 0) == 0 || name.rfind("/proc/", 0) == 0;
+}
+
+void writeToNode(const std::string& name, std::string_view bytes, bool append) {
+    // A pipe without a reader would block the open for ever: give its reader a few seconds to
+    // come, then say why nothing was written.
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (append ? O_APPEND : 0);
+    Fd f(::open(name.c_str(), flags));
+    for (int wait = 0; f.fd < 0 && errno == ENXIO && wait < 100; ++wait) {
+        ::usleep(50 * 1000);
+        f.fd = ::open(name.c_str(), flags);
+    }
+    if (f.fd < 0 && errno == ENXIO) throw EFileError("write", name, "no program reads from the pipe", ENXIO);
+    if (f.fd < 0) fail("write", name, errno);
+    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
+    try {
+        writeAllAt(f.fd, bytes, 0, false);
+    } catch (int err) {
+        fail("write", name, err);
+    }
+}
+
+struct AsidePaths {
+    std::string Bytes;  // the old content
+    std::string Name;   // the file it belongs to, one line
+};
+
+std::string resolvedPath(const std::string& fileName) {
+    char buf[PATH_MAX];
+    if (::realpath(fileName.c_str(), buf)) return buf;
+    return fileName;
+}
+
+AsidePaths asideFor(const std::string& resolved) {
+    const std::string key = hex8(nameHash(resolved)) + hex8(nameHash(resolved, 0x9E3779B9u));
+    const std::string dir = StateFolder() + "aside/";
+    return {dir + key + ".bytes", dir + key + ".name"};
+}
+
+// Rewrites the file's own inode. The old bytes go to a copy aside first (no write happens unless
+// they are safe); a failed write puts them back. `makeWritable`: the user's own read-only file,
+// writable only for the duration.
+void rewriteInPlace(const std::string& target, const std::string& shown, std::string_view bytes, const struct stat& st,
+                    bool makeWritable) {
+    const std::string resolved = resolvedPath(target);
+    const AsidePaths aside = asideFor(resolved);
+    // A copy left by a save that did not finish may hold the only good bytes: it is neither
+    // overwritten nor dropped here; opening the file offers it.
+    if (::access(aside.Bytes.c_str(), F_OK) == 0)
+        throw EFileError("write", shown, "a copy of its earlier content from a save that did not finish is kept in " + aside.Bytes +
+                                             "; restore or discard it first (open the file)", EEXIST);
+    std::string old;
+    try {
+        old = ReadWholeFile(target);
+    } catch (const EFileError& e) {
+        throw EFileError("write", shown, "its present content cannot be read to keep a copy: " + e.Reason(), e.Code());
+    }
+    if (!EnsureFolder(directoryOf(aside.Bytes))) fail("keep a copy of", shown, EACCES);
+    ::chmod(directoryOf(aside.Bytes).c_str(), 0700);
+    try {
+        replaceByRename(aside.Name, aside.Name, resolved + "\n", nullptr, 0600);
+        replaceByRename(aside.Bytes, aside.Bytes, old, nullptr, 0600);
+    } catch (const EFileError& e) {
+        ::unlink(aside.Name.c_str());
+        throw EFileError("keep a copy of", shown, e.Reason(), e.Code());
+    }
+
+    auto dropAside = [&] {
+        ::unlink(aside.Bytes.c_str());
+        ::unlink(aside.Name.c_str());
+    };
+    if (makeWritable && ::chmod(target.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) {
+        const int err = errno;
+        dropAside();
+        fail("write", shown, err);
+    }
+    auto restoreMode = [&] {
+        if (makeWritable) ::chmod(target.c_str(), st.st_mode & 07777);
+    };
+    Fd f(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (f.fd < 0) {
+        const int err = errno;
+        restoreMode();
+        dropAside();
+        fail("write", shown, err);
+    }
+    int err = 0;
+    try {
+        writeAllAt(f.fd, bytes, 0, true);
+        if (::ftruncate(f.fd, static_cast<off_t>(bytes.size())) != 0) throw errno;
+        if (::fsync(f.fd) != 0) throw errno;
+    } catch (int e) {
+        err = e;
+    }
+    if (err == 0) {
+        restoreMode();
+        dropAside();
+        return;
+    }
+    // Put the old bytes back; only when that worked is the copy no longer needed.
+    bool restored = true;
+    try {
+        writeAllAt(f.fd, old, 0, true);
+        if (::ftruncate(f.fd, static_cast<off_t>(old.size())) != 0) throw errno;
+        if (::fsync(f.fd) != 0) throw errno;
+    } catch (int) {
+        restored = false;
+    }
+    restoreMode();
+    if (restored) {
+        dropAside();
+        fail("write", shown, err);
+    }
+    throw EFileError("write", shown,
+                     std::string(errnoText(err)) + "; its earlier content could not be put back and is kept in " + aside.Bytes,
+                     err);
+}
+
+bool folderWritable(const std::string& dir) { return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0; }
+
+}  // namespace
+
+bool MayWriteFile(const std::string& fileName) {
+    if (::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) == 0) return true;
+    return errno == ENOENT;
+}
+
+TSaveWay SaveFileAtomically(const std::string& fileName, std::string_view bytes, const TSaveOptions& options) {
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0) {
+        if (errno != ENOENT) fail("write", fileName, errno);
+        // A new file (or a dangling link, written through to the name it points at).
+        replaceByRename(followLinks(fileName), fileName, bytes, nullptr);
+        return TSaveWay::Replaced;
+    }
+    if (S_ISDIR(st.st_mode)) fail("write", fileName, EISDIR);
+    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
+        writeToNode(fileName, bytes, isStreamName(fileName));
+        return TSaveWay::InPlace;
+    }
+    if (S_ISBLK(st.st_mode)) throw EFileError("write", fileName, "it is a block device; only files, pipes and character devices are written", ENOTSUP);
+    if (!S_ISREG(st.st_mode)) throw EFileError("write", fileName, "it is not a file that can be written", ENOTSUP);
+    if (isStreamName(fileName)) {
+        writeToNode(fileName, bytes, true);
+        return TSaveWay::InPlace;
+    }
+
+    const std::string target = followLinks(fileName);
+    const bool writable = ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+    if (!writable && !options.OverwriteReadOnly) fail("write", fileName, EACCES);
+    const bool own = st.st_uid == ::geteuid();
+    const bool inPlace = st.st_nlink > 1 || !own || !folderWritable(directoryOf(target));
+    if (inPlace && (writable || own)) {
+        rewriteInPlace(target, fileName, bytes, st, !writable);
+        return TSaveWay::InPlace;
+    }
+    if (inPlace && (st.st_nlink > 1 || !folderWritable(directoryOf(target)))) fail("write", fileName, EACCES);
+    // Writable and ours in a folder we may write, or another's read-only file the user chose to
+    // replace: a temporary file and a rename.
+    replaceByRename(target, fileName, bytes, &st);
+    return TSaveWay::Replaced;
+}
+
+std::string CopyAsideOf(const std::string& fileName) {
+    const std::string resolved = resolvedPath(fileName);
+    const AsidePaths aside = asideFor(resolved);
+    struct stat st {};
+    if (::stat(aside.Bytes.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    std::string owner;
+    try {
+        owner = ReadWholeFile(aside.Name);
+    } catch (const EFileError&) {
+        return {};
+    }
+    if (owner != resolved + "\n") return {};
+    return aside.Bytes;
+}
+
+void RestoreCopyAside(const std::string& fileName) {
+    const std::string copy = CopyAsideOf(fileName);
+    if (copy.empty()) return;
+    const std::string bytes = ReadWholeFile(copy);
+    const AsidePaths aside = asideFor(resolvedPath(fileName));
+    // The copy's own files are renamed away before the save would make (and then remove) new ones.
+    const std::string held = copy + ".restoring";
+    if (::rename(copy.c_str(), held.c_str()) != 0) fail("restore", fileName, errno);
+    try {
+        SaveFileAtomically(fileName, bytes, TSaveOptions{true});
+    } catch (...) {
+        ::rename(held.c_str(), copy.c_str());
+        throw;
+    }
+    ::unlink(held.c_str());
+    ::unlink(aside.Name.c_str());
+}
+
+void DiscardCopyAside(const std::string& fileName) {
+    const AsidePaths aside = asideFor(resolvedPath(fileName));
+    if (CopyAsideOf(fileName).empty()) return;
+    ::unlink(aside.Bytes.c_str());
+    ::unlink(aside.Name.c_str());
+}
+
+}  // namespace penwick
+
+namespace penwick {
+
+void SavePrivateFileAtomically(const std::string& fileName, std::initializer_list<std::string_view> parts) {
+    const std::string dir = directoryOf(fileName);
     std::random_device rd;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
-        temp = dir + "/." + base + "." + suffix + ".tmp";
-        // 0666 before the umask, as a newly created file would get.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temp = fileName + "." + suffix + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno != EEXIST) fail("write", fileName, errno);
     }
     if (fd < 0) fail("write", fileName, EEXIST);
-
     auto abandon = [&](int err) {
         ::close(fd);
         ::unlink(temp.c_str());
         fail("write", fileName, err);
     };
-    if (exists) {
-        if (::fchmod(fd, old.st_mode & 07777) != 0) abandon(errno);
-        // Keeping the owner only works for root or the same owner; a failure there is no reason
-        // to refuse the save.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* keep our own ownership */ }
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            abandon(errno);
+    // The umask may have taken bits away, never added any; 0600 is asked for explicitly anyway.
+    if (::fchmod(fd, 0600) != 0) abandon(errno);
+    for (std::string_view part : parts) {
+        std::size_t done = 0;
+        while (done < part.size()) {
+            const ssize_t n = ::write(fd, part.data() + done, part.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                abandon(errno);
+            }
+            done += static_cast<std::size_t>(n);
         }
-        done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0) abandon(errno);
     if (::close(fd) != 0) {
@@ -173,12 +566,11 @@ void SaveFileAtomically(const std::string& fileName, std::string_view bytes) {
         ::unlink(temp.c_str());
         fail("write", fileName, err);
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (::rename(temp.c_str(), fileName.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
         fail("write", fileName, err);
     }
-    // Make the rename itself durable; the data is already safe, so a failure here is not reported.
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);

@@ -38,6 +38,12 @@ std::string DefaultDataFolder() {
     return WithTrailingSeparator(envOrHome("XDG_DATA_HOME", ".local/share")) + "vantrell/penwick3/";
 }
 
+std::string StateFolder() {
+    return WithTrailingSeparator(envOrHome("XDG_STATE_HOME", ".local/state")) + "vantrell/penwick3/";
+}
+
+std::string RecoveryFolder() { return StateFolder() + "recovery/"; }
+
 std::string ExecutableFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);

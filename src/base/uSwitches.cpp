@@ -7,13 +7,6 @@ namespace penwick {
 
 namespace {
 
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 bool isSwitchLead(char c) { return c == '/' || c == '-'; }
 
 std::int32_t numberAfterColon(const std::string& arg) {
@@ -47,16 +40,11 @@ TSwitch ClassifyArgument(const std::string& arg) {
     return {};
 }
 
-std::string StartFileName(const std::vector<std::string>& args) {
-    std::string name;
-    for (const auto& a : args) {
-        if (ClassifyArgument(a).Kind != TSwitchKind::None) {
-            name.clear();
-            continue;
-        }
-        name += " " + a;
-    }
-    return trim(name);
+std::vector<std::string> FileArguments(const std::vector<std::string>& args) {
+    std::vector<std::string> files;
+    for (const auto& a : args)
+        if (!a.empty() && ClassifyArgument(a).Kind == TSwitchKind::None) files.push_back(a);
+    return files;
 }
 
 TStartSwitches WalkStartSwitches(const std::vector<std::string>& args) {
@@ -73,16 +61,6 @@ TStartSwitches WalkStartSwitches(const std::vector<std::string>& args) {
         }
     }
     return s;
-}
-
-std::string HandOverFileName(const std::vector<std::string>& args) {
-    std::string name;
-    for (const auto& a : args) {
-        if (ClassifyArgument(a).Kind != TSwitchKind::None) continue;
-        if (!name.empty()) name += ' ';
-        name += a;
-    }
-    return trim(name);
 }
 
 std::string BuildArgumentBlock(const std::vector<std::string>& argv) {

@@ -33,9 +33,9 @@ struct TSwitch {
 // What one argument is: a switch (with its value) or TSwitchKind::None for a word of the file name.
 TSwitch ClassifyArgument(const std::string& arg);
 
-// The start file name: arguments in order, each switch discarding the words gathered before it,
-// other arguments appended after a single space; the result trimmed.
-std::string StartFileName(const std::vector<std::string>& args);
+// The files to open: every argument that is not a switch is one file name, as it stands (the
+// shell has already kept a name with blanks together), in command-line order. Empty ones are skipped.
+std::vector<std::string> FileArguments(const std::vector<std::string>& args);
 
 // The switches walked at start-up: /p, /pp and /i end the walk; /x: and /y: are collected in order.
 struct TStartSwitches {
@@ -45,10 +45,6 @@ struct TStartSwitches {
     std::vector<TSwitch> Caret;  // CaretColumn / CaretLine switches, in order
 };
 TStartSwitches WalkStartSwitches(const std::vector<std::string>& args);
-
-// The file name of a hand-over: the arguments that are not switches, joined by single spaces and
-// trimmed.
-std::string HandOverFileName(const std::vector<std::string>& args);
 
 // The argument block: N (argument count plus one, little-endian 32 bits), then N zero-terminated
 // strings, argument 0 (the program's path) first.

@@ -5,6 +5,7 @@
 
 #include "base/uPaths.h"
 #include "base/uCodepages.h"
+#include "config/uRegistryEx.h"
 
 namespace penwick {
 
@@ -51,5 +52,12 @@ std::string TGeneralOptions::DataFolder() const {
 }
 
 int TGeneralOptions::AnsiCodePage() const { return ansiCodePage_ != 0 ? ansiCodePage_ : LocaleAnsiCodePage(); }
+
+void InstallAnsiCodePageSetting() {
+    SetAnsiCodePageSource([] {
+        TRegistryEx reg;
+        return reg.OpenKeyReadOnly(kMainKey) ? reg.ReadIntegerDef("AnsiCodePage", 0) : 0;
+    });
+}
 
 }  // namespace penwick

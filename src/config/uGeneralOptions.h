@@ -84,4 +84,8 @@ private:
     int ansiCodePage_ = 0;
 };
 
+// Makes charset 0 follow the `AnsiCodePage` setting of the main key, read anew at each ask so a
+// change in the options applies at once; 0 or no setting leaves the locale's default.
+void InstallAnsiCodePageSetting();
+
 }  // namespace penwick

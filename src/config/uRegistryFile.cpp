@@ -115,14 +115,21 @@ void exportKey(TRegistryStore& store, std::int64_t id, const std::string& sectio
     out += "\r\n";
 }
 
-void exportTree(TRegistryStore& store, std::vector<std::string>& names, std::int64_t id, std::string& out) {
-    std::string section = kRootName;
-    for (const auto& n : names) section += "\\" + n;
-    exportKey(store, id, section, out);
-    for (const auto& sub : store.SubKeyNames(id)) {
-        names.push_back(sub);
-        if (auto child = store.FindKey(names)) exportTree(store, names, *child, out);
-        names.pop_back();
+// Depth first, each key's section name made from its parent's, each key found by its id: the
+// work stays proportional to the text written however deep the tree (no walk from the root per
+// key, no recursion to run out of stack).
+void exportTree(TRegistryStore& store, std::int64_t id, const std::string& section, std::string& out) {
+    struct Pending {
+        std::int64_t Id;
+        std::string Section;
+    };
+    std::vector<Pending> stack{{id, section}};
+    while (!stack.empty()) {
+        Pending key = std::move(stack.back());
+        stack.pop_back();
+        exportKey(store, key.Id, key.Section, out);
+        auto subs = store.SubKeys(key.Id);
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back({it->second, key.Section + "\\" + it->first});
     }
 }
 
@@ -200,35 +207,41 @@ std::vector<Op> parse(const std::string& text) {
     // Lines, with the physical line number of each logical line's start.
     std::vector<std::pair<int, std::string>> lines;
     {
+        // Continuation lines are appended to the logical line in place (never copied whole again),
+        // and whether it is hex data is decided once, on its first line: long runs stay linear.
         int lineNo = 0;
         size_t pos = 0;
         std::string pending;
+        bool continuing = false;
+        bool isHex = false;
         int pendingLine = 0;
         while (pos <= text.size()) {
             size_t end = text.find_first_of("\r\n", pos);
             if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(pos, end - pos);
+            std::string_view line(text.data() + pos, end - pos);
             ++lineNo;
             if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
             pos = end + 1;
-            if (!pending.empty()) {
+            if (continuing) {
                 size_t k = 0;
                 while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
-                line = pending + line.substr(k);
+                pending.append(line.substr(k));
             } else {
+                pending.assign(line);
                 pendingLine = lineNo;
+                isHex = pending.find("=hex") != std::string::npos;
             }
             // A value's hex data may continue on the next line after a trailing backslash.
-            const bool continues = !line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos;
-            if (continues) {
-                pending = line.substr(0, line.size() - 1);
+            continuing = isHex && !pending.empty() && pending.back() == '\\';
+            if (continuing) {
+                pending.pop_back();
                 continue;
             }
+            lines.emplace_back(pendingLine, std::move(pending));
             pending.clear();
-            lines.emplace_back(pendingLine, line);
             if (end >= text.size()) break;
         }
-        if (!pending.empty()) throw ERegFileError(pendingLine, "hex data continues past the end of the file");
+        if (continuing) throw ERegFileError(pendingLine, "hex data continues past the end of the file");
     }
 
     std::vector<Op> ops;
@@ -278,7 +291,7 @@ std::vector<Op> parse(const std::string& text) {
         ++i;
         while (i < line.size() && line[i] == ' ') ++i;
         const std::string data = line.substr(i);
-        Op op{Op::SetValue, current, name, TRegDataType::rdUnknown, {}};
+        Op op{Op::SetValue, {}, name, TRegDataType::rdUnknown, {}};  // the key is the last section's
         if (data == "-") {
             op.kind = Op::DeleteValue;
         } else if (!data.empty() && data[0] == '"') {
@@ -331,11 +344,11 @@ std::string ExportKeyText(TRegistryStore& store, const std::string& keyPath) {
     auto names = keyNamesOf(keyPath, rootOk);
     if (!rootOk) throw ERegistryException("only keys of HKEY_CURRENT_USER can be exported: " + keyPath);
     std::string out = std::string(kHeader5) + "\r\n\r\n";
+    std::string section = kRootName;
+    for (const auto& n : names) section += "\\" + n;
     if (auto id = store.FindKey(names)) {
-        exportTree(store, names, *id, out);
+        exportTree(store, *id, section, out);
     } else {
-        std::string section = kRootName;
-        for (const auto& n : names) section += "\\" + n;
         out += "[" + section + "]\r\n\r\n";
     }
     return out;
@@ -355,17 +368,31 @@ TRegImportSummary ImportRegistryText(const std::string& bytes, TRegistryStore& s
     TRegImportSummary summary;
     store.Transaction([&] {
         std::int64_t keyId = -1;
+        // The path of the last key made, with the id of each level: a section that shares a prefix
+        // with the one before (a subkey, a sibling) starts from there instead of from the root.
+        std::vector<std::pair<std::string, std::int64_t>> path;
         for (const auto& op : ops) {
             switch (op.kind) {
                 case Op::CreateKey: {
-                    auto id = store.CreateKey(op.key);
-                    if (!id) throw ERegistryException("cannot create a key");
-                    keyId = *id;
+                    size_t common = 0;
+                    while (common < path.size() && common < op.key.size() &&
+                           path[common].first == TRegistryStore::FoldName(op.key[common]))
+                        ++common;
+                    path.resize(common);
+                    std::int64_t parent = common ? path.back().second : 0;
+                    for (size_t i = common; i < op.key.size(); ++i) {
+                        auto id = store.CreateSubKey(parent, op.key[i]);
+                        if (!id) throw ERegistryException("cannot create a key");
+                        parent = *id;
+                        path.emplace_back(TRegistryStore::FoldName(op.key[i]), parent);
+                    }
+                    keyId = parent;
                     ++summary.Keys;
                     break;
                 }
                 case Op::DeleteKey:
                     if (auto id = store.FindKey(op.key)) store.DeleteKey(*id);
+                    path.clear();  // ids below the deleted key are gone
                     keyId = -1;
                     ++summary.Keys;
                     break;
@@ -384,17 +411,23 @@ TRegImportSummary ImportRegistryText(const std::string& bytes, TRegistryStore& s
 }
 
 TRegImportSummary ImportRegistryFile(const std::string& fileName, std::shared_ptr<TRegistryStore> store) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw ERegistryException("cannot read " + fileName + ": " + std::strerror(errno));
-    std::ostringstream s;
-    s << in.rdbuf();
-    return ImportRegistryText(s.str(), *store);
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(fileName);  // a FIFO or device is refused, never waited on
+    } catch (const EFileError& e) {
+        throw ERegistryException(e.what());
+    }
+    return ImportRegistryText(bytes, *store);
 }
 
 int ExportSettingsCommand(const std::string& fileName, std::ostream& out, std::ostream& err) {
     try {
         ExportRegistryKey(fileName, std::string(kRootName) + kMainKey);
-        out << "Exported the settings to " << fileName << "\n";
+        // Written to our own standard output (/dev/stdout): the report would end up in the data.
+        struct stat target {}, stdoutStat {};
+        const bool toStdout = ::stat(fileName.c_str(), &target) == 0 && ::fstat(1, &stdoutStat) == 0 &&
+                              target.st_dev == stdoutStat.st_dev && target.st_ino == stdoutStat.st_ino;
+        if (!toStdout) out << "Exported the settings to " << fileName << "\n";
         return 0;
     } catch (const std::exception& e) {
         err << "penwick: " << e.what() << "\n";

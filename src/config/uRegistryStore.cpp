@@ -280,6 +280,20 @@ std::optional<std::int64_t> TRegistryStore::CreateKey(const std::vector<std::str
     return result;
 }
 
+std::optional<std::int64_t> TRegistryStore::CreateSubKey(std::int64_t parent, const std::string& name) {
+    std::optional<std::int64_t> result;
+    Transaction([&] {
+        StoreStatement ins(db_, "INSERT OR IGNORE INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
+        ins.bind(1, parent).bind(2, name).bind(3, FoldName(name));
+        ins.step();
+        StoreStatement st(db_, "SELECT id FROM keys WHERE parent=?1 AND fold=?2");
+        st.bind(1, parent).bind(2, FoldName(name));
+        if (!st.step()) throw ERegistryException("settings store: cannot create key " + name);
+        result = st.integer(0);
+    });
+    return result;
+}
+
 bool TRegistryStore::KeyAlive(std::int64_t id) {
     if (id == 0) return true;
     std::lock_guard lock(mutex_);
@@ -311,6 +325,15 @@ std::vector<std::string> TRegistryStore::SubKeyNames(std::int64_t id) {
     st.bind(1, id);
     std::vector<std::string> out;
     while (st.step()) out.push_back(st.text(0));
+    return out;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> TRegistryStore::SubKeys(std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    StoreStatement st(db_, "SELECT name, id FROM keys WHERE parent=?1 ORDER BY id");
+    st.bind(1, id);
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    while (st.step()) out.emplace_back(st.text(0), st.integer(1));
     return out;
 }
 

@@ -44,6 +44,11 @@ public:
     bool DeleteKey(std::int64_t id);  // with everything below it; never the root
     bool KeyAlive(std::int64_t id);
     std::vector<std::string> SubKeyNames(std::int64_t id);
+    // The subkeys of a key with their ids, in creation order; walking a tree through these costs
+    // one query per key, where FindKey from the root costs one per level.
+    std::vector<std::pair<std::string, std::int64_t>> SubKeys(std::int64_t id);
+    // The subkey `name` of `parent`, created when missing.
+    std::optional<std::int64_t> CreateSubKey(std::int64_t parent, const std::string& name);
 
     struct Value {
         std::string Name;

@@ -10,6 +10,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uHistory.cpp
   src/documents/uLanguageStyles.cpp
   src/documents/uMatchPairs.cpp
+  src/documents/uRecovery.cpp
   src/documents/uScanKeywordThread.cpp
   src/documents/uTextDocument.cpp
   src/documents/uTextStream.cpp
@@ -29,6 +30,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/uPageEditor.cpp
   src/documents/ui/uPageHex.cpp
   src/documents/ui/uPageSource.cpp
+  src/documents/ui/uRecoveryKeeper.cpp
   src/documents/ui/uRuler.cpp
   src/documents/ui/uStyleOnDemand.cpp
 )

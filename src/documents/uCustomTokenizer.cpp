@@ -1,10 +1,14 @@
 #include "documents/uCustomTokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace penwick {
 
 namespace {
+
+// Characters painted as symbols outside words, strings and comments.
+constexpr const char* kSymbols = "+-*/=<>!&|^~%()[]{};:,.?@#\\";
 
 // States kept over a line break.
 constexpr int kInBlockComment = 1;  // + the comment's index
@@ -231,6 +235,15 @@ std::size_t TCustomTokenizer::styleLine(std::string_view text, std::size_t pos, 
                                s.IdentChars.find(text[j]) != std::string::npos))
                 ++j;
             const std::string_view word = text.substr(i, j - i);
+            // Extra word characters make words of names ("R->B"), not of operators standing alone
+            // (">>" closing a program): those stay symbols.
+            if (std::none_of(word.begin(), word.end(), [](char ch) { return isAlpha(ch) || isDigit(ch) || ch == '_'; }) &&
+                !isKeyword(word, keywords_) && !isKeyword(word, keywords2_)) {
+                for (std::size_t k = i; k < j; ++k)
+                    if (std::strchr(kSymbols, text[k])) paint(k, k + 1, csSymbol);
+                i = j;
+                continue;
+            }
             bool comment = false;
             for (const auto& w : s.WordComments)
                 comment = comment || (word.size() == w.size() && startsWith(word, 0, w, false));
@@ -244,7 +257,7 @@ std::size_t TCustomTokenizer::styleLine(std::string_view text, std::size_t pos, 
             i = j;
             continue;
         }
-        if (std::strchr("+-*/=<>!&|^~%()[]{};:,.?@#\\", c) && c != 0) paint(i, i + 1, csSymbol);
+        if (std::strchr(kSymbols, c) && c != 0) paint(i, i + 1, csSymbol);
         ++i;
     }
     return next;

@@ -1,6 +1,6 @@
 #pragma once
 // Our own table-driven tokenizer for the languages the editor control has no lexer for: it gives
-// every byte of a text one of the TCustomStyle styles from a language's TCustomSyntax.
+// every byte of a text one of the TCustomStyle styles (uLexerStyles.h) from a language's TCustomSyntax.
 //
 // Styling runs line by line; what carries over a line break (an open block comment or string) is a
 // small state number, so the editor can restyle from any line start with the state the line above

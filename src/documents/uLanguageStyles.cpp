@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "documents/uLexerStyles.h"
+
 namespace penwick {
 
 namespace {
@@ -13,6 +15,43 @@ constexpr TColor kGreen = 0x008000, kTeal = 0x808000, kOlive = 0x008080, kPurple
 constexpr TColor kComment = 0x008000, kString = 0x1515A3, kNumber = 0x808000, kKeyword = 0x800000,
                  kKeyword2 = 0x800080, kDirective = 0x0060A0, kVariable = 0x13458B, kTag = 0x800000;
 constexpr int B = fsBoldBit, I = fsItalicBit, U = fsUnderlineBit;
+
+namespace C = lexstyle::cpp;
+namespace H = lexstyle::html;
+namespace P = lexstyle::php;
+// A style of a script language inside a document: its block's first style plus its number there.
+constexpr int jsIn(int block, int style) { return block + style; }
+constexpr int vbIn(int block, int style) { return block + style; }
+using lexstyle::htmlJs::kClient;
+using lexstyle::htmlJs::kServer;
+namespace HJ = lexstyle::htmlJs;
+namespace HB = lexstyle::htmlVb;
+// The other lexers' styles, one alias per lexer.
+namespace Abl = lexstyle::progress;
+namespace Asm = lexstyle::assembler;
+namespace Baan = lexstyle::baan;
+namespace Css = lexstyle::css;
+namespace Eiffel = lexstyle::eiffel;
+namespace F77 = lexstyle::fortran;
+namespace Hs = lexstyle::haskell;
+namespace Ini = lexstyle::props;
+namespace Inno = lexstyle::inno;
+namespace Kix = lexstyle::kix;
+namespace M3 = lexstyle::modula;
+namespace Nsis = lexstyle::nsis;
+namespace Pas = lexstyle::pascal;
+namespace Pl = lexstyle::perl;
+namespace Py = lexstyle::python;
+namespace R = lexstyle::r;
+namespace Rb = lexstyle::ruby;
+namespace Sh = lexstyle::shell;
+namespace Sml = lexstyle::sml;
+namespace Sql = lexstyle::sql;
+namespace Tcl = lexstyle::tcl;
+namespace Tex = lexstyle::latex;
+namespace Vb = lexstyle::vb;
+namespace X = lexstyle::xml;
+namespace Xbase = lexstyle::flagship;
 
 TAttrDef A(std::string name, std::vector<int> styles, TColor fg, int bits = 0, TColor bg = clNone,
            std::vector<int> html = {}) {
@@ -112,16 +151,20 @@ const char* const kModelicaWords =
 // The C-family lexer: comments, directives, keywords, numbers and strings.
 std::vector<TAttrDef> cppAttrs(TColor comment, int commentBits, TColor directive, TColor keyword, int keywordBits,
                                TColor number, int numberBits, TColor string, int stringBits = 0) {
-    return {A("Comment", {1, 2, 3, 15, 17, 18, 23, 24}, comment, commentBits),
-            A("Directive", {9}, directive),
-            A("Keyword", {5}, keyword, keywordBits),
-            A("Keyword 2", {16, 19}, kKeyword2),
-            A("Number", {4}, number, numberBits),
-            A("String", {6, 7, 12, 13, 20, 21, 22, 27}, string, stringBits),
-            A("Regular Expression", {14}, kOlive),
-            A("Identifier", {11}, clNone),
-            A("Symbol", {10}, clNone),
-            A("Space", {0}, clNone)};
+    return {A("Comment", {C::Comment, C::CommentLine, C::CommentDoc, C::CommentLineDoc, C::CommentDocKeyword,
+                          C::CommentDocKeywordError, C::PreprocessorComment, C::PreprocessorCommentDoc},
+              comment, commentBits),
+            A("Directive", {C::Preprocessor}, directive),
+            A("Keyword", {C::Word}, keyword, keywordBits),
+            A("Keyword 2", {C::Word2, C::GlobalClass}, kKeyword2),
+            A("Number", {C::Number}, number, numberBits),
+            A("String", {C::String, C::Character, C::StringEol, C::Verbatim, C::StringRaw, C::TripleVerbatim,
+                         C::HashQuotedString, C::EscapeSequence},
+              string, stringBits),
+            A("Regular Expression", {C::Regex}, kOlive),
+            A("Identifier", {C::Identifier}, clNone),
+            A("Symbol", {C::Operator}, clNone),
+            A("Space", {C::Default}, clNone)};
 }
 const std::vector<std::pair<std::string, std::string>> kCppProps = {{"lexer.cpp.track.preprocessor", "0"},
                                                                    {"styling.within.preprocessor", "0"}};
@@ -132,29 +175,37 @@ TLanguageStyle cppLike(std::string name, std::string words, std::string words2, 
 
 // JavaScript: stand-alone it uses the C-family lexer; inside HTML the document lexer's script styles.
 std::vector<TAttrDef> jsAttrs() {
-    return {A("Comment", {1, 2, 3, 15, 17, 18}, kGreen, 0, clNone, {42, 43, 44}),
-            A("Identifier", {11}, kOlive, 0, clNone, {46}),
-            A("Keyword", {5}, kPurple, 0, clNone, {47}),
-            A("Event", {16, 19}, kMaroon),
-            A("Number", {4}, kTeal, B, clNone, {45}),
-            A("String", {6, 7, 12, 13, 20, 21, 27}, kNavy, B, clNone, {48, 49, 51}),
-            A("Regular Expression", {14}, kOlive, 0, clNone, {52}),
-            A("Symbol", {10}, clNone, 0, clNone, {50}),
-            A("Directive", {9}, kRed),
-            A("Space", {0}, clNone, 0, clNone, {41})};
+    constexpr int c = kClient;
+    return {A("Comment", {C::Comment, C::CommentLine, C::CommentDoc, C::CommentLineDoc, C::CommentDocKeyword,
+                          C::CommentDocKeywordError},
+              kGreen, 0, clNone, {jsIn(c, HJ::Comment), jsIn(c, HJ::CommentLine), jsIn(c, HJ::CommentDoc)}),
+            A("Identifier", {C::Identifier}, kOlive, 0, clNone, {jsIn(c, HJ::Word)}),
+            A("Keyword", {C::Word}, kPurple, 0, clNone, {jsIn(c, HJ::Keyword)}),
+            A("Event", {C::Word2, C::GlobalClass}, kMaroon),
+            A("Number", {C::Number}, kTeal, B, clNone, {jsIn(c, HJ::Number)}),
+            A("String", {C::String, C::Character, C::StringEol, C::Verbatim, C::StringRaw, C::TripleVerbatim,
+                         C::EscapeSequence},
+              kNavy, B, clNone, {jsIn(c, HJ::DoubleString), jsIn(c, HJ::SingleString), jsIn(c, HJ::StringEol)}),
+            A("Regular Expression", {C::Regex}, kOlive, 0, clNone, {jsIn(c, HJ::Regex)}),
+            A("Symbol", {C::Operator}, clNone, 0, clNone, {jsIn(c, HJ::Symbols)}),
+            A("Directive", {C::Preprocessor}, kRed),
+            A("Space", {C::Default}, clNone, 0, clNone, {jsIn(c, HJ::Default)})};
 }
 
 std::vector<TAttrDef> vbAttrs(TColor comment, int commentBits, TColor ident, TColor string, bool html) {
     auto h = [html](std::vector<int> v) { return html ? v : std::vector<int>{}; };
-    return {A("Comment", {1, 19, 20, 21}, comment, commentBits, clNone, h({72})),
-            A("Identifier", {7}, ident, 0, clNone, h({76})),
-            A("String", {4, 9}, string, 0, clNone, h({75, 77})),
-            A("Number", {2, 8, 17, 18}, kNumber, 0, clNone, h({73})),
-            A("Keyword", {3}, kKeyword, B, clNone, h({74})),
-            A("Keyword 2", {10, 11, 12, 13}, kKeyword2),
-            A("Directive", {5}, kDirective),
-            A("Symbol", {6}, clNone),
-            A("Label", {15}, kOlive)};
+    constexpr int c = lexstyle::htmlVb::kClient;
+    return {
+        A("Comment", {Vb::Comment, Vb::CommentBlock, Vb::DocLine, Vb::DocBlock}, comment, commentBits, clNone,
+          h({vbIn(c, HB::CommentLine)})),
+        A("Identifier", {Vb::Identifier}, ident, 0, clNone, h({vbIn(c, HB::Identifier)})),
+        A("String", {Vb::String, Vb::StringEol}, string, 0, clNone, h({vbIn(c, HB::String), vbIn(c, HB::StringEol)})),
+        A("Number", {Vb::Number, Vb::Date, Vb::HexNumber, Vb::BinNumber}, kNumber, 0, clNone, h({vbIn(c, HB::Number)})),
+        A("Keyword", {Vb::Keyword}, kKeyword, B, clNone, h({vbIn(c, HB::Word)})),
+        A("Keyword 2", {Vb::Keyword2, Vb::Keyword3, Vb::Keyword4, Vb::Constant}, kKeyword2),
+        A("Directive", {Vb::Preprocessor}, kDirective),
+        A("Symbol", {Vb::Operator}, clNone),
+        A("Label", {Vb::Label}, kOlive)};
 }
 const char* const kVbWords =
     "addressof alias and as boolean byref byte byval call case class const currency date debug declare dim do "
@@ -166,19 +217,23 @@ const char* const kVbWords =
 
 // The HTML document lexer's own styles (tags, attributes, entities, comments) and boundary markers.
 std::vector<TAttrDef> htmlAttrs() {
-    return {A("Comment", {9, 20, 29}, kGray),
-            A("Keyword", {1, 11}, 0x9D0063),
-            A("Unknown Keyword", {2, 4}, 0x0F0FFF),
-            A("Attribute", {3}, kRed),
+    return {A("Comment", {H::Comment, H::XcComment, H::SgmlComment}, kGray),
+            A("Keyword", {H::Tag, H::TagEnd}, 0x9D0063),
+            A("Unknown Keyword", {H::TagUnknown, H::AttributeUnknown}, 0x0F0FFF),
+            A("Attribute", {H::Attribute}, kRed),
             A("Image Tag", {}, 0x91C191),
-            A("Identifier", {19}, clNone),
-            A("Symbol", {8}, clNone),
-            A("Escape Ampersand", {10, 28}, clNone),
-            A("String", {6, 7, 24, 25}, kBlue),
-            A("Number", {5}, kTeal),
-            A("Declaration", {12, 13, 21, 22, 23, 26, 27, 30, 31, 17}, kPurple),
-            A("Boundary Marker", {14, 40, 70, 90}, kRed),
-            A("Space", {0}, clNone)};
+            A("Identifier", {H::Value}, clNone),
+            A("Symbol", {H::Other}, clNone),
+            A("Escape Ampersand", {H::Entity, H::SgmlEntity}, clNone),
+            A("String", {H::DoubleString, H::SingleString, H::SgmlDoubleString, H::SgmlSimpleString}, kBlue),
+            A("Number", {H::Number}, kTeal),
+            A("Declaration", {H::XmlStart, H::XmlEnd, H::SgmlDefault, H::SgmlCommand, H::SgmlFirstParam, H::SgmlError,
+                              H::SgmlSpecial, H::SgmlFirstParamComment, H::SgmlBlockDefault, H::Cdata},
+              kPurple),
+            A("Boundary Marker", {H::Script, jsIn(kClient, HJ::Start), vbIn(lexstyle::htmlVb::kClient, HB::Start),
+                                  lexstyle::kHtmlPythonStart},
+              kRed),
+            A("Space", {H::Default}, clNone)};
 }
 const char* const kHtmlWords =
     "a abbr acronym address applet area article aside audio b base basefont bdo big blockquote body br button "
@@ -231,14 +286,20 @@ std::vector<TLanguageStyle> build() {
                       {{"asp.default.language", "2"}}));
     // 3 ASP File: the script parts; the HTML around them keeps the HTML colours.
     v.push_back(lexer("ASP File", "hypertext", {kHtmlWords, kJsWords, kVbWords, "", kPhpWords},
-                      {A("Comment", {57, 58, 59, 82}, kGreen),
-                       A("Event", {61, 86}, kOlive),
-                       A("Keyword", {62, 84}, kKeyword, B),
-                       A("String", {63, 64, 66, 85, 87}, kNavy),
-                       A("Number", {60, 83}, kTeal, B),
-                       A("Symbol", {65}, clNone),
-                       A("Space", {56, 81}, clNone),
-                       A("Boundary Marker", {15, 16, 55, 80}, kRed)},
+                      {A("Comment", {jsIn(kServer, HJ::Comment), jsIn(kServer, HJ::CommentLine),
+                                     jsIn(kServer, HJ::CommentDoc), vbIn(HB::kServer, HB::CommentLine)},
+                         kGreen),
+                       A("Event", {jsIn(kServer, HJ::Word), vbIn(HB::kServer, HB::Identifier)}, kOlive),
+                       A("Keyword", {jsIn(kServer, HJ::Keyword), vbIn(HB::kServer, HB::Word)}, kKeyword, B),
+                       A("String", {jsIn(kServer, HJ::DoubleString), jsIn(kServer, HJ::SingleString),
+                                    jsIn(kServer, HJ::StringEol), vbIn(HB::kServer, HB::String),
+                                    vbIn(HB::kServer, HB::StringEol)},
+                         kNavy),
+                       A("Number", {jsIn(kServer, HJ::Number), vbIn(HB::kServer, HB::Number)}, kTeal, B),
+                       A("Symbol", {jsIn(kServer, HJ::Symbols)}, clNone),
+                       A("Space", {jsIn(kServer, HJ::Default), vbIn(HB::kServer, HB::Default)}, clNone),
+                       A("Boundary Marker", {H::Asp, H::AspAt, jsIn(kServer, HJ::Start), vbIn(HB::kServer, HB::Start)},
+                         kRed)},
                       {{"asp.default.language", "2"}}));
     // 4 Msg file: grammar files of highlighter generators.
     {
@@ -250,26 +311,39 @@ std::vector<TLanguageStyle> build() {
         v.push_back(custom("Msg file", s));
     }
     // 5 Baan 4GL File
-    v.push_back(lexer("Baan 4GL File", "baan",
-                      {"and as break case continue declaration default do domain else end endcase endfor endfunctionusage "
-                       "endif endselect endwhile extern false for from function functions if import in long not on or "
-                       "repeat return select selectdo selectempty selecteos selecterror string table then to true "
-                       "until where while void double boolean",
-                       "abs chr$ isspace len pos rpos sprintf$ str$ strip$ val message mess"},
-                      {A("Comment", {1, 2}, kComment, I), A("Number", {3}, kNumber), A("Keyword", {4}, kKeyword, B),
-                       A("String", {5, 9}, kString), A("Directive", {6}, kDirective), A("Symbol", {7}, clNone),
-                       A("Identifier", {8}, clNone), A("Keyword 2", {10, 11, 12, 13, 14, 15, 16, 17, 18}, kKeyword2)}));
+    v.push_back(
+        lexer("Baan 4GL File", "baan",
+              {"and as break case continue declaration default do domain else end endcase endfor endfunctionusage "
+               "endif endselect endwhile extern false for from function functions if import in long not on or "
+               "repeat return select selectdo selectempty selecteos selecterror string table then to true "
+               "until where while void double boolean",
+               "abs chr$ isspace len pos rpos sprintf$ str$ strip$ val message mess"},
+              {A("Comment", {Baan::Comment, Baan::CommentDoc}, kComment, I), A("Number", {Baan::Number}, kNumber),
+               A("Keyword", {Baan::Word}, kKeyword, B), A("String", {Baan::String, Baan::StringEol}, kString),
+               A("Directive", {Baan::Preprocessor}, kDirective), A("Symbol", {Baan::Operator}, clNone),
+               A("Identifier", {Baan::Identifier}, clNone),
+               A("Keyword 2",
+                 {Baan::Word2, Baan::Word3, Baan::Word4, Baan::Word5, Baan::Word6, Baan::Word7, Baan::Word8,
+                  Baan::Word9, Baan::TableDef},
+                 kKeyword2),
+               A("Function Name", {Baan::FunctionDef}, 0x8B0000, B)}));
     // 6 CA-Clipper File
-    v.push_back(lexer("CA-Clipper File", "flagship",
-                      {"announce begin case clear close declare do else elseif end endcase enddo endif exit field for "
-                       "function if init local loop memvar next otherwise parameters private procedure public "
-                       "request return sequence static use while with",
-                       "alltrim at chr ctod date dtoc empty eof len left lower ltrim qout right rtrim space str "
-                       "substr time trim upper val valtype"},
-                      {A("Comment", {1, 2, 3, 4, 5, 6}, kComment, I), A("Keyword", {7, 19}, kKeyword, B),
-                       A("Keyword 2", {8, 9, 10}, kKeyword2), A("Number", {11}, kNumber),
-                       A("String", {12, 17}, kString), A("Directive", {13}, kDirective), A("Symbol", {14}, clNone),
-                       A("Identifier", {15}, clNone), A("Constant", {16, 18}, kTeal)}));
+    v.push_back(
+        lexer("CA-Clipper File", "flagship",
+              {"announce begin case clear close declare do else elseif end endcase enddo endif exit field for "
+               "function if init local loop memvar next otherwise parameters private procedure public "
+               "request return sequence static use while with",
+               "alltrim at chr ctod date dtoc empty eof len left lower ltrim qout right rtrim space str "
+               "substr time trim upper val valtype"},
+              {A("Comment",
+                 {Xbase::Comment, Xbase::CommentLine, Xbase::CommentDoc, Xbase::CommentLineDoc,
+                  Xbase::CommentDocKeyword, Xbase::CommentDocKeywordError},
+                 kComment, I),
+               A("Keyword", {Xbase::Keyword, Xbase::WordOperator}, kKeyword, B),
+               A("Keyword 2", {Xbase::Keyword2, Xbase::Keyword3, Xbase::Keyword4}, kKeyword2),
+               A("Number", {Xbase::Number}, kNumber), A("String", {Xbase::String, Xbase::StringEol}, kString),
+               A("Directive", {Xbase::Preprocessor}, kDirective), A("Symbol", {Xbase::Operator}, clNone),
+               A("Identifier", {Xbase::Identifier}, clNone), A("Constant", {Xbase::Date, Xbase::Constant}, kTeal)}));
     // 7 Cache File
     {
         TCustomSyntax s;
@@ -300,39 +374,46 @@ std::vector<TLanguageStyle> build() {
     v.push_back(cppLike("C++ File", kCppWords, kCppTypes,
                         cppAttrs(kGreen, 0, kRed, kBlue, 0, kTeal, B, kMaroon)));
     // 10 Cascading Stylesheet
-    v.push_back(lexer("Cascading Stylesheet", "css",
-                      {"background background-color background-image border border-bottom border-color border-left "
-                       "border-right border-style border-top border-width clear color display float font font-family "
-                       "font-size font-style font-weight height letter-spacing line-height list-style margin "
-                       "margin-bottom margin-left margin-right margin-top padding padding-bottom padding-left "
-                       "padding-right padding-top text-align text-decoration text-indent text-transform "
-                       "vertical-align white-space width word-spacing",
-                       "active after before first-child first-letter first-line focus hover lang left link right "
-                       "visited",
-                       "bottom clip content cursor direction left max-height max-width min-height min-width overflow "
-                       "position right top visibility z-index",
-                       "border-radius box-shadow opacity transition transform flex flex-direction justify-content "
-                       "align-items grid gap"},
-                      {A("Comment", {9}, kComment, I), A("Selector", {1, 2, 10}, kTag, B),
-                       A("Pseudo Class", {3, 4, 18, 20, 21}, kPurple), A("Keyword", {6, 15, 17}, kBlue),
-                       A("Unknown Property", {7, 19}, kRed), A("Value", {8}, kMaroon),
-                       A("String", {13, 14}, kString), A("Important", {11}, kRed, B),
-                       A("Directive", {12, 22}, kDirective), A("Symbol", {5}, clNone),
-                       A("Attribute", {16}, kOlive), A("Variable", {23}, kVariable)}));
+    v.push_back(
+        lexer("Cascading Stylesheet", "css",
+              {"background background-color background-image border border-bottom border-color border-left "
+               "border-right border-style border-top border-width clear color display float font font-family "
+               "font-size font-style font-weight height letter-spacing line-height list-style margin "
+               "margin-bottom margin-left margin-right margin-top padding padding-bottom padding-left "
+               "padding-right padding-top text-align text-decoration text-indent text-transform "
+               "vertical-align white-space width word-spacing",
+               "active after before first-child first-letter first-line focus hover lang left link right "
+               "visited",
+               "bottom clip content cursor direction left max-height max-width min-height min-width overflow "
+               "position right top visibility z-index",
+               "border-radius box-shadow opacity transition transform flex flex-direction justify-content "
+               "align-items grid gap"},
+              {A("Comment", {Css::Comment}, kComment, I), A("Selector", {Css::Tag, Css::Class, Css::Id}, kTag, B),
+               A("Pseudo Class",
+                 {Css::PseudoClass, Css::UnknownPseudoClass, Css::PseudoElement, Css::ExtendedPseudoClass,
+                  Css::ExtendedPseudoElement},
+                 kPurple),
+               A("Keyword", {Css::Identifier, Css::Identifier2, Css::Identifier3}, kBlue),
+               A("Unknown Property", {Css::UnknownIdentifier, Css::ExtendedIdentifier}, kRed),
+               A("Value", {Css::Value}, kMaroon), A("String", {Css::DoubleString, Css::SingleString}, kString),
+               A("Important", {Css::Important}, kRed, B), A("Directive", {Css::Directive, Css::Media}, kDirective),
+               A("Symbol", {Css::Operator}, clNone), A("Attribute", {Css::Attribute}, kOlive),
+               A("Variable", {Css::Variable}, kVariable)}));
     // 11 Fortran File (fixed form)
-    v.push_back(lexer("Fortran File", "f77",
-                      {"allocatable allocate assign backspace block call case character close common complex "
-                       "contains continue cycle data deallocate dimension do double else elseif end enddo endif "
-                       "entry equivalence exit external format function go goto if implicit include inquire integer "
-                       "intent interface intrinsic logical module none open parameter pause precision print "
-                       "private program public read real return rewind save select stop subroutine then type use "
-                       "while write",
-                       "abs acos asin atan cos exp int log max min mod nint real sin sqrt tan",
-                       ""},
-                      {A("Comment", {1}, kComment, I), A("Number", {2}, kNumber), A("String", {3, 4, 5}, kString),
-                       A("Symbol", {6, 12}, clNone), A("Identifier", {7}, clNone), A("Keyword", {8}, kKeyword, B),
-                       A("Keyword 2", {9, 10}, kKeyword2), A("Directive", {11}, kDirective),
-                       A("Label", {13, 14}, kOlive)}));
+    v.push_back(
+        lexer("Fortran File", "f77",
+              {"allocatable allocate assign backspace block call case character close common complex "
+               "contains continue cycle data deallocate dimension do double else elseif end enddo endif "
+               "entry equivalence exit external format function go goto if implicit include inquire integer "
+               "intent interface intrinsic logical module none open parameter pause precision print "
+               "private program public read real return rewind save select stop subroutine then type use "
+               "while write",
+               "abs acos asin atan cos exp int log max min mod nint real sin sqrt tan", ""},
+              {A("Comment", {F77::Comment}, kComment, I), A("Number", {F77::Number}, kNumber),
+               A("String", {F77::String1, F77::String2, F77::StringEol}, kString),
+               A("Symbol", {F77::Operator, F77::Operator2}, clNone), A("Identifier", {F77::Identifier}, clNone),
+               A("Keyword", {F77::Word}, kKeyword, B), A("Keyword 2", {F77::Word2, F77::Word3}, kKeyword2),
+               A("Directive", {F77::Preprocessor}, kDirective), A("Label", {F77::Label, F77::Continuation}, kOlive)}));
     // 12 Borland Form File
     {
         TCustomSyntax s;
@@ -365,13 +446,16 @@ std::vector<TLanguageStyle> build() {
                         cppAttrs(kComment, I, kDirective, kKeyword, B, kNumber, 0, kString)));
     // 15 INI File
     v.push_back(lexer("INI File", "props", {},
-                      {A("Comment", {1}, kComment, I), A("Section", {2}, kKeyword, B), A("Symbol", {3}, clNone),
-                       A("Value", {4}, kMaroon), A("Key", {5}, kTeal), A("Space", {0}, clNone)}));
+                      {A("Comment", {Ini::Comment}, kComment, I), A("Section", {Ini::Section}, kKeyword, B),
+                       A("Symbol", {Ini::Assignment}, clNone), A("Value", {Ini::DefaultValue}, kMaroon),
+                       A("Key", {Ini::Key}, kTeal), A("Space", {Ini::Default}, clNone)}));
     // 16 Java File
     {
         auto attrs = cppAttrs(kGreen, 0, kRed, kBlue, 0, kTeal, B, kMaroon);
-        attrs[0].Styles = {1, 2, 23, 24};
-        attrs.insert(attrs.begin() + 1, A("Documentation", {3, 15, 17, 18}, kGray));
+        attrs[0].Styles = {C::Comment, C::CommentLine, C::PreprocessorComment, C::PreprocessorCommentDoc};
+        attrs.insert(attrs.begin() + 1, A("Documentation", {C::CommentDoc, C::CommentLineDoc, C::CommentDocKeyword,
+                                                           C::CommentDocKeywordError},
+                                          kGray));
         v.push_back(cppLike("Java File", kJavaWords, "String Integer Object System", std::move(attrs)));
     }
     // 17 Javascript File
@@ -385,129 +469,172 @@ std::vector<TLanguageStyle> build() {
                        "overload override packed pascal private procedure program property protected public "
                        "published raise read record register reintroduce repeat resourcestring safecall set shl shr "
                        "stdcall string then threadvar to try type unit until uses var virtual while with write xor"},
-                      {A("Comment", {2, 3, 4}, kNavy, I), A("Directive", {5, 6}, kRed), A("Number", {7, 8}, kNumber),
-                       A("Keyword", {9}, clNone, B), A("String", {10, 11, 12}, kNavy), A("Symbol", {13}, clNone),
-                       A("Assembler", {14}, kLime), A("Identifier", {1}, clNone), A("Space", {0}, clNone)}));
+                      {A("Comment", {Pas::Comment, Pas::Comment2, Pas::CommentLine}, kNavy, I),
+                       A("Directive", {Pas::Preprocessor, Pas::Preprocessor2}, kRed),
+                       A("Number", {Pas::Number, Pas::HexNumber}, kNumber), A("Keyword", {Pas::Word}, clNone, B),
+                       A("String", {Pas::String, Pas::StringEol, Pas::Character}, kNavy),
+                       A("Symbol", {Pas::Operator}, clNone), A("Assembler", {Pas::Asm}, kLime),
+                       A("Identifier", {Pas::Identifier}, clNone), A("Space", {Pas::Default}, clNone)}));
     // 19 Modula-3 File
-    v.push_back(lexer("Modula-3 File", "modula",
-                      {"AND ANY ARRAY AS BEGIN BITS BRANDED BY CASE CONST DIV DO ELSE ELSIF END EVAL EXCEPT EXCEPTION "
-                       "EXIT EXPORTS FINALLY FOR FROM GENERIC IF IMPORT IN INTERFACE LOCK LOOP METHODS MOD MODULE NOT "
-                       "OBJECT OF OR OVERRIDES PROCEDURE RAISE RAISES READONLY RECORD REF REPEAT RETURN REVEAL SET "
-                       "THEN TO TRY TYPE TYPECASE UNSAFE UNTIL UNTRACED VALUE VAR WHILE WITH",
-                       "ABS ADDRESS ADR BOOLEAN CARDINAL CHAR DEC FALSE FIRST FLOAT INC INTEGER LAST LONGREAL MAX MIN "
-                       "NEW NIL NULL NUMBER ORD REAL REFANY TEXT TRUE VAL"},
-                      {A("Comment", {1, 2, 3}, kComment, I), A("Keyword", {4}, kKeyword, B),
-                       A("Keyword 2", {5}, kKeyword2), A("Number", {6, 7, 8}, kNumber),
-                       A("String", {9, 10, 11, 12, 17}, kString), A("Procedure", {13}, kOlive),
-                       A("Directive", {14, 15}, kDirective), A("Symbol", {16}, clNone)}));
+    v.push_back(lexer(
+        "Modula-3 File", "modula",
+        {"AND ANY ARRAY AS BEGIN BITS BRANDED BY CASE CONST DIV DO ELSE ELSIF END EVAL EXCEPT EXCEPTION "
+         "EXIT EXPORTS FINALLY FOR FROM GENERIC IF IMPORT IN INTERFACE LOCK LOOP METHODS MOD MODULE NOT "
+         "OBJECT OF OR OVERRIDES PROCEDURE RAISE RAISES READONLY RECORD REF REPEAT RETURN REVEAL SET "
+         "THEN TO TRY TYPE TYPECASE UNSAFE UNTIL UNTRACED VALUE VAR WHILE WITH",
+         "ABS ADDRESS ADR BOOLEAN CARDINAL CHAR DEC FALSE FIRST FLOAT INC INTEGER LAST LONGREAL MAX MIN "
+         "NEW NIL NULL NUMBER ORD REAL REFANY TEXT TRUE VAL"},
+        {A("Comment", {M3::Comment, M3::DocComment, M3::DocKeyword}, kComment, I),
+         A("Keyword", {M3::Keyword}, kKeyword, B), A("Keyword 2", {M3::Reserved}, kKeyword2),
+         A("Number", {M3::Number, M3::BaseNumber, M3::Float}, kNumber),
+         A("String", {M3::String, M3::StringSpecial, M3::Character, M3::CharacterSpecial, M3::BadString}, kString),
+         A("Procedure", {M3::Procedure}, kOlive), A("Directive", {M3::Pragma, M3::PragmaKeyword}, kDirective),
+         A("Symbol", {M3::Operator}, clNone)}));
     // 20 Perl File
-    v.push_back(lexer("Perl File", "perl",
-                      {"__DATA__ __END__ __FILE__ __LINE__ __PACKAGE__ and cmp do else elsif eq for foreach ge gt if "
-                       "last le local lt my ne next no not or our package redo require return sub unless until use "
-                       "while xor chomp chop chr close defined delete die each eval exists exit grep join keys lc "
-                       "length map open pop print printf push ref reverse scalar shift sort splice split sprintf "
-                       "substr uc undef unshift values wantarray warn"},
-                      {A("Unknown", {1}, kRed), A("Comment", {2, 3, 31}, kGray), A("Number", {4}, kTeal),
-                       A("Keyword", {5}, clNone, B),
-                       A("String", {6, 7, 19, 20, 23, 26, 28, 29, 30}, kGreen),
-                       A("Variable", {12, 13, 14, 15, 16}, kMaroon),
-                       A("Variable In Quotes", {24, 25, 27, 43, 54, 55, 57, 61, 62, 64, 65, 66}, kGreen, B),
-                       A("Regular Expression", {17, 18, 44}, kOlive), A("Symbol", {8, 10}, clNone),
-                       A("Directive", {9, 21, 22}, kNavy), A("Identifier", {11}, clNone)}));
+    v.push_back(
+        lexer("Perl File", "perl",
+              {"__DATA__ __END__ __FILE__ __LINE__ __PACKAGE__ and cmp do else elsif eq for foreach ge gt if "
+               "last le local lt my ne next no not or our package redo require return sub unless until use "
+               "while xor chomp chop chr close defined delete die each eval exists exit grep join keys lc "
+               "length map open pop print printf push ref reverse scalar shift sort splice split sprintf "
+               "substr uc undef unshift values wantarray warn"},
+              {A("Unknown", {Pl::Error}, kRed), A("Comment", {Pl::CommentLine, Pl::Pod, Pl::PodVerbatim}, kGray),
+               A("Number", {Pl::Number}, kTeal), A("Keyword", {Pl::Word}, clNone, B),
+               // Interpolating quotes are strings like the others; only the variables inside them are
+               // "Variable In Quotes".
+               A("String",
+                 {Pl::String, Pl::Character, Pl::LongQuote, Pl::Backticks, Pl::HereQ, Pl::HereQq, Pl::HereQx,
+                  Pl::StringQ, Pl::StringQq, Pl::StringQx, Pl::StringQr, Pl::StringQw},
+                 kGreen),
+               A("Variable", {Pl::Scalar, Pl::Array, Pl::Hash, Pl::SymbolTable, Pl::VariableIndexer}, kMaroon),
+               A("Variable In Quotes",
+                 {Pl::StringVariable, Pl::RegexVariable, Pl::RegexSubstitutionVariable, Pl::BackticksVariable,
+                  Pl::HereQqVariable, Pl::HereQxVariable, Pl::StringQqVariable, Pl::StringQxVariable,
+                  Pl::StringQrVariable},
+                 kGreen, B),
+               A("Regular Expression", {Pl::Regex, Pl::RegexSubstitution, Pl::Translation}, kOlive),
+               A("Symbol", {Pl::Punctuation, Pl::Operator}, clNone),
+               A("Directive", {Pl::Preprocessor, Pl::DataSection, Pl::HereDelimiter}, kNavy),
+               A("Identifier", {Pl::Identifier}, clNone)}));
     // 21 PHP File: the PHP parts; the HTML around them keeps the HTML colours.
     v.push_back(lexer("PHP File", "hypertext", {kHtmlWords, kJsWords, kVbWords, "", kPhpWords},
-                      {A("Comment", {124, 125}, 0x0080FF), A("Number", {122}, kTeal, B),
-                       A("String", {119, 120}, kGreen), A("Variable", {123}, 0x000058),
-                       A("Variable In Quotes", {126}, 0x008053, B), A("Keyword", {121}, kKeyword, B),
-                       A("Symbol", {127}, clNone), A("Space", {118}, clNone), A("Boundary Marker", {18}, kRed)}));
+                      {A("Comment", {P::Comment, P::CommentLine}, 0x0080FF), A("Number", {P::Number}, kTeal, B),
+                       A("String", {P::DoubleString, P::SingleString}, kGreen), A("Variable", {P::Variable}, 0x000058),
+                       A("Variable In Quotes", {P::StringVariable}, 0x008053, B), A("Keyword", {P::Word}, kKeyword, B),
+                       A("Symbol", {P::Operator}, clNone), A("Space", {P::Default}, clNone),
+                       A("Boundary Marker", {H::Question}, kRed)}));
     // 22 Python File
-    v.push_back(lexer("Python File", "python",
-                      {"False None True and as assert async await break class continue def del elif else except "
-                       "finally for from global if import in is lambda nonlocal not or pass raise return try while "
-                       "with yield",
-                       "abs all any bool dict enumerate filter float int isinstance len list map max min object open "
-                       "print range repr self set sorted str sum super tuple type zip"},
-                      {A("Comment", {1, 12}, kComment, I), A("Number", {2}, kNumber),
-                       A("String", {3, 4, 6, 7, 13, 16, 17, 18, 19}, kString), A("Keyword", {5}, kKeyword, B),
-                       A("Keyword 2", {14}, kKeyword2), A("Class Name", {8}, 0x8B8B00, B),
-                       A("Function Name", {9}, 0x8B0000, B), A("Decorator", {15}, kOlive),
-                       A("Symbol", {10}, clNone), A("Identifier", {11}, clNone)},
-                      {{"tab.timmy.whinge.level", "0"}}));
+    v.push_back(
+        lexer("Python File", "python",
+              {"False None True and as assert async await break class continue def del elif else except "
+               "finally for from global if import in is lambda nonlocal not or pass raise return try while "
+               "with yield",
+               "abs all any bool dict enumerate filter float int isinstance len list map max min object open "
+               "print range repr self set sorted str sum super tuple type zip"},
+              {A("Comment", {Py::CommentLine, Py::CommentBlock}, kComment, I), A("Number", {Py::Number}, kNumber),
+               A("String",
+                 {Py::String, Py::Character, Py::Triple, Py::TripleDouble, Py::StringEol, Py::FString, Py::FCharacter,
+                  Py::FTriple, Py::FTripleDouble},
+                 kString),
+               A("Keyword", {Py::Word}, kKeyword, B), A("Keyword 2", {Py::Word2}, kKeyword2),
+               A("Class Name", {Py::ClassName}, 0x8B8B00, B), A("Function Name", {Py::DefName}, 0x8B0000, B),
+               A("Decorator", {Py::Decorator}, kOlive), A("Symbol", {Py::Operator}, clNone),
+               A("Identifier", {Py::Identifier}, clNone)},
+              {{"tab.timmy.whinge.level", "0"}}));
     // 23 SQL File
-    v.push_back(lexer("SQL File", "sql",
-                      {"add all alter and any as asc begin between by case check column commit constraint create "
-                       "cross database declare default delete desc distinct drop else end exec execute exists "
-                       "foreign from full go group having if in index inner insert into is join key left like not "
-                       "null on or order outer primary procedure references right rollback select set table then "
-                       "top transaction trigger truncate union unique update values view when where while with",
-                       "avg count max min sum int integer varchar char nvarchar datetime decimal float bit text "
-                       "getdate isnull convert cast"},
-                      {A("Comment", {1, 2, 3, 13, 15, 17, 18}, kComment, I), A("Number", {4}, kNumber),
-                       A("Keyword", {5}, kNavy, B), A("String", {6, 7}, kGreen), A("Keyword 2", {16}, kKeyword2),
-                       A("Symbol", {10}, clNone), A("Identifier", {11, 23}, clNone),
-                       A("Directive", {8, 9}, kDirective)}));
+    v.push_back(
+        lexer("SQL File", "sql",
+              {"add all alter and any as asc begin between by case check column commit constraint create "
+               "cross database declare default delete desc distinct drop else end exec execute exists "
+               "foreign from full go group having if in index inner insert into is join key left like not "
+               "null on or order outer primary procedure references right rollback select set table then "
+               "top transaction trigger truncate union unique update values view when where while with",
+               "avg count max min sum int integer varchar char nvarchar datetime decimal float bit text "
+               "getdate isnull convert cast"},
+              {A("Comment",
+                 {Sql::Comment, Sql::CommentLine, Sql::CommentDoc, Sql::SqlPlusComment, Sql::CommentLineDoc,
+                  Sql::CommentDocKeyword, Sql::CommentDocKeywordError},
+                 kComment, I),
+               A("Number", {Sql::Number}, kNumber), A("Keyword", {Sql::Word}, kNavy, B),
+               A("String", {Sql::String, Sql::Character}, kGreen), A("Keyword 2", {Sql::Word2}, kKeyword2),
+               A("Symbol", {Sql::Operator}, clNone), A("Identifier", {Sql::Identifier, Sql::QuotedIdentifier}, clNone),
+               A("Directive", {Sql::SqlPlus, Sql::SqlPlusPrompt}, kDirective)}));
     // 24 Visual Basic File
     v.push_back(lexer("Visual Basic File", "vb", {kVbWords}, vbAttrs(kGreen, B | I, kTeal, kNavy, false)));
     // 25 VBScript File (also inside HTML)
     v.push_back(lexer("VBScript File", "vbscript", {kVbWords}, vbAttrs(kComment, I, clNone, kString, true)));
     // 26 x86 Assembly File
-    v.push_back(lexer("x86 Assembly File", "asm",
-                      {"aaa aad aam aas adc add and call cbw clc cld cli cmc cmp cmpsb cmpsw cwd daa das dec div "
-                       "hlt idiv imul in inc int into iret ja jae jb jbe jc jcxz je jg jge jl jle jmp jna jnae jnb "
-                       "jnbe jnc jne jng jnge jnl jnle jno jnp jns jnz jo jp jpe jpo js jz lahf lds lea les lodsb "
-                       "lodsw loop loope loopne mov movsb movsw mul neg nop not or out pop popf push pushf rcl rcr "
-                       "ret retf rol ror sahf sal sar sbb scasb scasw shl shr stc std sti stosb stosw sub test xchg "
-                       "xlat xor movzx movsx leave enter",
-                       "fadd fsub fmul fdiv fld fst fstp fild fist fistp fcom fcomp fxch fabs fchs fsqrt finit",
-                       "ah al ax bh bl bp bx ch cl cs cx dh di dl ds dx eax ebp ebx ecx edi edx es esi esp fs gs si "
-                       "sp ss rax rbx rcx rdx rsi rdi rbp rsp",
-                       "db dw dd dq dt equ org segment ends proc endp end assume include macro endm public extern "
-                       "section global bits times resb resw resd",
-                       "byte word dword qword ptr near far offset short"},
-                      {A("Comment", {1, 11, 15}, kComment, I), A("Number", {2}, kNumber),
-                       A("String", {3, 12, 13}, kString), A("Symbol", {4}, clNone), A("Identifier", {5}, clNone),
-                       A("Keyword", {6, 14}, kKeyword, B), A("FPU Instruction", {7}, kKeyword2),
-                       A("Register", {8}, kPurple), A("Directive", {9, 10}, kDirective)}));
+    v.push_back(
+        lexer("x86 Assembly File", "asm",
+              {"aaa aad aam aas adc add and call cbw clc cld cli cmc cmp cmpsb cmpsw cwd daa das dec div "
+               "hlt idiv imul in inc int into iret ja jae jb jbe jc jcxz je jg jge jl jle jmp jna jnae jnb "
+               "jnbe jnc jne jng jnge jnl jnle jno jnp jns jnz jo jp jpe jpo js jz lahf lds lea les lodsb "
+               "lodsw loop loope loopne mov movsb movsw mul neg nop not or out pop popf push pushf rcl rcr "
+               "ret retf rol ror sahf sal sar sbb scasb scasw shl shr stc std sti stosb stosw sub test xchg "
+               "xlat xor movzx movsx leave enter",
+               "fadd fsub fmul fdiv fld fst fstp fild fist fistp fcom fcomp fxch fabs fchs fsqrt finit",
+               "ah al ax bh bl bp bx ch cl cs cx dh di dl ds dx eax ebp ebx ecx edi edx es esi esp fs gs si "
+               "sp ss rax rbx rcx rdx rsi rdi rbp rsp",
+               "db dw dd dq dt equ org segment ends proc endp end assume include macro endm public extern "
+               "section global bits times resb resw resd",
+               "byte word dword qword ptr near far offset short"},
+              {A("Comment", {Asm::Comment, Asm::CommentBlock, Asm::CommentDirective}, kComment, I),
+               A("Number", {Asm::Number}, kNumber), A("String", {Asm::String, Asm::Character, Asm::StringEol}, kString),
+               A("Symbol", {Asm::Operator}, clNone), A("Identifier", {Asm::Identifier}, clNone),
+               A("Keyword", {Asm::CpuInstruction, Asm::ExtInstruction}, kKeyword, B),
+               A("FPU Instruction", {Asm::MathInstruction}, kKeyword2), A("Register", {Asm::Register}, kPurple),
+               A("Directive", {Asm::Directive, Asm::DirectiveOperand}, kDirective)}));
     // 27 XML Document
-    v.push_back(lexer("XML Document", "xml", {},
-                      {A("Comment", {9, 29}, kGray, I), A("Element Name", {1, 2, 11}, kTag),
-                       A("Attribute Name", {3, 4}, kRed), A("String", {6, 7}, kBlue),
-                       A("Number", {5}, kTeal), A("Entity Reference", {10, 28}, kPurple),
-                       A("Processing Instruction", {12, 13}, kDirective), A("CDATA", {17}, kOlive),
-                       A("DOCTYPE", {21, 22, 23, 24, 25, 26, 27, 30, 31}, kPurple), A("Symbol", {8}, clNone),
-                       A("Text", {0, 19}, clNone)},
-                      {{"lexer.xml.allow.scripts", "0"}}));
+    v.push_back(
+        lexer("XML Document", "xml", {},
+              {A("Comment", {X::Comment, X::SgmlComment}, kGray, I),
+               A("Element Name", {X::Tag, X::TagUnknown, X::TagEnd}, kTag),
+               A("Attribute Name", {X::Attribute, X::AttributeUnknown}, kRed),
+               A("String", {X::DoubleString, X::SingleString}, kBlue), A("Number", {X::Number}, kTeal),
+               A("Entity Reference", {X::Entity, X::SgmlEntity}, kPurple),
+               A("Processing Instruction", {X::XmlStart, X::XmlEnd}, kDirective), A("CDATA", {X::Cdata}, kOlive),
+               A("DOCTYPE",
+                 {X::SgmlDefault, X::SgmlCommand, X::SgmlFirstParam, X::SgmlDoubleString, X::SgmlSimpleString,
+                  X::SgmlError, X::SgmlSpecial, X::SgmlFirstParamComment, X::SgmlBlockDefault},
+                 kPurple),
+               A("Symbol", {X::Other}, clNone), A("Text", {X::Default, X::Value}, clNone)},
+              {{"lexer.xml.allow.scripts", "0"}}));
     // 28 UNIX Shell Scripts
-    v.push_back(lexer("UNIX Shell Scripts", "bash",
-                      {"alias bg bind break builtin case cd command continue declare do done echo elif else enable "
-                       "esac eval exec exit export false fc fg fi for function getopts hash help history if in jobs "
-                       "kill let local logout popd printf pushd pwd read readonly return select set shift source "
-                       "suspend test then time times trap true type typeset ulimit umask unalias unset until wait "
-                       "while cat chmod cp grep ls mkdir mv rm sed awk find"},
-                      {A("Error", {1}, kRed), A("Comment", {2}, kComment, I), A("Number", {3}, kNumber),
-                       A("Keyword", {4}, kKeyword, B), A("String", {5, 6, 12, 13}, kString),
-                       A("Symbol", {7}, clNone), A("Identifier", {8}, clNone),
-                       A("Variable", {9, 10}, kVariable), A("Backticks", {11}, kOlive)}));
+    v.push_back(
+        lexer("UNIX Shell Scripts", "bash",
+              {"alias bg bind break builtin case cd command continue declare do done echo elif else enable "
+               "esac eval exec exit export false fc fg fi for function getopts hash help history if in jobs "
+               "kill let local logout popd printf pushd pwd read readonly return select set shift source "
+               "suspend test then time times trap true type typeset ulimit umask unalias unset until wait "
+               "while cat chmod cp grep ls mkdir mv rm sed awk find"},
+              {A("Error", {Sh::Error}, kRed), A("Comment", {Sh::CommentLine}, kComment, I),
+               A("Number", {Sh::Number}, kNumber), A("Keyword", {Sh::Word}, kKeyword, B),
+               A("String", {Sh::String, Sh::Character, Sh::HereDelimiter, Sh::HereQ}, kString),
+               A("Symbol", {Sh::Operator}, clNone), A("Identifier", {Sh::Identifier}, clNone),
+               A("Variable", {Sh::Scalar, Sh::Parameter}, kVariable), A("Backticks", {Sh::Backticks}, kOlive)}));
     // 29 Progress Files
     v.push_back(lexer("Progress Files", "abl",
                       {"assign available buffer by case create define delete display do else end find first for "
                        "form frame function if input last like no-error no-lock not or output parameter procedure "
-                       "repeat return run then to transaction update variable where while with as character "
+                       "repeat return run then to transaction update variable where while with as character no-undo "
                        "integer decimal logical date each end message view-as skip label format initial",
                        "", "", ""},
-                      {A("Number", {1}, kNumber), A("Keyword", {2}, kKeyword, B), A("String", {3, 4}, kString),
-                       A("Directive", {5}, kDirective), A("Symbol", {6}, clNone), A("Identifier", {7}, clNone),
-                       A("Block", {8, 9}, kKeyword, B), A("Comment", {10, 11, 12}, kComment, I)}));
+                      {A("Number", {Abl::Number}, kNumber), A("Keyword", {Abl::Word}, kKeyword, B),
+                       A("String", {Abl::String, Abl::Character}, kString),
+                       A("Directive", {Abl::Preprocessor}, kDirective), A("Symbol", {Abl::Operator}, clNone),
+                       A("Identifier", {Abl::Identifier}, clNone), A("Block", {Abl::Block, Abl::End}, kKeyword, B),
+                       A("Comment", {Abl::Comment, Abl::TaskMarker, Abl::CommentLine}, kComment, I)}));
     // 30 Standard ML Files
-    v.push_back(lexer("Standard ML Files", "SML",
-                      {"abstype and andalso as case datatype do else end eqtype exception fn fun functor handle if "
-                       "in include infix infixr let local nonfix of op open orelse raise rec sharing sig signature "
-                       "struct structure then type val where while with withtype",
-                       "int real string char bool list option unit ref true false nil",
-                       ""},
-                      {A("Identifier", {1, 2}, clNone), A("Keyword", {3}, kKeyword, B),
-                       A("Keyword 2", {4, 5}, kKeyword2), A("Symbol", {7}, clNone), A("Number", {8}, kNumber),
-                       A("String", {9, 11}, kString), A("Comment", {12, 13, 14, 15}, kComment, I)}));
+    v.push_back(
+        lexer("Standard ML Files", "SML",
+              {"abstype and andalso as case datatype do else end eqtype exception fn fun functor handle if "
+               "in include infix infixr let local nonfix of op open orelse raise rec sharing sig signature "
+               "struct structure then type val where while with withtype",
+               "int real string char bool list option unit ref true false nil", ""},
+              {A("Identifier", {Sml::Identifier, Sml::TagName}, clNone), A("Keyword", {Sml::Keyword}, kKeyword, B),
+               A("Keyword 2", {Sml::Keyword2, Sml::Keyword3}, kKeyword2), A("Symbol", {Sml::Operator}, clNone),
+               A("Number", {Sml::Number}, kNumber), A("String", {Sml::Character, Sml::String}, kString),
+               A("Comment", {Sml::Comment, Sml::Comment1, Sml::Comment2, Sml::Comment3}, kComment, I)}));
     // 31 Modelica Files
     v.push_back(cppLike("Modelica Files", kModelicaWords, "",
                         cppAttrs(kComment, I, kDirective, kKeyword, B, kNumber, 0, kString)));
@@ -534,18 +661,22 @@ std::vector<TLanguageStyle> build() {
         v.push_back(custom("Semanta DD Files", s));
     }
     // 34 Tcl/Tk Files
-    v.push_back(lexer("Tcl/Tk Files", "tcl",
-                      {"after append array break case catch cd close concat continue else elseif eof error eval "
-                       "exec exit expr file for foreach format gets glob global if incr info join lappend lindex "
-                       "linsert list llength lrange lreplace lsearch lsort namespace open proc puts pwd read regexp "
-                       "regsub rename return scan set source split string switch then unset uplevel upvar variable "
-                       "while",
-                       "bind button canvas destroy entry frame grid label listbox menu pack place scrollbar text "
-                       "toplevel wm winfo"},
-                      {A("Comment", {1, 2, 20, 21}, kComment, I), A("Number", {3}, kNumber),
-                       A("String", {4, 5}, kString), A("Symbol", {6}, clNone), A("Identifier", {7}, clNone),
-                       A("Variable", {8, 9}, kVariable), A("Modifier", {10, 11}, kOlive),
-                       A("Keyword", {12}, kKeyword, B), A("Keyword 2", {13, 14, 15, 16, 17, 18, 19}, kKeyword2)}));
+    v.push_back(
+        lexer("Tcl/Tk Files", "tcl",
+              {"after append array break case catch cd close concat continue else elseif eof error eval "
+               "exec exit expr file for foreach format gets glob global if incr info join lappend lindex "
+               "linsert list llength lrange lreplace lsearch lsort namespace open proc puts pwd read regexp "
+               "regsub rename return scan set source split string switch then unset uplevel upvar variable "
+               "while",
+               "bind button canvas destroy entry frame grid label listbox menu pack place scrollbar text "
+               "toplevel wm winfo"},
+              {A("Comment", {Tcl::Comment, Tcl::CommentLine, Tcl::CommentBox, Tcl::BlockComment}, kComment, I),
+               A("Number", {Tcl::Number}, kNumber), A("String", {Tcl::WordInQuote, Tcl::InQuote}, kString),
+               A("Symbol", {Tcl::Operator}, clNone), A("Identifier", {Tcl::Identifier}, clNone),
+               A("Variable", {Tcl::Substitution, Tcl::SubstitutionBrace}, kVariable),
+               A("Modifier", {Tcl::Modifier, Tcl::Expand}, kOlive), A("Keyword", {Tcl::Word}, kKeyword, B),
+               A("Keyword 2", {Tcl::Word2, Tcl::Word3, Tcl::Word4, Tcl::Word5, Tcl::Word6, Tcl::Word7, Tcl::Word8},
+                 kKeyword2)}));
     // 35 DSP Files
     {
         TCustomSyntax s;
@@ -569,9 +700,11 @@ std::vector<TLanguageStyle> build() {
                        "abs addkey asc at chr cint dir exist expandenvironmentvars fix getdiskspace inigetsection "
                        "instr int len lcase left ltrim mid readprofilestring readvalue right rnd rtrim split str "
                        "substr trim ucase val"},
-                      {A("Comment", {1, 10}, kComment, I), A("String", {2, 3}, kString), A("Number", {4}, kNumber),
-                       A("Variable", {5}, kVariable), A("Macro", {6}, kPurple), A("Keyword", {7}, kKeyword, B),
-                       A("Function", {8}, kKeyword2), A("Symbol", {9}, clNone)}));
+                      {A("Comment", {Kix::Comment, Kix::CommentStream}, kComment, I),
+                       A("String", {Kix::String1, Kix::String2}, kString), A("Number", {Kix::Number}, kNumber),
+                       A("Variable", {Kix::Variable}, kVariable), A("Macro", {Kix::Macro}, kPurple),
+                       A("Keyword", {Kix::Keyword}, kKeyword, B), A("Function", {Kix::Function}, kKeyword2),
+                       A("Symbol", {Kix::Operator}, clNone)}));
     // 37 GW-TEL Script Files
     {
         TCustomSyntax s;
@@ -586,22 +719,30 @@ std::vector<TLanguageStyle> build() {
     v.push_back(cppLike("C# File", kCsWords, "Console String List Dictionary Task Exception",
                         cppAttrs(kGreen, 0, kRed, kBlue, 0, kTeal, B, kMaroon)));
     // 39 TeX File
-    v.push_back(lexer("TeX File", "latex", {},
-                      {A("Command", {1, 9}, kKeyword, B), A("Environment", {2, 5}, kPurple),
-                       A("Math", {3, 6}, kTeal), A("Comment", {4, 7}, kComment, I),
-                       A("Verbatim", {8}, kString), A("Special", {10}, kRed), A("Option", {11}, kOlive),
-                       A("Error", {12}, kRed, B)}));
+    v.push_back(lexer(
+        "TeX File", "latex", {},
+        {A("Command", {Tex::Command, Tex::ShortCommand}, kKeyword, B), A("Environment", {Tex::Tag, Tex::Tag2}, kPurple),
+         A("Math", {Tex::Math, Tex::Math2}, kTeal), A("Comment", {Tex::Comment, Tex::Comment2}, kComment, I),
+         A("Verbatim", {Tex::Verbatim}, kString), A("Special", {Tex::Special}, kRed),
+         A("Option", {Tex::CommandOption}, kOlive), A("Error", {Tex::Error}, kRed, B)}));
     // 40 Ruby File
-    v.push_back(lexer("Ruby File", "ruby",
-                      {"BEGIN END __FILE__ __LINE__ alias and begin break case class def defined? do else elsif end "
-                       "ensure false for if in module next nil not or redo rescue retry return self super then true "
-                       "undef unless until when while yield require attr_accessor attr_reader puts include"},
-                      {A("Error", {1}, kRed), A("Comment", {2, 3}, kComment, I), A("Number", {4}, kNumber),
-                       A("Keyword", {5, 29}, kKeyword, B), A("String", {6, 7, 18, 21, 22, 23, 24, 25, 26, 28}, kString),
-                       A("Class Name", {8, 15}, 0x8B8B00, B), A("Function Name", {9}, 0x8B0000, B),
-                       A("Symbol", {10}, clNone), A("Identifier", {11}, clNone),
-                       A("Regular Expression", {12, 27}, kOlive), A("Variable", {13, 16, 17}, kVariable),
-                       A("Symbol Literal", {14}, kPurple), A("Directive", {19, 20}, kDirective)}));
+    v.push_back(
+        lexer("Ruby File", "ruby",
+              {"BEGIN END __FILE__ __LINE__ alias and begin break case class def defined? do else elsif end "
+               "ensure false for if in module next nil not or redo rescue retry return self super then true "
+               "undef unless until when while yield require attr_accessor attr_reader puts include"},
+              {A("Error", {Rb::Error}, kRed), A("Comment", {Rb::CommentLine, Rb::Pod}, kComment, I),
+               A("Number", {Rb::Number}, kNumber), A("Keyword", {Rb::Word, Rb::WordDemoted}, kKeyword, B),
+               A("String",
+                 {Rb::String, Rb::Character, Rb::Backticks, Rb::HereQ, Rb::HereQq, Rb::HereQx, Rb::StringQ,
+                  Rb::StringQq, Rb::StringQx, Rb::StringQw},
+                 kString),
+               A("Class Name", {Rb::ClassName, Rb::ModuleName}, 0x8B8B00, B),
+               A("Function Name", {Rb::DefName}, 0x8B0000, B), A("Symbol", {Rb::Operator}, clNone),
+               A("Identifier", {Rb::Identifier}, clNone), A("Regular Expression", {Rb::Regex, Rb::StringQr}, kOlive),
+               A("Variable", {Rb::Global, Rb::InstanceVariable, Rb::ClassVariable}, kVariable),
+               A("Symbol Literal", {Rb::Symbol}, kPurple),
+               A("Directive", {Rb::DataSection, Rb::HereDelimiter}, kDirective)}));
     // 41 AWK File
     {
         TCustomSyntax s;
@@ -645,13 +786,16 @@ std::vector<TLanguageStyle> build() {
                        "", ""},
                       cppAttrs(kComment, I, kDirective, kKeyword, B, kNumber, 0, kString)));
     // 43 Haskell C++ (Haskell)
-    v.push_back(lexer("Haskell C++", "haskell",
-                      {"case class data default deriving do else foreign if import in infix infixl infixr instance "
-                       "let module newtype of then type where forall qualified as hiding"},
-                      {A("Identifier", {1}, clNone), A("Keyword", {2}, kKeyword, B), A("Number", {3}, kNumber),
-                       A("String", {4, 5}, kString), A("Class", {6, 8, 9, 12}, kKeyword2),
-                       A("Module", {7, 10}, kOlive), A("Symbol", {11}, clNone),
-                       A("Comment", {13, 14, 15, 16}, kComment, I), A("Directive", {17, 18}, kDirective)}));
+    v.push_back(
+        lexer("Haskell C++", "haskell",
+              {"case class data default deriving do else foreign if import in infix infixl infixr instance "
+               "let module newtype of then type where forall qualified as hiding"},
+              {A("Identifier", {Hs::Identifier}, clNone), A("Keyword", {Hs::Keyword}, kKeyword, B),
+               A("Number", {Hs::Number}, kNumber), A("String", {Hs::String, Hs::Character}, kString),
+               A("Class", {Hs::Class, Hs::Capital, Hs::Data, Hs::Instance}, kKeyword2),
+               A("Module", {Hs::Module, Hs::Import}, kOlive), A("Symbol", {Hs::Operator}, clNone),
+               A("Comment", {Hs::CommentLine, Hs::CommentBlock, Hs::CommentBlock2, Hs::CommentBlock3}, kComment, I),
+               A("Directive", {Hs::Pragma, Hs::Preprocessor}, kDirective)}));
     // 44 68HC11 Assembler
     {
         TCustomSyntax s;
@@ -706,8 +850,10 @@ std::vector<TLanguageStyle> build() {
                        "expanded export external false feature from frozen if implies inherit inspect invariant "
                        "is like local loop not obsolete old once or precursor redefine rename require rescue "
                        "result retry select separate then true undefine until variant when xor current void"},
-                      {A("Comment", {1}, kComment, I), A("Number", {2}, kNumber), A("Keyword", {3}, kKeyword, B),
-                       A("String", {4, 5, 8}, kString), A("Symbol", {6}, clNone), A("Identifier", {7}, clNone)}));
+                      {A("Comment", {Eiffel::CommentLine}, kComment, I), A("Number", {Eiffel::Number}, kNumber),
+                       A("Keyword", {Eiffel::Word}, kKeyword, B),
+                       A("String", {Eiffel::String, Eiffel::Character, Eiffel::StringEol}, kString),
+                       A("Symbol", {Eiffel::Operator}, clNone), A("Identifier", {Eiffel::Identifier}, clNone)}));
     // 49 Scilab Files
     {
         TCustomSyntax s;
@@ -721,37 +867,44 @@ std::vector<TLanguageStyle> build() {
         s.IdentChars = "%";
         v.push_back(custom("Scilab Files", s));
     }
-    // 50 NSIS Script
-    v.push_back(lexer("NSIS Script", "nsis",
-                      {"Function FunctionEnd Section SectionEnd SubSection SubSectionEnd Name OutFile InstallDir "
-                       "SetOutPath File WriteRegStr WriteUninstaller Delete RMDir MessageBox Exec ExecWait Goto "
-                       "IfFileExists StrCmp Call Return Quit Abort DetailPrint CreateShortCut RequestExecutionLevel "
-                       "Page UninstPage ShowInstDetails Var StrCpy IntOp",
-                       "$INSTDIR $OUTDIR $CMDLINE $LANGUAGE $PROGRAMFILES $DESKTOP $SMPROGRAMS $TEMP $WINDIR $SYSDIR "
-                       "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $R0 $R1",
-                       "", ""},
-                      {A("Comment", {1, 18}, kComment, I), A("String", {2, 3, 4}, kString),
-                       A("Keyword", {5}, kKeyword, B), A("Variable", {6, 13}, kVariable), A("Label", {7}, kOlive),
-                       A("User Defined", {8}, kKeyword2), A("Section", {9, 10, 15, 17}, kKeyword, B),
-                       A("Directive", {11, 12, 16}, kDirective), A("Number", {14}, kNumber)},
-                      {{"nsis.ignorecase", "1"}, {"nsis.uservars", "1"}}));
+    // 50 NSIS Script: with nsis.ignorecase the lexer compares words in lower case, so the lists are.
+    v.push_back(lexer(
+        "NSIS Script", "nsis",
+        {"function functionend section sectionend subsection subsectionend name outfile installdir "
+         "setoutpath file writeregstr writeuninstaller delete rmdir messagebox exec execwait goto "
+         "iffileexists strcmp call return quit abort detailprint createshortcut requestexecutionlevel "
+         "page uninstpage showinstdetails var strcpy intop",
+         "$instdir $outdir $cmdline $language $programfiles $desktop $smprograms $temp $windir $sysdir "
+         "$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 $r0 $r1",
+         "", ""},
+        {A("Comment", {Nsis::Comment, Nsis::CommentBox}, kComment, I),
+         A("String", {Nsis::StringDouble, Nsis::StringLeftQuote, Nsis::StringRightQuote}, kString),
+         A("Keyword", {Nsis::Function}, kKeyword, B), A("Variable", {Nsis::Variable, Nsis::StringVariable}, kVariable),
+         A("Label", {Nsis::Label}, kOlive), A("User Defined", {Nsis::UserDefined}, kKeyword2),
+         A("Section", {Nsis::SectionDef, Nsis::SubSectionDef, Nsis::SectionGroup, Nsis::FunctionDef}, kKeyword, B),
+         A("Directive", {Nsis::IfDefineDef, Nsis::MacroDef, Nsis::PageEx}, kDirective),
+         A("Number", {Nsis::Number}, kNumber)},
+        {{"nsis.ignorecase", "1"}, {"nsis.uservars", "1"}}));
     // 51 Inno Setup Scripts
-    v.push_back(lexer("Inno Setup Scripts", "inno",
-                      {"code components custommessages dirs files icons ini installdelete langoptions languages "
-                       "messages registry run setup tasks types uninstalldelete uninstallrun",
-                       "allowcancelduringinstall allownoicons appid appname appversion apppublisher appverName "
-                       "compression defaultdirname defaultgroupname outputbasefilename outputdir solidcompression "
-                       "privilegesrequired wizardstyle licensefile setupiconfile",
-                       "source destdir destname flags name filename parameters description components tasks "
-                       "workingdir iconfilename root subkey valuetype valuename valuedata languages",
-                       "#define #include #if #ifdef #ifndef #else #endif #emit #expr",
-                       "begin break case const do downto else end except finally for function if not of or "
-                       "procedure repeat then to try until uses var while with result true false",
-                       ""},
-                      {A("Comment", {1, 7}, kComment, I), A("Keyword", {2, 8}, kKeyword, B),
-                       A("Parameter", {3}, kTeal), A("Section", {4}, kMaroon, B), A("Directive", {5, 6}, kDirective),
-                       A("Keyword 2", {9}, kKeyword2), A("String", {10, 11}, kString),
-                       A("Identifier", {12}, clNone)}));
+    v.push_back(lexer(
+        "Inno Setup Scripts", "inno",
+        {"code components custommessages dirs files icons ini installdelete langoptions languages "
+         "messages registry run setup tasks types uninstalldelete uninstallrun",
+         "allowcancelduringinstall allownoicons appid appname appversion apppublisher appverName "
+         "compression defaultdirname defaultgroupname outputbasefilename outputdir solidcompression "
+         "privilegesrequired wizardstyle licensefile setupiconfile",
+         "source destdir destname flags name filename parameters description components tasks "
+         "workingdir iconfilename root subkey valuetype valuename valuedata languages",
+         "#define #include #if #ifdef #ifndef #else #endif #emit #expr",
+         "begin break case const do downto else end except finally for function if not of or "
+         "procedure repeat then to try until uses var while with result true false",
+         ""},
+        {A("Comment", {Inno::Comment, Inno::CommentPascal}, kComment, I),
+         A("Keyword", {Inno::Keyword, Inno::KeywordPascal}, kKeyword, B), A("Parameter", {Inno::Parameter}, kTeal),
+         A("Section", {Inno::Section}, kMaroon, B),
+         A("Directive", {Inno::Preprocessor, Inno::InlineExpansion}, kDirective),
+         A("Keyword 2", {Inno::KeywordUser}, kKeyword2), A("String", {Inno::StringDouble, Inno::StringSingle}, kString),
+         A("Identifier", {Inno::Identifier}, clNone)}));
     // 52 Galaxy File
     {
         TCustomSyntax s;
@@ -780,15 +933,17 @@ std::vector<TLanguageStyle> build() {
         v.push_back(custom("LEGO LDraw File", s));
     }
     // 55 R files
-    v.push_back(lexer("R files", "r",
-                      {"if else repeat while function for in next break TRUE FALSE NULL Inf NaN NA NA_integer_ "
-                       "NA_real_ NA_character_ return",
-                       "c cat data.frame factor is.na length library list matrix mean names nrow ncol paste print "
-                       "rep require seq sum summary vector apply lapply sapply",
-                       ""},
-                      {A("Comment", {1}, kComment, I), A("Keyword", {2}, kKeyword, B),
-                       A("Keyword 2", {3, 4}, kKeyword2), A("Number", {5}, kNumber), A("String", {6, 7}, kString),
-                       A("Symbol", {8, 10, 11}, clNone), A("Identifier", {9}, clNone)}));
+    v.push_back(
+        lexer("R files", "r",
+              {"if else repeat while function for in next break TRUE FALSE NULL Inf NaN NA NA_integer_ "
+               "NA_real_ NA_character_ return",
+               "c cat data.frame factor is.na length library list matrix mean names nrow ncol paste print "
+               "rep require seq sum summary vector apply lapply sapply",
+               ""},
+              {A("Comment", {R::Comment}, kComment, I), A("Keyword", {R::Keyword}, kKeyword, B),
+               A("Keyword 2", {R::BaseKeyword, R::OtherKeyword}, kKeyword2), A("Number", {R::Number}, kNumber),
+               A("String", {R::String, R::String2}, kString), A("Symbol", {R::Operator, R::Infix, R::InfixEol}, clNone),
+               A("Identifier", {R::Identifier}, clNone)}));
     // 56 ActionScript File
     {
         auto attrs = cppAttrs(kComment, I, kDirective, kMaroon, 0, kNumber, 0, kString);
@@ -816,6 +971,19 @@ std::vector<TLanguageStyle> build() {
 }
 
 }  // namespace
+
+TTokenClass AttributeTokenClass(std::string_view name) {
+    // Every attribute the tables above give a comment or a literal; "Variable In Quotes" is the
+    // part of a string that interpolates, still inside its quotes.
+    static constexpr std::string_view comments[] = {"Comment", "Documentation"};
+    static constexpr std::string_view strings[] = {"String", "Variable In Quotes", "Regular Expression",
+                                                   "Backticks", "CDATA", "Verbatim"};
+    for (std::string_view c : comments)
+        if (name == c) return TTokenClass::Comment;
+    for (std::string_view c : strings)
+        if (name == c) return TTokenClass::String;
+    return TTokenClass::Code;
+}
 
 const TLanguageStyle& LanguageStyle(int tableIndex) {
     static const std::vector<TLanguageStyle> styles = build();

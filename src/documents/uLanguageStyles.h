@@ -6,28 +6,15 @@
 // Languages are addressed by their index in the full built-in list (THighlighterPosition::TableIndex),
 // so hiding languages never changes what a language looks like.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/uFontRec.h"
 #include "config/uHighlighterList.h"
+#include "documents/uLexerStyles.h"
 
 namespace penwick {
-
-// The styles our own tokenizer gives.
-enum TCustomStyle : int {
-    csDefault = 0,
-    csComment = 1,
-    csString = 2,
-    csNumber = 3,
-    csKeyword = 4,
-    csKeyword2 = 5,
-    csSymbol = 6,
-    csDirective = 7,
-    csVariable = 8,
-    csLink = 9,
-    csCount = 10,
-};
 
 // The token rules of a language our own tokenizer colours.
 struct TCustomSyntax {
@@ -68,6 +55,11 @@ struct TLanguageStyle {
     std::vector<TAttrDef> Attributes;
     bool Custom() const { return Lexer.empty(); }
 };
+
+// What a token is beyond its colour, decided by the name of the attribute that paints it: brackets
+// and keywords inside a comment or a literal are prose, not structure.
+enum class TTokenClass { Code, Comment, String };
+TTokenClass AttributeTokenClass(std::string_view attributeName);
 
 // The style of the built-in language at that table index (0..57); the plain-text style for an
 // index outside the list.

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <tuple>
+
+#include "documents/uLexerStyles.h"
 
 namespace penwick {
 
 namespace {
 
 using Rows = std::vector<TPairRow>;
+namespace K = lexstyle::pairkind;
 
 Rows cFamily(int symbol, int keyword) {
     return {{"(", ")", symbol},          {"[", "]", symbol},          {"case", "break", keyword},
@@ -16,22 +21,27 @@ Rows cFamily(int symbol, int keyword) {
 
 // The tag rows of an HTML document, then those of its scripts.
 Rows htmlTagsAndScripts() {
-    Rows rows = {{"td", "/td", 14},         {"tr", "/tr", 15},       {"th", "/th", 17},     {"table", "/table", 16},
-                 {"body", "/body", 4},      {"div", "/div", 4},      {"li", "/li", 4},      {"ol", "/ol", 4},
-                 {"select", "/select", 4},  {"a", "/a", 12},         {"head", "/head", 4},  {"html", "/html", 4},
-                 {"title", "/title", 4},    {"script", "/script", 4}, {"b", "/b", 4},       {"i", "/i", 4},
-                 {"u", "/u", 4},            {"strong", "/strong", 4}};
-    for (char h = '1'; h <= '6'; ++h) rows.push_back({std::string{'h', h}, std::string{'/', 'h', h}, 4});
-    const Rows script = cFamily(7, 2);
+    using namespace K::html;
+    Rows rows = {{"td", "/td", TableCell},   {"tr", "/tr", TableRow},    {"th", "/th", TableHeading},
+                 {"table", "/table", Table}, {"body", "/body", Tag},     {"div", "/div", Tag},
+                 {"li", "/li", Tag},         {"ol", "/ol", Tag},         {"select", "/select", Tag},
+                 {"a", "/a", Anchor},        {"head", "/head", Tag},     {"html", "/html", Tag},
+                 {"title", "/title", Tag},   {"script", "/script", Tag}, {"b", "/b", Tag},
+                 {"i", "/i", Tag},           {"u", "/u", Tag},           {"strong", "/strong", Tag}};
+    for (char h = '1'; h <= '6'; ++h) rows.push_back({std::string{'h', h}, std::string{'/', 'h', h}, Tag});
+    const Rows script = cFamily(K::js::Symbol, K::js::Keyword);
     rows.insert(rows.end(), script.begin(), script.end());
     return rows;
 }
 
 const Rows& pascalRows() {
-    static const Rows rows = {{"(", ")", 8},           {"[", "]", 8},        {"begin", "end", 3},  {"class", "end", 3},
-                              {"interface", "end", 3}, {"record", "end", 3}, {"case", "end", 3},   {"asm", "end", 3},
-                              {"try", "end", 3},       {"implementation", "end", 3},               {"package", "end", 3},
-                              {"for", "do", 3},        {"repeat", "until", 3}, {"while", "do", 3}, {"if", "then", 3}};
+    using namespace K::pascal;
+    static const Rows rows = {
+        {"(", ")", Symbol},                 {"[", "]", Symbol},            {"begin", "end", Keyword},
+        {"class", "end", Keyword},          {"interface", "end", Keyword}, {"record", "end", Keyword},
+        {"case", "end", Keyword},           {"asm", "end", Keyword},       {"try", "end", Keyword},
+        {"implementation", "end", Keyword}, {"package", "end", Keyword},   {"for", "do", Keyword},
+        {"repeat", "until", Keyword},       {"while", "do", Keyword},      {"if", "then", Keyword}};
     return rows;
 }
 
@@ -49,10 +59,13 @@ bool opensFor(const Rows& rows, const std::string& text, const std::string& clos
 
 const std::vector<TPairRow>& PairRows(const std::string& name) {
     static const Rows none;
-    static const Rows cpp = cFamily(9, 4);
-    static const Rows js = cFamily(7, 2);
-    static const Rows vb = {{"(", ")", 7}, {"[", "]", 7}, {"for", "next", 2}, {"do", "until", 2}};
-    static const Rows css = {{"(", ")", 6}, {"{", "}", 6}};
+    static const Rows cpp = cFamily(K::cpp::Symbol, K::cpp::Keyword);
+    static const Rows js = cFamily(K::js::Symbol, K::js::Keyword);
+    static const Rows vb = {{"(", ")", K::vb::Symbol},
+                            {"[", "]", K::vb::Symbol},
+                            {"for", "next", K::vb::Keyword},
+                            {"do", "until", K::vb::Keyword}};
+    static const Rows css = {{"(", ")", K::css::Symbol}, {"{", "}", K::css::Symbol}};
     static const Rows html = [] {
         Rows rows = css;
         const Rows rest = htmlTagsAndScripts();
@@ -61,7 +74,7 @@ const std::vector<TPairRow>& PairRows(const std::string& name) {
     }();
     static const Rows php = [] {
         Rows rows = css;
-        const Rows script = cFamily(7, 2);
+        const Rows script = cFamily(K::js::Symbol, K::js::Keyword);
         rows.insert(rows.end(), script.begin(), script.end());
         const Rows rest = htmlTagsAndScripts();
         rows.insert(rows.end(), rest.begin(), rest.end());
@@ -123,6 +136,54 @@ TPairMatch MatchPairs(std::span<const TPairToken> tokens, std::size_t caret, con
         }
     }
     return {-1, -1};
+}
+
+TPairSpans FindPairAtCaret(std::string_view window, std::size_t windowStart, std::size_t caret,
+                           const std::vector<TPairRow>& rows, const std::function<bool(std::size_t)>& skip) {
+    TPairSpans out;
+    if (rows.empty()) return out;
+    std::set<std::string> texts;
+    for (const TPairRow& r : rows) texts.insert(r.Open), texts.insert(r.Close);
+    auto kindOf = [&rows](const std::string& t) {
+        for (const TPairRow& r : rows)
+            if (r.Open == t || r.Close == t) return r.Kind;
+        return -1;
+    };
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const std::size_t n = window.size();
+    std::vector<TPairToken> tokens;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::ptrdiff_t atCaret = -1;
+    for (std::size_t i = 0; i < n;) {
+        const char c = window[i];
+        std::size_t end = i + 1;
+        if (isWord(c) || (c == '/' && i + 1 < n && std::isalpha(static_cast<unsigned char>(window[i + 1])))) {
+            while (end < n && isWord(window[end])) ++end;
+        } else if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x80) {
+            i = end;
+            continue;
+        }
+        std::string t(window.substr(i, end - i));
+        for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const std::size_t at = windowStart + i, to = windowStart + end;
+        if (texts.count(t) && !(skip && skip(at))) {
+            if (at <= caret && caret < to) atCaret = static_cast<std::ptrdiff_t>(tokens.size());
+            else if (to == caret && atCaret < 0) atCaret = static_cast<std::ptrdiff_t>(tokens.size());
+            tokens.push_back({t, kindOf(t)});
+            spans.push_back({at, to});
+        }
+        i = end;
+    }
+    if (atCaret < 0) return out;
+    const TPairMatch m = MatchPairs(tokens, static_cast<std::size_t>(atCaret), rows);
+    out.Result = m.Result;
+    if (m.Result == 0) return out;
+    std::tie(out.Start, out.End) = spans[static_cast<std::size_t>(atCaret)];
+    if (m.Partner >= 0) {
+        out.HasPartner = true;
+        std::tie(out.PartnerStart, out.PartnerEnd) = spans[static_cast<std::size_t>(m.Partner)];
+    }
+    return out;
 }
 
 }  // namespace penwick

@@ -58,8 +58,17 @@ public:
     TEncoding Encoding() const { return encoding_; }
     int Charset() const { return charset_; }
     TLineBreakStyle LineBreakStyle() const { return style_; }
-    // Whether saving writes a byte-order mark (never for ANSI).
+    // Whether saving writes a byte-order mark: never for ANSI; else when the file had one, or when
+    // the text became UTF-16 (which needs it to be read back). A file without a mark switched to
+    // UTF-8 stays without one.
     bool WritesMark() const;
+
+    // The odd last byte of a UTF-16 file, kept apart from the text and written back after it.
+    const std::string& OddTail() const { return oddTail_; }
+    // An edited document in a given form, as a crash snapshot recorded it: the text as the editor
+    // held it, written back in that encoding, charset and line-break style, with a mark or not.
+    void RestoreEdited(std::string text, TEncoding encoding, int charset, TLineBreakStyle style, bool mark,
+                       std::string oddTail);
 
     // Charset 0 makes the page ANSI, 9 UTF-8, 10 UTF-16 (a big-endian page stays big-endian);
     // 1 to 8 keep the encoding. Then the snapshot is read in the new charset.
@@ -81,7 +90,7 @@ private:
 
     // What the file was when loaded: decides the mark and whether breaks are rewritten.
     TEncoding loadedEncoding_ = TEncoding::Ansi;
-    bool loadedMark_ = true;
+    bool loadedMark_ = false;
     TLineBreakStyle loadedStyle_ = TLineBreakStyle::Dos;
     bool edited_ = false;
     bool looksDos_ = false;

@@ -9,6 +9,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/ui/dlgMain.cpp
   src/mainwindow/ui/dlgMainText.cpp
   src/mainwindow/ui/dlgOkCancel.cpp
+  src/mainwindow/ui/dlgRecover.cpp
   src/mainwindow/ui/dlgSimple.cpp
   src/mainwindow/ui/uPanelHeader.cpp
 )

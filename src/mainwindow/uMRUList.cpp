@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/uFileNameBytes.h"
 #include "config/uRegistryEx.h"
 
 namespace penwick {
@@ -22,7 +23,7 @@ void TMRUList::LoadFromRegistry(const std::string& subKey) {
     TRegistryEx reg;
     if (!reg.OpenKeyReadOnly(std::string(kMainKey) + subKey)) return;
     for (int i = 1; i <= kMaxItems; ++i) {
-        const std::string name = reg.ReadTextDef("MRU" + std::to_string(i), "");
+        const std::string name = FileNameFromSettingsText(reg.ReadTextDef("MRU" + std::to_string(i), ""));
         if (name.empty()) break;
         if (std::find(items_.begin(), items_.end(), name) == items_.end()) items_.push_back(name);
     }
@@ -34,7 +35,7 @@ void TMRUList::SaveToRegistry(const std::string& subKey) const {
     for (int i = 1; i <= kMaxItems; ++i) {
         const std::string value = "MRU" + std::to_string(i);
         if (static_cast<size_t>(i) <= items_.size())
-            reg.WriteText(value, items_[static_cast<size_t>(i - 1)]);
+            reg.WriteText(value, FileNameToSettingsText(items_[static_cast<size_t>(i - 1)]));
         else
             reg.DeleteValue(value);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The recent-files list: at most twelve full paths, most recent first, kept under "Files\" as the
-// text values MRU1 to MRU12.
+// text values MRU1 to MRU12. Names are the file system's bytes; a name that is not UTF-8 is stored
+// percent-escaped (FileNameToSettingsText).
 #include <string>
 #include <vector>
 

@@ -4,4 +4,5 @@ list(APPEND PENWICK_CORE_SOURCES
 list(APPEND PENWICK_UI_SOURCES
   src/widgets/uAppMessageBox.cpp
   src/widgets/uClipboard.cpp
+  src/widgets/uFileNames.cpp
 )

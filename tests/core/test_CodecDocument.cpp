@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TempProfile.h"
+#include "config/uGeneralOptions.h"
 #include "config/uRegistryEx.h"
 #include "base/uCodepages.h"
 #include "documents/uTextDocument.h"
@@ -93,7 +94,7 @@ TEST_F(CodecDocument, EditsAndStyleChangesRewriteBreaks) {
     EXPECT_EQ(u16.SaveToBytes(), "\xFF\xFE" "a\0\n\0b\0"s);
 }
 
-TEST_F(CodecDocument, NewPageIsAnsiDosAndUtf8GetsAMark) {
+TEST_F(CodecDocument, NewPageIsAnsiDosAndUtf8GetsNoMark) {
     TTextDocument doc;
     EXPECT_EQ(doc.Encoding(), TEncoding::Ansi);
     EXPECT_EQ(doc.Charset(), 0);
@@ -102,7 +103,9 @@ TEST_F(CodecDocument, NewPageIsAnsiDosAndUtf8GetsAMark) {
     EXPECT_EQ(doc.SaveToBytes(), "x\r\ny");
     doc.SetCharset(kCharsetUtf8);
     EXPECT_EQ(doc.Encoding(), TEncoding::Utf8);
-    EXPECT_EQ(doc.SaveToBytes(), "\xEF\xBB\xBFx\r\ny");
+    EXPECT_EQ(doc.SaveToBytes(), "x\r\ny");
+    doc.SetCharset(kCharsetUtf16);
+    EXPECT_EQ(doc.SaveToBytes().substr(0, 2), "\xFF\xFE");
 
     // a UTF-8 file without a mark keeps its lack of one, until it leaves UTF-8 and comes back
     TTextDocument plain = loaded(kTestUtf8 + "\n");
@@ -110,6 +113,33 @@ TEST_F(CodecDocument, NewPageIsAnsiDosAndUtf8GetsAMark) {
     plain.SetCharset(kCharsetUtf16);
     plain.SetCharset(kCharsetUtf8);
     EXPECT_EQ(plain.SaveToBytes(), kTestUtf8 + "\n");
+}
+
+// A mark is written when the file had one or the text became UTF-16; never merely because the
+// charset became UTF-8 (a script would no longer start with "#!").
+TEST_F(CodecDocument, MarkOnlyWhenTheFileHadOneOrForUtf16) {
+    struct Case {
+        const char* name;
+        std::string file;
+        int charset;
+        std::string saved;
+    };
+    // Charset changes read the same bytes anew; only the mark may differ on the way out.
+    const std::string script = "#!/bin/sh\necho \xC3\xA9\n";  // one sequence: loads as ANSI
+    const Case cases[] = {
+        {"ANSI script to UTF-8", script, kCharsetUtf8, script},
+        {"ANSI to UTF-16", "ab", kCharsetUtf16, "\xFF\xFE" "ab"},
+        {"UTF-8 with mark stays", "\xEF\xBB\xBF" + kTestUtf8, kCharsetUtf8, "\xEF\xBB\xBF" + kTestUtf8},
+        {"UTF-16 with mark to UTF-8", "\xFF\xFE" "a\0b\0"s, kCharsetUtf8, "\xEF\xBB\xBF" "a\0b\0"s},
+        {"UTF-8 without mark to UTF-16", kTestUtf8 + "\n", kCharsetUtf16, ""},
+    };
+    for (const Case& c : cases) {
+        TTextDocument doc = loaded(c.file);
+        doc.SetCharset(c.charset);
+        const std::string bytes = doc.SaveToBytes();
+        if (c.saved.empty()) EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE") << c.name;
+        else EXPECT_EQ(bytes, c.saved) << c.name;
+    }
 }
 
 TEST_F(CodecDocument, BigEndianStaysBigEndian) {
@@ -171,7 +201,7 @@ TEST_F(CodecDocument, UnicodeCharsetsOnAnsiBytes) {
     EXPECT_EQ(doc.Encoding(), TEncoding::Ansi);
     doc.SetCharset(kCharsetUtf8);
     EXPECT_EQ(doc.Text(), "\xC3\xA9t\xC3\xA9");
-    EXPECT_EQ(doc.SaveToBytes(), "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(doc.SaveToBytes(), "\xC3\xA9t\xC3\xA9");  // the file had no mark: none is added
     doc.SetCharset(kCharsetWindows);
     EXPECT_EQ(doc.SaveToBytes(), "\xC3\xA9t\xC3\xA9");
     // an odd byte count read as UTF-16 keeps the odd byte
@@ -280,6 +310,9 @@ TEST(CodecCodePages, AnsiCodePageFollowsTheSettingElseTheLocale) {
     TRegistryEx reg;
     ASSERT_TRUE(reg.OpenKey(kMainKey, true));
     reg.WriteInteger("AnsiCodePage", 1250);
+    // The code pages know no settings store until the entry point hands them the setting.
+    EXPECT_EQ(UserAnsiCodePage(), 1252);
+    InstallAnsiCodePageSetting();
     EXPECT_EQ(UserAnsiCodePage(), 1250);
     TTextDocument doc;
     doc.LoadFromBytes("\x8A");  // Š in 1250, Љ in 1251
@@ -292,6 +325,7 @@ TEST(CodecCodePages, AnsiCodePageFollowsTheSettingElseTheLocale) {
     EXPECT_EQ(TCodePage::ForCharset(0)->CharOf(0xE9), U'\u00E9');
     reg.WriteInteger("AnsiCodePage", 4242);
     EXPECT_EQ(TCodePage::ForCharset(0)->CharOf(0xE9), U'\u00E9');
+    SetAnsiCodePageSource({});
 }
 
 TEST(CodecCodePages, EveryCodePageRoundTripsEveryByte) {

@@ -41,6 +41,16 @@ TEST(CustomTokenizer, TokensOfALine) {
     EXPECT_EQ(styleText(t, "x86 ending"), "0000000000");
 }
 
+// Extra word characters join names, not operators standing alone: "<< DUP >>" has two symbol pairs.
+TEST(CustomTokenizer, ExtraWordCharactersMakeNoWordOfOperatorsAlone) {
+    TCustomSyntax s;
+    s.IdentChars = "->";
+    s.Keywords = "DUP ->STR";
+    s.CaseSensitive = true;
+    const TCustomTokenizer t(s);
+    EXPECT_EQ(styleText(t, "<< DUP >> R->B ->STR -> 5"), "6604440660000004444406603");
+}
+
 TEST(CustomTokenizer, BlockCommentsCarryOverLineBreaksOfEveryKind) {
     const TCustomSyntax s = cLike();
     const TCustomTokenizer t(s);

@@ -37,6 +37,22 @@ TEST(FileCrc, ChecksumText) {
     EXPECT_THROW(FileCrcOf(dir.Path()), EFileError);  // a folder cannot be read as a file
 }
 
+TEST(FileCrc, Crc32cAgreesWithItsTable) {
+    EXPECT_EQ(Crc32c(0, "123456789"), 0xE3069283u);  // the published check value
+    EXPECT_EQ(Crc32cPortable(0, "123456789"), 0xE3069283u);
+    EXPECT_EQ(Crc32c(0, ""), 0u);
+    // Every length and starting offset around the 8-byte steps, whole and in two pieces.
+    std::string bytes(80, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 151 + 7);
+    for (std::size_t from = 0; from < 8; ++from)
+        for (std::size_t n = 0; from + n <= bytes.size(); ++n) {
+            const std::string_view v = std::string_view(bytes).substr(from, n);
+            const std::uint32_t whole = Crc32cPortable(0, v);
+            EXPECT_EQ(Crc32c(0, v), whole) << from << " " << n;
+            EXPECT_EQ(Crc32c(Crc32c(0, v.substr(0, n / 3)), v.substr(n / 3)), whole) << from << " " << n;
+        }
+}
+
 TEST(FileKind, TextOrBytes) {
     const std::string letters(100, 'x');
     auto with = [](std::string s, char value, int count) {
@@ -103,25 +119,58 @@ TEST(FileInfoCommand, OneLinePerFile) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "penwick: cannot open " + dir.File("missing.txt") + ": No such file or directory\n");
     const std::string expected =
-        "path=" + data + "test_cp866.txt\tkind=text\tencoding=3\tcharset=1\tlinebreak=0\thighlighter=Text File\tsize=6\tcrc=" +
+        "path=" + data + "test_cp866.txt\tkind=text\tencoding=3\tcharset=1\tcodepage=cp866\tlinebreak=0\thighlighter=Text File\tsize=6\tcrc=" +
         CrcOf(test::ReadAll(data + "test_cp866.txt")) + "\n" +
-        "path=" + data + "cyrillic_utf16be.txt\tkind=text\tencoding=2\tcharset=10\tlinebreak=0\thighlighter=Text File\tsize=54\tcrc=" +
+        "path=" + data + "cyrillic_utf16be.txt\tkind=text\tencoding=2\tcharset=10\tcodepage=utf-16\tlinebreak=0\thighlighter=Text File\tsize=54\tcrc=" +
         CrcOf(test::ReadAll(data + "cyrillic_utf16be.txt")) + "\n" +
-        "path=" + dir.File("empty.txt") + "\tkind=text\tencoding=3\tcharset=0\tlinebreak=0\thighlighter=Text File\tsize=0\tcrc=$00000000\n" +
-        "path=" + dir.File("bin") + "\tkind=hex\tencoding=3\tcharset=0\tlinebreak=0\thighlighter=HTML Document\tsize=200\tcrc=" +
+        "path=" + dir.File("empty.txt") + "\tkind=text\tencoding=3\tcharset=0\tcodepage=cp1252\tlinebreak=0\thighlighter=Text File\tsize=0\tcrc=$00000000\n" +
+        "path=" + dir.File("bin") + "\tkind=hex\tencoding=3\tcharset=0\tcodepage=cp1252\tlinebreak=0\thighlighter=HTML Document\tsize=200\tcrc=" +
         CrcOf(std::string(200, '\x01')) + "\n" + "path=" + dir.File("unix.txt") +
-        "\tkind=text\tencoding=3\tcharset=0\tlinebreak=1\thighlighter=Text File\tsize=4\tcrc=" + CrcOf("a\nb\n") + "\n";
+        "\tkind=text\tencoding=3\tcharset=0\tcodepage=cp1252\tlinebreak=1\thighlighter=Text File\tsize=4\tcrc=" + CrcOf("a\nb\n") + "\n";
     EXPECT_EQ(r.Out, expected);
 
     const auto ok = runPenwick("--info " + data + "latin_utf8.txt");
     EXPECT_EQ(ok.Status, 0);
-    EXPECT_NE(ok.Out.find("\tkind=text\tencoding=0\tcharset=9\tlinebreak=1\t"), std::string::npos) << ok.Out;
+    EXPECT_NE(ok.Out.find("\tkind=text\tencoding=0\tcharset=9\tcodepage=utf-8\tlinebreak=1\t"), std::string::npos) << ok.Out;
 
     const auto none = runPenwick("--info");
     EXPECT_EQ(none.Status, 2);
     const auto folder = runPenwick("--info " + dir.Path());
     EXPECT_EQ(folder.Status, 1);
-    EXPECT_EQ(folder.Err, "penwick: cannot open " + dir.Path() + ": Is a directory\n");
+    EXPECT_EQ(folder.Err, "penwick: cannot open " + dir.Path() + ": it is a folder, not a regular file\n");
+}
+
+// Charset 0 reads through the `AnsiCodePage` setting in the command-line modes too, not only in
+// the editor; 0 or no setting means the locale's page.
+TEST(FileInfoCommand, AnsiTextFollowsTheCodePageSetting) {
+    test::TempDir dir;
+    test::WriteAll(dir.File("cafe.txt"), "caf\xE9\n");  // é in 1252, й in 1251, é in 1250
+    struct Case {
+        const char* Locale;
+        int Setting;  // -1: none stored
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"C", -1, "cp1252"},
+        {"ru_RU.UTF-8", -1, "cp1251"},
+        {"C", 1251, "cp1251"},
+        {"ru_RU.UTF-8", 1250, "cp1250"},
+        {"ru_RU.UTF-8", 0, "cp1251"},
+        {"C", 932, "cp1252"},  // a multi-byte page cannot read ANSI text: the locale's page
+    };
+    for (const auto& c : cases) {
+        TRegistryEx reg;
+        ASSERT_TRUE(reg.OpenKey(kMainKey, true));
+        if (c.Setting < 0) reg.DeleteValue("AnsiCodePage");
+        else reg.WriteInteger("AnsiCodePage", c.Setting);
+        reg.CloseKey();
+        setenv("LC_ALL", c.Locale, 1);
+        const auto r = runPenwick("--info " + dir.File("cafe.txt"));
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_NE(r.Out.find("\tcharset=0\tcodepage=" + std::string(c.Expected) + "\t"), std::string::npos)
+            << c.Locale << " " << c.Setting << ": " << r.Out;
+    }
+    unsetenv("LC_ALL");
 }
 
 // The language is the one a first open would choose, from the list as the user left it: hidden

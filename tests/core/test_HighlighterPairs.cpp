@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "documents/uLexerStyles.h"
 #include "documents/uMatchPairs.h"
 
 using penwick::MatchPairs;
@@ -11,20 +13,23 @@ using penwick::TPairToken;
 
 namespace {
 
-// Pascal kinds: 3 keyword, 8 symbol; 1 stands for anything else (identifiers, strings).
+namespace K = penwick::lexstyle::pairkind;
+// A kind no row uses: identifiers, strings.
+constexpr int kOther = 1;
+
 const std::vector<TPairToken> kPascal = {
-    {"Begin", 3},  // 0
-    {"try", 3},    // 1
-    {"x", 1},      // 2
-    {"end", 1},    // 3: a string that reads "end" is no keyword
-    {"END", 3},    // 4: closes try
-    {"(", 8},      // 5
-    {"(", 8},      // 6
-    {")", 8},      // 7
-    {")", 8},      // 8
-    {"end", 3},    // 9: closes Begin
-    {"repeat", 3}, // 10: never closed
-    {"then", 3},   // 11: closing of "if", none before it
+    {"Begin", K::pascal::Keyword},   // 0
+    {"try", K::pascal::Keyword},     // 1
+    {"x", kOther},                   // 2
+    {"end", kOther},                 // 3: a string that reads "end" is no keyword
+    {"END", K::pascal::Keyword},     // 4: closes try
+    {"(", K::pascal::Symbol},        // 5
+    {"(", K::pascal::Symbol},        // 6
+    {")", K::pascal::Symbol},        // 7
+    {")", K::pascal::Symbol},        // 8
+    {"end", K::pascal::Keyword},     // 9: closes Begin
+    {"repeat", K::pascal::Keyword},  // 10: never closed
+    {"then", K::pascal::Keyword},    // 11: closing of "if", none before it
 };
 
 }  // namespace
@@ -48,9 +53,10 @@ TEST(HighlighterPairs, PascalNestingAcrossRowsSharingAClosing) {
 }
 
 TEST(HighlighterPairs, CFamilyBracesAndKeywords) {
-    // C++ kinds: 9 symbol, 4 keyword, 5 a string here
+    using namespace K::cpp;
     const std::vector<TPairToken> tokens = {
-        {"{", 9}, {"do", 4}, {"{", 9}, {"}", 5}, {"}", 9}, {"while", 4}, {"case", 4}, {"return", 4}, {"}", 9},
+        {"{", Symbol},      {"do", Keyword},   {"{", Symbol},      {"}", String}, {"}", Symbol},
+        {"while", Keyword}, {"case", Keyword}, {"return", Keyword}, {"}", Symbol},
     };
     EXPECT_EQ(MatchPairs(tokens, 0, "C++ File").Partner, 8);
     EXPECT_EQ(MatchPairs(tokens, 4, "Java File").Partner, 2);  // the "}" string does not count
@@ -59,18 +65,61 @@ TEST(HighlighterPairs, CFamilyBracesAndKeywords) {
     const TPairMatch m = MatchPairs(tokens, 6, "C++ File");
     EXPECT_EQ(m.Result, 2);
     EXPECT_EQ(m.Partner, 7);
-    // the same braces carry kind 7 in JavaScript: kind 9 tokens are no pair there
+    // JavaScript braces carry a kind of their own: C++ symbols are no pair there
     EXPECT_EQ(MatchPairs(tokens, 0, "Javascript File").Result, 0);
 }
 
 TEST(HighlighterPairs, HtmlTagsAndPhpRows) {
+    using namespace K::html;
     const std::vector<TPairToken> tokens = {
-        {"table", 16}, {"tr", 15}, {"td", 14}, {"/td", 14}, {"td", 14}, {"/td", 14}, {"/tr", 15}, {"/TABLE", 16},
+        {"table", Table},  {"tr", TableRow},   {"td", TableCell}, {"/td", TableCell},
+        {"td", TableCell}, {"/td", TableCell}, {"/tr", TableRow}, {"/TABLE", Table},
     };
     EXPECT_EQ(MatchPairs(tokens, 0, "HTML Document").Partner, 7);
     EXPECT_EQ(MatchPairs(tokens, 5, "HTML Document").Partner, 4);
     EXPECT_EQ(MatchPairs(tokens, 1, "PHP File").Partner, 6);
     EXPECT_EQ(MatchPairs(tokens, 0, "Cascading Stylesheet").Result, 0);
-    const std::vector<TPairToken> headings = {{"h6", 4}, {"/h6", 4}};
+    const std::vector<TPairToken> headings = {{"h6", Tag}, {"/h6", Tag}};
     EXPECT_EQ(MatchPairs(headings, 0, "PHP File").Result, 2);
+}
+
+// The scanner over text: the token at the caret (or just before it) and its partner, marked here
+// with "[ ]"; a token inside a comment (what `skip` says) is no token.
+TEST(HighlighterPairs, ScannerFindsThePairAroundTheCaret) {
+    struct Case {
+        const char* Name;
+        std::string Text;  // "|" marks the caret
+        std::string Language, Marked;
+    };
+    const std::vector<Case> cases = {
+        {"keyword to keyword", "|Begin x; end.", "Pascal File", "[Begin] x; [end]."},
+        {"caret after the closing", "begin x; end|.", "Pascal File", "[begin] x; [end]."},
+        {"nesting", "begin (a(|b)) end", "Pascal File", "begin (a[(]b[)]) end"},
+        {"a commented end does not count", "|begin {end} end", "Pascal File", "[begin] {end} [end]"},
+        {"alone", "|begin x", "Pascal File", "[begin] x"},
+        {"no pair token at the caret", "begin x| end", "Pascal File", "begin x end"},
+        {"closing tags with their slash", "<|b>x</b>", "HTML Document", "<[b]>x<[/b]>"},
+        {"not in a word", "beginner| end", "Pascal File", "beginner end"},
+    };
+    for (const auto& c : cases) {
+        // A prefix before the window: offsets are the text's, not the window's.
+        std::string text = "xx " + c.Text;
+        const std::size_t caret = text.find('|');
+        text.erase(caret, 1);
+        // Comments are what the braces enclose, as a highlighter would say.
+        auto inComment = [&text](std::size_t pos) {
+            const std::size_t open = text.rfind('{', pos);
+            return open != std::string::npos && text.find('}', open) > pos;
+        };
+        const std::size_t from = 3;
+        const auto spans = penwick::FindPairAtCaret(std::string_view(text).substr(from), from, caret,
+                                                    penwick::PairRows(c.Language), inComment);
+        std::string marked = text;
+        std::vector<std::pair<std::size_t, char>> marks;
+        if (spans.Result != 0) marks = {{spans.Start, '['}, {spans.End, ']'}};
+        if (spans.HasPartner) marks.insert(marks.end(), {{spans.PartnerStart, '['}, {spans.PartnerEnd, ']'}});
+        std::sort(marks.begin(), marks.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        for (const auto& [at, ch] : marks) marked.insert(at, 1, ch);
+        EXPECT_EQ(marked, "xx " + c.Marked) << c.Name;
+    }
 }

@@ -313,3 +313,56 @@ TEST(RegistryFile, CommandLineExportAndImport) {
     ASSERT_TRUE(reg.OpenKey(std::string(kMainKey) + "Editor", false));
     EXPECT_EQ(reg.ReadIntegerDef("TabStop", 8), 4);
 }
+
+// A key hundreds of levels deep, siblings on the way, and a binary value over many continuation
+// lines: export and import give back the same tree, and the section of each key names its full path.
+TEST(RegistryFile, DeepKeysAndLongHexRunsRoundTrip) {
+    auto store = TRegistryStore::InMemory();
+    std::vector<std::string> path = {"Software", "Deep"};
+    for (int i = 0; i < 600; ++i) path.push_back("Level" + std::to_string(i));
+    const auto bottom = store->CreateKey(path);
+    ASSERT_TRUE(bottom);
+    store->SetValue(*bottom, "leaf", TRegDataType::rdString, "bottom");
+    std::vector<std::string> side(path.begin(), path.begin() + 300);
+    side.push_back("Side");
+    const auto sideId = store->CreateKey(side);
+    std::string blob(50000, '\0');
+    for (size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<char>(i * 31 + 7);
+    store->SetValue(*sideId, "blob", TRegDataType::rdBinary, blob);
+
+    const std::string text = ExportKeyText(*store, "HKEY_CURRENT_USER\\Software");
+    std::string section = "[HKEY_CURRENT_USER";
+    for (const auto& n : path) section += "\\" + n;
+    EXPECT_NE(text.find(section + "]\r\n\"leaf\"=\"bottom\"\r\n"), std::string::npos);
+    // Siblings come after the subtree they follow in creation order: Level300 before Side.
+    std::string sideSection = "[HKEY_CURRENT_USER";
+    for (const auto& n : side) sideSection += "\\" + n;
+    EXPECT_GT(text.find(sideSection + "]"), text.find(section + "]"));
+
+    auto copy = TRegistryStore::InMemory();
+    const auto summary = ImportRegistryText(text, *copy);
+    EXPECT_EQ(summary.Keys, 2 + 600 + 1);  // Software, Deep, the levels, Side
+    const auto leaf = copy->FindKey(path);
+    ASSERT_TRUE(leaf);
+    EXPECT_EQ(copy->GetValue(*leaf, "leaf")->Data, "bottom");
+    const auto copiedSide = copy->FindKey(side);
+    ASSERT_TRUE(copiedSide);
+    EXPECT_EQ(copy->GetValue(*copiedSide, "blob")->Data, blob);
+    EXPECT_EQ(ExportKeyText(*copy, "HKEY_CURRENT_USER\\Software"), text);
+
+    // A section for a key that shares only part of the path with the one before it, after a
+    // deletion in between: created where it belongs, not under the previous key.
+    const std::string more = std::string("Windows Registry Editor Version 5.00\r\n\r\n") +
+                             "[HKEY_CURRENT_USER\\Software\\A\\B\\C]\r\n\"x\"=dword:00000001\r\n\r\n" +
+                             "[-HKEY_CURRENT_USER\\Software\\A\\B]\r\n\r\n" +
+                             "[HKEY_CURRENT_USER\\Software\\A\\D]\r\n\"y\"=dword:00000002\r\n" +
+                             "[HKEY_CURRENT_USER\\software\\a\\b\\E]\r\n\"z\"=dword:00000003\r\n";
+    auto third = TRegistryStore::InMemory();
+    ImportRegistryText(more, *third);
+    EXPECT_FALSE(third->FindKey({"Software", "A", "B", "C"}));
+    ASSERT_TRUE(third->FindKey({"Software", "A", "D"}));
+    EXPECT_TRUE(third->GetValue(*third->FindKey({"Software", "A", "D"}), "y"));
+    ASSERT_TRUE(third->FindKey({"Software", "A", "B", "E"}));
+    EXPECT_TRUE(third->GetValue(*third->FindKey({"Software", "A", "B", "E"}), "z"));
+    EXPECT_EQ(third->SubKeyNames(*third->FindKey({"Software"})), std::vector<std::string>{"A"});
+}

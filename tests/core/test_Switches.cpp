@@ -35,11 +35,14 @@ TEST(Switches, ClassifiesOnlyTheExactForms) {
     }
 }
 
-TEST(Switches, StartFileNameJoinsWordsAndASwitchDiscardsThemBefore) {
-    EXPECT_EQ(StartFileName({"/home/me/My", "Docs/a.txt"}), "/home/me/My Docs/a.txt");
-    EXPECT_EQ(StartFileName({"a.txt", "/x:5"}), "");
-    EXPECT_EQ(StartFileName({"/x:5", "a.txt"}), "a.txt");
-    EXPECT_EQ(StartFileName({}), "");
+TEST(Switches, EveryArgumentThatIsNoSwitchIsAFileOfItsOwn) {
+    using Files = std::vector<std::string>;
+    EXPECT_EQ(FileArguments({"a.txt", "b.txt"}), (Files{"a.txt", "b.txt"}));
+    EXPECT_EQ(FileArguments({"/home/me/My Docs/a.txt"}), (Files{"/home/me/My Docs/a.txt"}));
+    EXPECT_EQ(FileArguments({"a.txt", "/x:5"}), (Files{"a.txt"}));
+    EXPECT_EQ(FileArguments({"/x:5", "a.txt", "/y:2", "b.txt"}), (Files{"a.txt", "b.txt"}));
+    EXPECT_EQ(FileArguments({" lead.txt", ""}), (Files{" lead.txt"}));  // blanks belong to the name
+    EXPECT_EQ(FileArguments({}), Files{});
 
     const auto s = WalkStartSwitches({"/x:5", "a.txt", "/y:3", "/pp", "/x:9"});
     EXPECT_TRUE(s.PrintPreview);
@@ -48,7 +51,6 @@ TEST(Switches, StartFileNameJoinsWordsAndASwitchDiscardsThemBefore) {
     EXPECT_EQ(s.Caret[0].Kind, TSwitchKind::CaretColumn);
     EXPECT_EQ(s.Caret[1].Value, 3);
 
-    EXPECT_EQ(HandOverFileName({"My", "/x:3", "File.txt"}), "My File.txt");
 }
 
 TEST(Switches, ArgumentBlockHasTheDocumentedLayout) {

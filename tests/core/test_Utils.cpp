@@ -146,18 +146,14 @@ TEST(Utils, SaveFileAtomically) {
     EXPECT_TRUE(S_ISLNK(lst.st_mode));
     EXPECT_EQ(test::ReadAll(target), "via link");
 
-    // a folder that cannot be written: the old file stays and the error says why
+    // A folder that cannot be written (for a user other than root): the file is rewritten in
+    // place, the folder is not touched (SaveFile.* and SaveAsNobody.* cover it as another user).
     if (geteuid() != 0) {
         chmod(dir.Path().c_str(), 0555);
-        try {
-            SaveFileAtomically(target, "lost?");
-            ADD_FAILURE() << "no error";
-        } catch (const EFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(target), std::string::npos);
-            EXPECT_EQ(e.Reason(), "Permission denied");
-        }
+        SaveFileAtomically(target, "in place");
         chmod(dir.Path().c_str(), 0755);
-        EXPECT_EQ(test::ReadAll(target), "via link");
+        EXPECT_EQ(test::ReadAll(target), "in place");
+        SaveFileAtomically(link, "via link");
     }
     // a folder in place of the file, and a missing folder
     EXPECT_THROW(SaveFileAtomically(dir.Path(), "x"), EFileError);

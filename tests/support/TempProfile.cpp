@@ -22,17 +22,28 @@ std::string makeTemp(const char* pattern) {
 TempProfile::TempProfile() : root_(makeTemp("penwick-test-XXXXXX")) {
     config_ = root_ + "/config";
     data_ = root_ + "/data";
-    std::filesystem::create_directories(config_);
-    std::filesystem::create_directories(data_);
-    if (const char* v = std::getenv("XDG_CONFIG_HOME")) { hadConfig_ = true; oldConfig_ = v; }
-    if (const char* v = std::getenv("XDG_DATA_HOME")) { hadData_ = true; oldData_ = v; }
-    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-    setenv("XDG_DATA_HOME", data_.c_str(), 1);
+    state_ = root_ + "/state";
+    cache_ = root_ + "/cache";
+    runtime_ = root_ + "/runtime";
+    const std::pair<const char*, const std::string*> vars[] = {
+        {"XDG_CONFIG_HOME", &config_}, {"XDG_DATA_HOME", &data_}, {"XDG_STATE_HOME", &state_},
+        {"XDG_CACHE_HOME", &cache_},   {"XDG_RUNTIME_DIR", &runtime_}};
+    for (const auto& [name, path] : vars) {
+        std::filesystem::create_directories(*path);
+        Saved s{name, false, {}};
+        if (const char* v = std::getenv(name)) { s.Had = true; s.Old = v; }
+        saved_.push_back(s);
+        setenv(name, path->c_str(), 1);
+    }
+    // The runtime folder is the user's alone, as the session would make it.
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
 }
 
 TempProfile::~TempProfile() {
-    if (hadConfig_) setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-    if (hadData_) setenv("XDG_DATA_HOME", oldData_.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    for (const Saved& s : saved_) {
+        if (s.Had) setenv(s.Name, s.Old.c_str(), 1);
+        else unsetenv(s.Name);
+    }
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }

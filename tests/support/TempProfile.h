@@ -1,8 +1,10 @@
 #pragma once
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME at fresh temporary folders for the life of the object,
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR at fresh
+// temporary folders for the life of the object,
 // so no test ever reads or writes the real profile. Every test binary creates one before anything
 // else runs; tests that want a second, clean profile create their own.
 #include <string>
+#include <vector>
 
 namespace penwick::test {
 
@@ -16,11 +18,16 @@ public:
     const std::string& Root() const { return root_; }
     const std::string& ConfigHome() const { return config_; }
     const std::string& DataHome() const { return data_; }
+    const std::string& StateHome() const { return state_; }
 
 private:
-    std::string root_, config_, data_;
-    std::string oldConfig_, oldData_;
-    bool hadConfig_ = false, hadData_ = false;
+    struct Saved {
+        const char* Name;
+        bool Had;
+        std::string Old;
+    };
+    std::string root_, config_, data_, state_, cache_, runtime_;
+    std::vector<Saved> saved_;
 };
 
 // A fresh temporary folder, removed with everything in it when the object goes.

@@ -191,6 +191,9 @@ private slots:
                                 << QList<int>{L | H, L + 1, (L + 1) | H, L + 2, L + 1, L, L};
         QTest::newRow("cpp") << "C++ File" << QByteArray("int f() {\n  // }\n  if (x) {\n    g(\"{\");\n  }\n}\n")
                              << QList<int>{L | H, L + 1, (L + 1) | H, L + 2, L + 1, L, L};
+        // The document lexer of TeX folds whatever the "fold" property says.
+        QTest::newRow("tex") << "TeX File" << QByteArray("\\begin{document}\nHello $x$\n\\end{document}\n")
+                             << QList<int>{L | H, L + 1, L, L};
         QTest::newRow("html") << "HTML Document"
                               << QByteArray("<html>\n<body>\n<script>\nif (a) {\n  b();\n}\n</script>\n</body>\n</html>\n")
                               << QList<int>{L | H, (L + 1) | H, (L + 2) | H, (L + 3) | H, L + 4, L + 3, L + 2, L + 1, L, L};

@@ -163,13 +163,14 @@ private slots:
         w.close();
     }
 
-    void aSwitchAfterTheFileNameOpensNothingFromTheCommandLine() {
+    void aSwitchAfterTheFileNameGoesToThatFile() {
         const QString a = writeFile(path("late.txt"), "x\n");
-        TMainDialog w({"penwick", a, "/x:5"});
+        TMainDialog w({"penwick", a, "/x:2"});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(c.PageCount(), 1);
-        QVERIFY(c.ActiveTextPage()->IsUntitled());
+        QCOMPARE(c.ActiveTextPage()->FileName, a);
+        QCOMPARE(c.ActiveTextPage()->CaretColumn(), 2);
         w.close();
     }
 

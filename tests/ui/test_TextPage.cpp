@@ -3,11 +3,15 @@
 // snippets and the commands that call the page.
 #include <Qsci/qsciscintilla.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <utime.h>
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QtTest>
@@ -15,6 +19,7 @@
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
 #include "widgets/uAppMessageBox.h"
+#include "base/uFileIO.h"
 #include "base/uSwitches.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
@@ -139,15 +144,203 @@ private slots:
     void autoBakOnlyOverThePagesOwnFile() {
         TMainDialog w;
         ApplicationOptions().General().SetAutoBak(true);
+        // Backups keep the whole name: name.bak (another file) and name.h's backup are not touched.
+        writeFile(path("bak/name.bak"), "unrelated\n");
+        TPageSource* h = open(w, "bak/name.h", "header\n");
+        typeText(h->Editor(), "2");
+        QVERIFY(h->Save());
         TPageSource* p = open(w, "bak/name.txt", "first\n");
         typeText(p->Editor(), "1");
         QVERIFY(p->Save());
-        QCOMPARE(readFile(path("bak/name.bak")), QByteArray("first\n"));
+        QCOMPARE(readFile(path("bak/name.txt.bak")), QByteArray("first\n"));
+        QCOMPARE(readFile(path("bak/name.h.bak")), QByteArray("header\n"));
+        QCOMPARE(readFile(path("bak/name.bak")), QByteArray("unrelated\n"));
         QCOMPARE(readFile(path("bak/name.txt")), QByteArray("1first\n"));
         writeFile(path("bak/other.txt"), "other\n");
         QVERIFY(p->SaveToFile(path("bak/other.txt")));
-        QVERIFY(!QFile::exists(path("bak/other.bak")));
+        QVERIFY(!QFile::exists(path("bak/other.txt.bak")));
         QCOMPARE(readFile(path("bak/other.txt")), QByteArray("1first\n"));
+    }
+
+    void unmappableCharactersQuestionDefaultsToNo() {
+        TMainDialog w;
+        TPageSource* p = open(w, "latin.txt", "caf\xe9\n");  // cp1252
+        QCOMPARE(p->Encoding(), 3);
+        p->ReplaceSelection(QString::fromUtf8("\xd0\x96"));  // a Cyrillic letter cp1252 lacks
+        // The real box: Enter presses its default button.
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;
+            shown = box->findChild<QLabel*>("qt_msgbox_label") ? box->findChild<QLabel*>("qt_msgbox_label")->text() : "?";
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QVERIFY(!p->Save());
+        QVERIFY(shown.contains("?"));
+        QCOMPARE(readFile(p->FileName), QByteArray("caf\xe9\n"));
+        QVERIFY(p->IsModified());
+    }
+
+    // Another program writes the file while it is open here: Save asks, and Enter keeps the
+    // other program's content.
+    void changedOnDiskAsksBeforeOverwriting() {
+        TMainDialog w;
+        TPageSource* p = open(w, "shared.txt", "mine\n");
+        const QString f = p->FileName;
+        // Unedited page, file rewritten with the same size (only the checksum tells).
+        writeFile(f, "them\n");
+        ::utime(f.toLocal8Bit().constData(), nullptr);
+        struct utimbuf past {1000000000, 1000000000};
+        ::utime(f.toLocal8Bit().constData(), &past);
+        QVERIFY(p->ChangedOnDisk());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                if (auto* l = box->findChild<QLabel*>("qt_msgbox_label")) shown = l->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        run(w, "actFileSave");
+        QVERIFY(shown.contains("changed by another program"));
+        QCOMPARE(readFile(f), QByteArray("them\n"));
+
+        // Save As... saves elsewhere; Overwrite writes the page's text.
+        QStringList asked;
+        QList<int> answers{1, 0};
+        SetChoiceBoxHook([&](const QString& text, const QStringList& buttons, int def) {
+            asked << text;
+            [&] { QCOMPARE(buttons, (QStringList{"&Overwrite", "Save &As...", "Cancel"})); QCOMPARE(def, 2); }();
+            return answers.takeFirst();
+        });
+        w.AskSaveFileName = [&](const QString&) { return path("copy.txt"); };
+        run(w, "actFileSave");
+        QCOMPARE(readFile(path("copy.txt")), QByteArray("mine\n"));
+        QCOMPARE(readFile(f), QByteArray("them\n"));
+        QVERIFY(p->FileName.endsWith("copy.txt"));
+        p->LoadFromFile(f, false);
+        writeFile(f, "a longer text from them\n");
+        typeText(p->Editor(), "x");
+        run(w, "actFileSave");
+        SetChoiceBoxHook(nullptr);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(readFile(f), QByteArray("xthem\n"));
+        QVERIFY(!p->ChangedOnDisk());
+    }
+
+    // Nothing to save: the file is not written at all (its time and inode stay); a file only
+    // touched by another program counts as unchanged.
+    void unchangedPageIsNotWritten() {
+        TMainDialog w;
+        TPageSource* p = open(w, "still.txt", "same\n");
+        const QByteArray name = p->FileName.toLocal8Bit();
+        struct utimbuf past {1000000000, 1000000000};
+        ::utime(name.constData(), &past);
+        QVERIFY(!p->ChangedOnDisk());  // touched, same bytes
+        struct stat before {};
+        ::stat(name.constData(), &before);
+        Answers a;
+        SetChoiceBoxHook([&](const QString& text, const QStringList&, int) {
+            a.asked << text;
+            return 2;
+        });
+        run(w, "actFileSave");
+        SetChoiceBoxHook(nullptr);
+        QVERIFY(a.asked.isEmpty());
+        struct stat after {};
+        ::stat(name.constData(), &after);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        // A charset change is a change: it is written.
+        p->SetCharset(1);
+        QVERIFY(p->IsModified());
+        QVERIFY(p->Save());
+        QVERIFY(!p->IsModified());
+        ::stat(name.constData(), &after);
+        QVERIFY(after.st_mtim.tv_sec != before.st_mtim.tv_sec);
+        // A file that is gone is written again.
+        QVERIFY(QFile::remove(p->FileName));
+        QVERIFY(p->Save());
+        QCOMPARE(readFile(p->FileName), QByteArray("same\n"));
+    }
+
+    // A copy that died while rewriting a hard-linked file in place left the old bytes aside: the
+    // next open offers them; Cancel keeps both, Yes puts them back.
+    void copyAsideIsOfferedAtTheNextOpen() {
+        const QString f = writeFile(path("aside/linked.txt"), "good bytes\n");
+        QVERIFY(::link(f.toLocal8Bit().constData(), path("aside/other-name.txt").toLocal8Bit().constData()) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            struct rlimit small {};
+            ::getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = 4096;  // the write dies part-way on the size limit's signal
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            try {
+                SaveFileAtomically(f.toStdString(), std::string(10000, 'n'));
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+        QVERIFY(!CopyAsideOf(f.toStdString()).empty());
+
+        TMainDialog w;
+        {
+            Answers a;
+            a.replies = {mrCancel};
+            auto* p = static_cast<TPageSource*>(w.OpenFileCommand(f));
+            QCOMPARE(a.asked.size(), 1);
+            QVERIFY(a.asked[0].contains("linked.txt"));
+            QVERIFY(p->EditorBytes().rfind("nnnn", 0) == 0);  // the broken content, as it is
+            run(w, "actFileClose");
+        }
+        QVERIFY(!CopyAsideOf(f.toStdString()).empty());
+        {
+            Answers a;
+            a.replies = {mrYes};
+            auto* p = static_cast<TPageSource*>(w.OpenFileCommand(f));
+            QCOMPARE(a.asked.size(), 1);
+            QCOMPARE(QByteArray::fromStdString(p->EditorBytes()), QByteArray("good bytes\n"));
+        }
+        QCOMPARE(readFile(path("aside/other-name.txt")), QByteArray("good bytes\n"));
+        QVERIFY(CopyAsideOf(f.toStdString()).empty());
+    }
+
+    // Another user's 0644 file in this user's folder: the read-only question comes first. Run as
+    // nobody (this same program, the one test), since root may write anything.
+    void anotherUsersFileGetsTheReadOnlyQuestion() {
+        if (const char* target = std::getenv("PENWICK_TEST_FOREIGN_FILE")) {
+            TMainDialog w;
+            auto* p = static_cast<TPageSource*>(w.OpenFileCommand(QString::fromLocal8Bit(target)));
+            QVERIFY(p);
+            typeText(p->Editor(), "x");
+            Answers a;
+            a.replies = {mrNo, mrYes};
+            QVERIFY(p->Save());
+            QCOMPARE(a.asked.size(), 1);
+            QVERIFY(a.asked[0].contains("read-only"));
+            QCOMPARE(readFile(p->FileName), QByteArray("root's\n"));
+            QVERIFY(p->Save());  // Yes: replaced in the user's own folder
+            QCOMPARE(readFile(p->FileName), QByteArray("xroot's\n"));
+            return;
+        }
+        if (::geteuid() != 0) QSKIP("needs root to switch to nobody");
+        QTemporaryDir outer;
+        ::chmod(outer.path().toLocal8Bit().constData(), 0755);
+        const QString mine = outer.filePath("mine");
+        QDir().mkpath(mine);
+        QVERIFY(::chown(mine.toLocal8Bit().constData(), 65534, 65534) == 0);
+        const QString f = writeFile(mine + "/root.txt", "root's\n");
+        ::chmod(f.toLocal8Bit().constData(), 0644);
+        const QString self = QCoreApplication::applicationFilePath();
+        const QString cmd = QString("cd / && PENWICK_TEST_FOREIGN_FILE='%1' setpriv --reuid=nobody --regid=nogroup --clear-groups "
+                                    "'%2' anotherUsersFileGetsTheReadOnlyQuestion >%3/out 2>&1")
+                                .arg(f, self, outer.path());
+        const int status = std::system(cmd.toLocal8Bit().constData());
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, readFile(outer.filePath("out")).constData());
+        QVERIFY(readFile(outer.filePath("out")).contains("PASS   : TestTextPage::anotherUsersFileGetsTheReadOnlyQuestion"));
+        QCOMPARE(readFile(f), QByteArray("xroot's\n"));
     }
 
     void failingSaveKeepsThePageModified() {
@@ -554,6 +747,44 @@ private slots:
         p->Form()->UpdateHighlights();
         QVERIFY(indicatorAt(kIndicatorPairFound, 13));
         QVERIFY(indicatorAt(kIndicatorPairFound, 27));  // its "}"
+    }
+
+    // Brackets and keywords inside comments and strings are prose: the partner of a bracket is
+    // the one in code, whatever the comments and literals between them hold.
+    void pairsPassOverCommentsAndStrings_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("opening");  // the caret sits on its first byte
+        QTest::addColumn<QByteArray>("partner");  // the last occurrence is the expected partner
+        QTest::newRow("c++ line comment") << "a.cpp" << QByteArray("int f() {\n  // }\n  g();\n}\n") << QByteArray("{")
+                                          << QByteArray("}");
+        QTest::newRow("c++ block comment and string")
+            << "b.cpp" << QByteArray("void g() {\n  /* } */ s = \"}\"; c = '}';\n}\n") << QByteArray("{") << QByteArray("}");
+        QTest::newRow("java doc comment") << "C.java" << QByteArray("class C {\n  /** } */\n}\n") << QByteArray("{")
+                                          << QByteArray("}");
+        QTest::newRow("pascal comments and string")
+            << "p.pas" << QByteArray("begin\n  { end }\n  (* end *)\n  s := 'end';\nend.\n") << QByteArray("begin")
+            << QByteArray("end");
+    }
+    void pairsPassOverCommentsAndStrings() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, opening);
+        QFETCH(QByteArray, partner);
+        TMainDialog w;
+        w.show();
+        TPageSource* p = open(w, file, text);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto indicatorAt = [p](int ind, long pos) {
+            return p->Editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, ind, pos) != 0;
+        };
+        const long open = text.indexOf(opening), close = text.lastIndexOf(partner);
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, open);
+        p->Form()->UpdateHighlights();
+        QVERIFY(indicatorAt(kIndicatorPairFound, open));
+        QVERIFY2(indicatorAt(kIndicatorPairFound, close), "the partner in code is not the one found");
+        for (long at = text.indexOf(partner); at >= 0 && at < close; at = text.indexOf(partner, at + 1))
+            QVERIFY2(!indicatorAt(kIndicatorPairFound, at), qPrintable(QString("a partner inside prose at %1").arg(at)));
     }
 };
 

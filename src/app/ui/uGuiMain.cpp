@@ -11,6 +11,7 @@
 #include "app/ui/uSingleInstance.h"
 #include "base/uVersion.h"
 #include "mainwindow/ui/dlgMain.h"
+#include "widgets/uFileNames.h"
 
 static void initAppResources() { Q_INIT_RESOURCE(app); }
 
@@ -53,16 +54,22 @@ int RunGui(int argc, char* argv[]) {
     initAppResources();
     QApplication::setWindowIcon(QIcon(":/app/penwick.svg"));
 
+    // The arguments as the file system's bytes: QApplication::arguments() would turn a name that is
+    // not UTF-8 into another name.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << FileNameFromBytes(argv[i]);
+
     // A second copy hands its directory and arguments to the running one and ends here.
     TSingleInstance& instance = TSingleInstance::Instance();
-    if (!instance.CheckSingleInstance(QApplication::arguments())) return 0;
+    if (!instance.CheckSingleInstance(arguments)) return instance.ExitCode();
 
     int rc = 0;
     {
-        TMainDialog window(QApplication::arguments());
+        TMainDialog window(arguments);
         QObject::connect(&instance, &TSingleInstance::copyDataReceived, &window, &TMainDialog::HandleCopyData);
         closeOnSignals(&window);
         window.show();
+        instance.StartDelivery();  // hand-overs that came during start-up open after its own files
         rc = app.exec();
     }
     instance.ReleaseSingleInstance();

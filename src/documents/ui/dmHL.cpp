@@ -76,7 +76,9 @@ private:
 // own colours; font styles stay the document's).
 class TStyleSheetOverlay : public QObject {
 public:
-    static constexpr int kFirstIndicator = 20;  // 20..23: comment, string, number, property
+    static constexpr int kFirstIndicator = 20;
+    // The style sheet attributes whose colours indicators 20..23 show.
+    static constexpr const char* kAttributes[4] = {"Comment", "String", "Value", "Keyword"};
     static constexpr const char* kName = "penwickStyleSheets";
     // Helpers without meta-objects: found by name, never by type.
     static TStyleSheetOverlay* Of(QsciScintilla* editor) {
@@ -84,7 +86,7 @@ public:
     }
 
     TStyleSheetOverlay(QsciScintilla* editor, const TLanguageStyle& css)
-        : QObject(editor), editor_(editor) {
+        : QObject(editor), editor_(editor), language_(css.Name) {
         setObjectName(kName);
         syntax_.BlockComments = {{"/*", "*/"}};
         syntax_.IdentChars.assign(1, '-');
@@ -136,6 +138,15 @@ public:
         enabled_ = on;
         paint();
     }
+    bool Enabled() const { return enabled_; }
+    // "<attribute> (<language>)" of the style sheet colour shown at pos; empty where none lies.
+    std::string AttributeAt(long pos) const {
+        if (!enabled_) return {};
+        for (int i = 0; i < 4; ++i)
+            if (editor_->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, static_cast<unsigned long>(kFirstIndicator + i), pos))
+                return std::string(kAttributes[i]) + " (" + language_ + ")";
+        return {};
+    }
 
 private:
     static std::size_t findNoCase(std::string_view text, std::string_view what, std::size_t from) {
@@ -169,6 +180,7 @@ private:
     }
 
     QsciScintilla* editor_;
+    std::string language_;
     TCustomSyntax syntax_;  // quotes: the default ones
     std::unique_ptr<TCustomTokenizer> tokenizer_;
     QTimer timer_;
@@ -374,10 +386,9 @@ void TdmHighlighters::Reapply(QsciScintilla* editor) {
     }
     if (!overlay) overlay = new TStyleSheetOverlay(editor, sheet->Style());
     std::vector<QColor> colors(4, text);
-    const char* names[4] = {"Comment", "String", "Value", "Keyword"};
     for (const auto& attr : sheet->Attributes())
         for (int i = 0; i < 4; ++i)
-            if (attr->Name() == names[i] && attr->Foreground() != clNone) colors[static_cast<size_t>(i)] = toQColor(attr->Foreground());
+            if (attr->Name() == TStyleSheetOverlay::kAttributes[i] && attr->Foreground() != clNone) colors[static_cast<size_t>(i)] = toQColor(attr->Foreground());
     overlay->SetColors(colors);
     overlay->SetEnabled(true);
 }
@@ -404,6 +415,27 @@ std::string TdmHighlighters::StyleAttributeName(int position, int style) {
         if (std::find(styles.begin(), styles.end(), style) != styles.end()) name = attr.Name();
     });
     return name;
+}
+
+std::string TdmHighlighters::AttributeNameAt(QsciScintilla* editor, long pos) {
+    if (!editor || !editor->lexer()) return {};
+    if (const auto* overlay = TStyleSheetOverlay::Of(editor))
+        if (std::string sheet = overlay->AttributeAt(pos); !sheet.empty()) return sheet;
+    const QVariant position = editor->property(kPositionProperty);
+    const int style = static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+    return StyleAttributeName(position.isValid() ? position.toInt() : 0, style);
+}
+
+std::array<TTokenClass, 256> TdmHighlighters::StyleTokenClasses(int position) {
+    std::array<TTokenClass, 256> classes;
+    classes.fill(TTokenClass::Code);
+    // Later attributes win, as they do for the look (the position's own language is painted last).
+    forEachAttribute(position, [&](const IHighlighterAttribute& attr, const std::vector<int>& styles) {
+        const TTokenClass c = AttributeTokenClass(attr.Name());
+        for (int s : styles)
+            if (s >= 0 && s < 256) classes[static_cast<std::size_t>(s)] = c;
+    });
+    return classes;
 }
 
 void TdmHighlighters::SetEditorLook(QsciScintilla* editor, const QFont& font, const QColor& text, const QColor& paper) {

@@ -3,12 +3,14 @@
 // from, created before the main window. It presents the list to the colour options, which keep each
 // language's stored filter and colours, and gives a text view's editor the lexer, keywords and
 // colours of a position.
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "config/uHighlighterList.h"
 #include "documents/uHighlighterTable.h"
+#include "documents/uLanguageStyles.h"
 
 class QColor;
 class QFont;
@@ -47,6 +49,13 @@ public:
 
     // The name of the attribute that paints a lexer style of that position's editor; empty for none.
     std::string StyleAttributeName(int position, int style);
+    // The name of the attribute whose colour the byte at pos of the editor shows: a style sheet
+    // colour laid over an HTML document is "<attribute> (<style sheet language>)"; else the attribute
+    // of the byte's lexer style; empty for plain text or a style no attribute paints.
+    std::string AttributeNameAt(QsciScintilla* editor, long pos);
+    // The token class of every lexer style (0..255) of that position's editor, from the names of
+    // the attributes that paint them; styles no attribute paints are code.
+    std::array<TTokenClass, 256> StyleTokenClasses(int position);
 
     // Fills menu with one checkable entry per position (caption its name, data its position); choose
     // is called with the position of the entry picked. Returns nothing: the entries are menu->actions().

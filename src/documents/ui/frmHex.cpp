@@ -7,6 +7,7 @@
 
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageHex.h"
+#include "widgets/uFileNames.h"
 
 namespace penwick {
 
@@ -90,7 +91,7 @@ TFormHex::TFormHex(QWidget* parent) : TFormCustom(parent), grid_(new THexGrid(th
 
 void TFormHex::StoreState() {
     TPageEditor* page = EditorPage();
-    if (page && QFileInfo::exists(page->FileName) && TPageCollector::Instance().FileClosed)
+    if (page && FileExists(page->FileName) && TPageCollector::Instance().FileClosed)
         TPageCollector::Instance().FileClosed(page->FileName);
 }
 

@@ -17,14 +17,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstring>
-#include <set>
 
 #include "config/uApplicationOptions.h"
 #include "documents/uMatchPairs.h"
+#include "documents/ui/dmHL.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uRuler.h"
 #include "documents/ui/uStyleOnDemand.h"
+#include "widgets/uFileNames.h"
 
 namespace penwick {
 
@@ -171,8 +172,8 @@ TFormSource::TFormSource(QWidget* parent)
     connect(editor_, &QsciScintilla::marginClicked, this,
             [this](int margin, int line, Qt::KeyboardModifiers) { onMarginClicked(margin, line); });
     connect(editor_, &Sci::SCN_URIDROPPED, this, [](const QUrl& url) {
-        const QString file = url.toLocalFile();
-        if (!file.isEmpty() && QFileInfo::exists(file) && OpenFileHandler) OpenFileHandler(file);
+        const QString file = FileNameFromUrl(url);
+        if (FileExists(file) && OpenFileHandler) OpenFileHandler(file);
     });
     connect(ruler_, &TRuler::rightEdgeMoved, this, [this](int column) {
         control_->SetRightEdge(column);
@@ -303,7 +304,7 @@ const QString& TFormSource::MarkerText() { return markerText(); }
 void TFormSource::StoreState() {
     TPageSource* page = SourcePage();
     if (!page || page->IsUntitled()) return;
-    if (QFileInfo::exists(page->FileName) && TPageCollector::Instance().FileClosed)
+    if (FileExists(page->FileName) && TPageCollector::Instance().FileClosed)
         TPageCollector::Instance().FileClosed(page->FileName);
     page->StorePosition();
 }
@@ -349,65 +350,34 @@ void TFormSource::paintPair() {
         editor_->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0, length);
     }
     TPageSource* page = SourcePage();
-    if (!page || !ApplicationOptions().Editor().HiglightBracket() || (editor_->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0) || !page->Highlighting())
+    if (!page || !ApplicationOptions().Editor().HiglightBracket() || page->HasSelection() || !page->Highlighting())
         return;
     const std::vector<TPairRow>& rows = PairRows(page->HighlighterName().toStdString());
     if (rows.empty()) return;
-    std::set<std::string> texts;
-    for (const TPairRow& r : rows) texts.insert(r.Open), texts.insert(r.Close);
-    auto kindOf = [&rows](const std::string& t) {
-        for (const TPairRow& r : rows)
-            if (r.Open == t || r.Close == t) return r.Kind;
-        return -1;
-    };
     // Tokens within a window around the caret; a partner further away is not looked for.
     const long caret = editor_->SendScintilla(Sci::SCI_GETCURRENTPOS);
     constexpr long kWindow = 128 * 1024;
     const long from = std::max(0L, caret - kWindow), to = std::min(length, caret + kWindow);
     const char* text = reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, to - from));
     editor_->SendScintilla(Sci::SCI_COLOURISE, from, to);
-    QsciLexer* lexer = editor_->lexer();
-    auto inCommentOrString = [&](long pos) {
-        if (!lexer) return false;
-        const QString d = lexer->description(static_cast<int>(editor_->SendScintilla(Sci::SCI_GETSTYLEAT, pos)));
-        return d.contains("Comment", Qt::CaseInsensitive) || d.contains("String", Qt::CaseInsensitive) ||
-               d.contains("Character", Qt::CaseInsensitive) || d.contains("Regular", Qt::CaseInsensitive);
+    const auto classes = TdmHighlighters::Instance().StyleTokenClasses(page->HighlighterIndex);
+    auto inCommentOrString = [&](std::size_t pos) {
+        const auto style = static_cast<std::size_t>(editor_->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<long>(pos)));
+        return style < classes.size() && classes[style] != TTokenClass::Code;
     };
-    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    std::vector<TPairToken> tokens;
-    std::vector<std::pair<long, long>> spans;
-    std::ptrdiff_t atCaret = -1;
-    for (long i = from; i < to;) {
-        const char c = text[i - from];
-        long end = i + 1;
-        if (isWord(c) || (c == '/' && i + 1 < to && std::isalpha(static_cast<unsigned char>(text[i + 1 - from])))) {
-            while (end < to && isWord(text[end - from])) ++end;
-        } else if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x80) {
-            i = end;
-            continue;
-        }
-        std::string t(text + (i - from), static_cast<std::size_t>(end - i));
-        for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (texts.count(t) && !inCommentOrString(i)) {
-            if (i <= caret && caret < end) atCaret = static_cast<std::ptrdiff_t>(tokens.size());
-            else if (end == caret && atCaret < 0) atCaret = static_cast<std::ptrdiff_t>(tokens.size());
-            tokens.push_back({t, kindOf(t)});
-            spans.push_back({i, end});
-        }
-        i = end;
-    }
-    if (atCaret < 0) return;
-    const TPairMatch m = MatchPairs(tokens, static_cast<std::size_t>(atCaret), rows);
-    if (m.Result == 0) return;
-    auto fill = [this](int ind, std::pair<long, long> span) {
+    const TPairSpans pair = FindPairAtCaret(std::string_view(text, static_cast<std::size_t>(to - from)),
+                                            static_cast<std::size_t>(from), static_cast<std::size_t>(caret), rows,
+                                            inCommentOrString);
+    if (pair.Result == 0) return;
+    auto fill = [this](int ind, std::size_t a, std::size_t b) {
         editor_->SendScintilla(Sci::SCI_SETINDICATORCURRENT, ind);
-        editor_->SendScintilla(Sci::SCI_INDICATORFILLRANGE, span.first, span.second - span.first);
+        editor_->SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<long>(a), static_cast<long>(b - a));
     };
-    if (m.Partner >= 0) {
-        fill(kIndicatorPairFound, spans[static_cast<std::size_t>(atCaret)]);
-        fill(kIndicatorPairFound, spans[static_cast<std::size_t>(m.Partner)]);
+    if (pair.HasPartner) {
+        fill(kIndicatorPairFound, pair.Start, pair.End);
+        fill(kIndicatorPairFound, pair.PartnerStart, pair.PartnerEnd);
     } else {
-        fill(kIndicatorPairAlone, spans[static_cast<std::size_t>(atCaret)]);
+        fill(kIndicatorPairAlone, pair.Start, pair.End);
     }
 }
 
@@ -452,7 +422,7 @@ bool TFormSource::handleKey(QKeyEvent* key) {
     if ((k == Qt::Key_Tab && mods == Qt::NoModifier) || k == Qt::Key_Backtab) {
         int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
         ed->getSelection(&l1, &c1, &l2, &c2);
-        if ((ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0) && l1 != l2) {
+        if (page->HasSelection() && l1 != l2) {
             if (k == Qt::Key_Tab) page->Indent();
             else page->Unindent();
             return true;
@@ -466,11 +436,6 @@ bool TFormSource::handleKey(QKeyEvent* key) {
     }
     const TEditorOptions& options = ApplicationOptions().Editor();
     if (options.AutoDown() && !control_->WordWrap() && mods == Qt::NoModifier) {
-        const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
-        const long line = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos);
-        const long lineEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
-        const long virt = ed->SendScintilla(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
-        const long lines = ed->SendScintilla(Sci::SCI_GETLINECOUNT);
         switch (k) {
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -480,37 +445,15 @@ bool TFormSource::handleKey(QKeyEvent* key) {
             ed->SendScintilla(Sci::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0, 0L);
             return true;
         case Qt::Key_Right:
-            if ((pos >= lineEnd || virt > 0) && line + 1 < lines) {
-                ed->SendScintilla(Sci::SCI_GOTOPOS, ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1));
-                return true;
-            }
-            return false;
-        case Qt::Key_Left:
-            if (pos == ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, line) && virt == 0 && line > 0) {
-                ed->SendScintilla(Sci::SCI_GOTOPOS, ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line - 1));
-                return true;
-            }
-            return false;
+        case Qt::Key_Left: return page->MoveCaretAcrossLineEnd(k == Qt::Key_Right);
         default: break;
         }
     }
     // Typing an opening bracket puts its closing partner after the caret, unless it is already there.
     const QString typed = key->text();
-    if (options.AutoBrackets() && typed.size() == 1 && !ed->isReadOnly()) {
-        const char close = ClosingBracket(typed.at(0).toLatin1());
-        if (close && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-            const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
-            const bool closeThere = !(ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0) && ed->SendScintilla(Sci::SCI_GETCHARAT, pos) == close;
-            if (closeThere) return false;
-            const char open = typed.at(0).toLatin1();
-            const char pair[3] = {open, close, 0};
-            ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-            ed->SendScintilla(Sci::SCI_REPLACESEL, static_cast<unsigned long>(0), pair);
-            ed->SendScintilla(Sci::SCI_CHARLEFT);
-            ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-            return true;
-        }
-    }
+    if (options.AutoBrackets() && typed.size() == 1 && typed.at(0).unicode() < 0x80 &&
+        !(mods & (Qt::ControlModifier | Qt::AltModifier)))
+        return page->TypeBracket(typed.at(0).toLatin1());
     return false;
 }
 

@@ -65,7 +65,11 @@ void TFoldApplier::watch(QsciScintilla* editor) {
     generation_[editor] = 0;
     // Large texts are told about changes only before they happen: both kinds count.
     connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this, editor](int, int type, const char*, int, int, int, int, int, int, int) {
+            [this, editor](int, int type, const char*, int, int, int line, int levelNow, int, int, int) {
+                if ((type & QsciScintillaBase::SC_MOD_CHANGEFOLD) && !settingLevels_) {
+                    keepLevel(editor, line, levelNow);
+                    return;
+                }
                 constexpr int kTextChange = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
                                             QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
                 if (!(type & kTextChange)) return;
@@ -74,6 +78,7 @@ void TFoldApplier::watch(QsciScintilla* editor) {
             });
     connect(editor, &QObject::destroyed, this, [this, editor] {
         generation_.erase(editor);
+        levels_.erase(editor);
         pending_.erase(editor);
         applying_.erase(editor);
     });
@@ -227,12 +232,35 @@ void TFoldApplier::ApplyLevels(QsciScintilla* editor, const TFoldResult& result)
 }
 
 void TFoldApplier::applyRange(QsciScintilla* editor, const TFoldResult& result, long from, long to) {
+    TFoldApplier& self = Instance();
+    std::vector<int>& kept = self.levels_[editor];
+    if (from == 0 || static_cast<long>(kept.size()) != result.LineCount)
+        kept.assign(static_cast<std::size_t>(result.LineCount), 0);
+    self.settingLevels_ = true;
     for (long line = from; line < to; ++line) {
         int level = QsciScintillaBase::SC_FOLDLEVELBASE + result.Levels[static_cast<std::size_t>(line)];
         if (result.Headers[static_cast<std::size_t>(line)]) level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+        kept[static_cast<std::size_t>(line)] = level;
         if (editor->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != level)
             editor->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), level);
     }
+    self.settingLevels_ = false;
+}
+
+void TFoldApplier::keepLevel(QsciScintilla* editor, int line, int level) {
+    // Some lexers fold whatever the "fold" property says, each time they style a stretch: their
+    // levels go, ours come back. Only while the text has the lines our levels were made for; after
+    // a change the rescan brings new ones.
+    const auto it = levels_.find(editor);
+    if (it == levels_.end() || line < 0) return;
+    const std::vector<int>& kept = it->second;
+    if (static_cast<long>(kept.size()) != editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) ||
+        static_cast<std::size_t>(line) >= kept.size() || kept[static_cast<std::size_t>(line)] == level ||
+        kept[static_cast<std::size_t>(line)] == 0)  // not set yet: its slice is still to come
+        return;
+    settingLevels_ = true;
+    editor->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), kept[static_cast<std::size_t>(line)]);
+    settingLevels_ = false;
 }
 
 void TFoldApplier::ShowFoldMargin(QsciScintilla* editor, bool on) {

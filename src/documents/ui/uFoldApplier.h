@@ -42,7 +42,8 @@ public:
     // Shows the fold margin (boxed tree, margin 2) or hides it.
     static void ShowFoldMargin(QsciScintilla* editor, bool on);
     // Sets the editor's fold levels from a scan of its present text; a result for another number of
-    // lines is ignored. Only lines whose level changes are touched.
+    // lines is ignored. Only lines whose level changes are touched. Levels a lexer's own folder sets
+    // afterwards are put back while the text keeps its lines.
     static void ApplyLevels(QsciScintilla* editor, const TFoldResult& result);
 
     // File operations pause the background rescans; requests made meanwhile are served on Resume.
@@ -86,6 +87,7 @@ private:
     void startApplying(Job job);
     void applySlices();
     static void applyRange(QsciScintilla* editor, const TFoldResult& result, long from, long to);
+    void keepLevel(QsciScintilla* editor, int line, int level);
 
     std::unique_ptr<TScanKeywordThread> thread_;
     std::map<int, std::shared_ptr<const TFoldScanner>> scanners_;  // by table index
@@ -93,6 +95,8 @@ private:
     std::map<const QsciScintilla*, quint64> generation_;
     std::map<const QsciScintilla*, Applying> applying_;
     QTimer applyTimer_;
+    std::map<const QsciScintilla*, std::vector<int>> levels_;  // as last applied, per line
+    bool settingLevels_ = false;
     std::mutex mutex_;
     std::condition_variable ready_;
     bool quitting_ = false;

@@ -9,11 +9,13 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include "base/uFileIO.h"
 #include "base/uPathUtils.h"
 #include "documents/ui/frmCustom.h"
 #include "documents/uFileKind.h"
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
+#include "widgets/uFileNames.h"
 
 namespace penwick {
 
@@ -118,7 +120,7 @@ void TPageCollector::moveCaret(TPageEditor* page, TCaretPosition caret) const {
 TPageEditor* TPageCollector::OpenFile(const QString& name, TCaretPosition caret, bool& created) {
     created = false;
     if (!area_) return nullptr;
-    const QString full = QString::fromStdString(NormaliseOpenPath(name.toStdString(), QDir::currentPath().toStdString()));
+    const QString full = FileNameFromBytes(NormaliseOpenPath(FileNameBytes(name), FileNameBytes(CurrentDirectory())));
 
     if (TPageEditor* open = FindByFileName(full)) {
         open->Activate();
@@ -126,9 +128,14 @@ TPageEditor* TPageCollector::OpenFile(const QString& name, TCaretPosition caret,
         return open;
     }
 
+    // Only regular files become pages: a FIFO would wait for a writer, a device never ends.
+    if (const std::string why = NotRegularFileReason(FileNameBytes(full)); !why.empty()) {
+        ReportCannotOpen(full, QString::fromStdString(why));
+        return nullptr;
+    }
     bool binary = false;
     try {
-        binary = QFileInfo(full).isFile() && IsBinaryFile(full.toStdString());
+        binary = FileExists(full) && IsBinaryFile(FileNameBytes(full));
     } catch (const std::exception&) {
         binary = false;  // unreadable: the text page reports it when it loads
     }
@@ -173,14 +180,14 @@ void TPageCollector::AddTab(TPageCustom* page, const QString& fileName) {
         const QSignalBlocker block(tabBar_);
         const int i = tabBar_->addTab(fileIcon(fileName), page->Caption);
         tabBar_->setTabData(i, QVariant::fromValue(key(view)));
-        tabBar_->setTabToolTip(i, fileName);
+        tabBar_->setTabToolTip(i, DisplayFileName(fileName));
         tabBar_->setCurrentIndex(i);
     }
     if (windowList_) {
         auto* row = new QTreeWidgetItem(windowList_);
         row->setIcon(0, fileIcon(fileName));
         row->setText(0, page->Caption);
-        QString folder = folderOf(fileName);
+        QString folder = DisplayFileName(folderOf(fileName));
         if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
         row->setText(1, folder);
         row->setData(0, Qt::UserRole, QVariant::fromValue(key(view)));
@@ -198,7 +205,7 @@ void TPageCollector::RefreshTab(TPageCustom* page) {
         if (i >= 0) {
             tabBar_->setTabIcon(i, fileIcon(fileName));
             tabBar_->setTabText(i, caption);
-            tabBar_->setTabToolTip(i, fileName);
+            tabBar_->setTabToolTip(i, DisplayFileName(fileName));
         }
     }
     if (windowList_) {
@@ -207,7 +214,7 @@ void TPageCollector::RefreshTab(TPageCustom* page) {
             if (row->data(0, Qt::UserRole).value<quintptr>() != key(page->View())) continue;
             row->setIcon(0, fileIcon(fileName));
             row->setText(0, caption);
-            row->setText(1, folderOf(fileName));
+            row->setText(1, DisplayFileName(folderOf(fileName)));
         }
     }
 }

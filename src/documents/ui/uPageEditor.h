@@ -3,21 +3,30 @@
 // saved, loaded, edited and queried, whether it shows text or bytes.
 #include <QString>
 
+#include "base/uFileStamp.h"
 #include "documents/ui/uPageCustom.h"
 
 namespace penwick {
+
+// "Cannot open file." with the file's name and the reason, in an error box.
+void ReportCannotOpen(const QString& fileName, const QString& reason);
 
 class TPageEditor : public TPageCustom {
 public:
     QString FileName;  // full path; empty for an untitled page
     QString FileCrc;   // checksum text of the file as last loaded or saved; empty when it did not exist
+    // Size, time and checksum of the file as last loaded or saved (or as a recovered page's
+    // snapshot recorded them); unknown for an untitled page.
+    TFileStamp Stamp;
 
     virtual bool GetGutterVisible() const = 0;
     virtual void SetGutterVisible(bool visible) = 0;
     // Find or replace with the search options; `replaceAll` in: replace everything, out: the user
     // chose "all" at a confirmation.
     virtual bool FindReplace(bool replace, bool backwards, bool& replaceAll) = 0;
-    // False for an untitled page, else SaveToFile(FileName).
+    // False for an untitled page. True without writing anything when the page is not modified
+    // (text, encoding, charset, line breaks: each change marks it) and its file is still what the
+    // page loaded or saved. Else SaveToFile(FileName).
     virtual bool Save();
     virtual bool SaveToFile(const QString& fileName) = 0;
     virtual bool LoadFromFile(const QString& fileName, bool keepPosition) = 0;
@@ -48,6 +57,16 @@ public:
     // The extension of FileName without its dot; empty when there is none.
     QString FileExtension() const;
     void ShowMaximized();
+
+    // Whether another program has written the page's file since the page loaded or saved it.
+    // Cheap while size and time match; reads the file only when they differ. A file that is gone
+    // is not "changed" (a save writes it again); an untitled page never is.
+    bool ChangedOnDisk() const;
+
+protected:
+    // Records the file's state after a load (size and time taken before reading) or a save, with
+    // the checksum of the bytes read or written (see WithBytes); sets Stamp and FileCrc.
+    void RecordDiskState(const TFileStamp& stamp);
 };
 
 }  // namespace penwick

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 
 #include "widgets/uAppMessageBox.h"
+#include "widgets/uFileNames.h"
 #include "base/uUtils.h"
 #include "config/ui/uLanguageUi.h"
 #include "documents/ui/frmHex.h"
@@ -35,30 +36,37 @@ bool TPageHex::FindReplace(bool, bool, bool&) { return false; }
 
 bool TPageHex::LoadFromFile(const QString& fileName, bool) {
     try {
-        const std::string path = fileName.toStdString();
+        const std::string path = FileNameBytes(fileName);
+        const TFileStamp before = StampBefore(path);
         const std::string bytes = ReadWholeFile(path);
         Grid()->setData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-        QDir::setCurrent(QFileInfo(fileName).absolutePath());
-        FileCrc = QString::fromStdString(CrcOf(bytes));
+        SetCurrentDirectory(QFileInfo(fileName).absolutePath());
+        RecordDiskState(WithBytes(before, bytes));
         FileName = fileName;
         UpdateCaption();
         return true;
-    } catch (const std::exception&) {
-        AppMessageBox(TLanguage::Text(195), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+    } catch (const EFileError& e) {
+        ReportCannotOpen(fileName, QString::fromStdString(e.Reason()));
+        return false;
+    } catch (const std::exception& e) {
+        ReportCannotOpen(fileName, QString::fromStdString(e.what()));
         return false;
     }
 }
 
 bool TPageHex::SaveToFile(const QString& fileName) {
     try {
-        const std::string path = fileName.toStdString();
+        const std::string path = FileNameBytes(fileName);
         const QByteArray& data = Grid()->data();
-        SaveFileAtomically(path, std::string_view(data.constData(), static_cast<size_t>(data.size())));
-        FileCrc = QString::fromStdString(FileCrcOf(path));
+        const std::string_view bytes(data.constData(), static_cast<size_t>(data.size()));
+        SaveFileAtomically(path, bytes);
+        RecordDiskState(WithBytes(StampBefore(path), bytes));
         FileName = fileName;
         UpdateCaption();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A failed save says why; the page keeps its bytes and stays modified.
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
         return false;
     }
 }

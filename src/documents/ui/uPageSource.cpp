@@ -12,6 +12,7 @@
 
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uClipboard.h"
+#include "widgets/uFileNames.h"
 #include "base/uUtils.h"
 #include "config/uApplicationOptions.h"
 #include "config/ui/uLanguageUi.h"
@@ -39,27 +40,36 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// Begins an undo group that its destructor ends, so no early return leaves a group open.
+class TUndoGroup {
+public:
+    explicit TUndoGroup(QsciScintilla* editor) : ed_(editor) { ed_->SendScintilla(Sci::SCI_BEGINUNDOACTION); }
+    ~TUndoGroup() { ed_->SendScintilla(Sci::SCI_ENDUNDOACTION); }
+    TUndoGroup(const TUndoGroup&) = delete;
+    TUndoGroup& operator=(const TUndoGroup&) = delete;
+
+private:
+    QsciScintilla* ed_;
+};
+
 qint64 countCharacters(const char* p, std::size_t n) {
     qint64 count = 0;
     for (std::size_t i = 0; i < n; ++i) count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
     return count;
 }
 
-// Read-only as the file's mode says: no write permission for anyone. (Access checks would tell
-// nothing for the superuser, who may write anything.)
+// Read-only for this user: the file's mode gives no one write permission (which the superuser,
+// who may write anything, is asked about as well), or the kernel says this user may not write it
+// (another user's 0644 file in the user's own folder).
 bool isReadOnlyFile(const std::string& path) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !MayWriteFile(path);
 }
 
-// "dir/name.ext" -> "dir/name.bak"; a name without extension gets ".bak" appended.
-std::string backupName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".bak";
-    return path.substr(0, dot) + ".bak";
-}
+// "dir/name.ext" -> "dir/name.ext.bak": the whole name stays, so report.txt and report.bak, or
+// a.c and a.h, never share or overwrite a backup.
+std::string backupName(const std::string& path) { return path + ".bak"; }
 
 }  // namespace
 
@@ -68,7 +78,7 @@ class TPageSource::HistoryAdapter : public IHistoryPage {
 public:
     explicit HistoryAdapter(TPageSource& page) : p_(page) {}
     bool IsUntitled() const override { return p_.IsUntitled(); }
-    std::string FileName() const override { return p_.FileName.toStdString(); }
+    std::string FileName() const override { return FileNameBytes(p_.FileName); }
     int CaretColumn() const override { return p_.CaretColumn(); }
     int CaretLine() const override { return p_.CaretLine(); }
     int TopLine() const override { return p_.TopLine(); }
@@ -97,10 +107,13 @@ THistory history() {
 TPageSource* TPageSource::Create(QMdiArea* area) {
     auto* form = new TFormSource();
     auto page = std::unique_ptr<TPageSource>(new TPageSource());
+    static int serials = 0;
+    page->serial_ = ++serials;
     TPageSource* raw = page.get();
     form->BindPage(std::move(page));
     if (area) area->addSubWindow(form);
     QObject::connect(form->Editor(), &QsciScintilla::textChanged, form, [raw] {
+        ++raw->changeCount_;
         if (!raw->loading_) raw->edited_ = true;
     });
     return raw;
@@ -170,8 +183,11 @@ std::string TPageSource::lineBreak() const { return std::string(LineBreakText(do
 
 void TPageSource::Initialize() {
     doc_ = TTextDocument();
+    markedModified_ = false;
+    Stamp = TFileStamp();
     SetEditorBytes("");
     Editor()->setModified(false);
+    formatChanged_ = false;
     edited_ = false;
     SetCharset(0);
     SetHighlighter(0);
@@ -231,6 +247,7 @@ QString TPageSource::HighlighterName() const {
 void TPageSource::SetCharset(int charset) {
     if (charset < 0 || charset > 10 || charset == doc_.Charset()) return;
     const int line = CaretLine(), column = CaretColumn(), top = TopLine();
+    ++changeCount_;
     syncDocumentFromEditor();
     const bool wasEdited = edited_;
     doc_.SetCharset(charset);
@@ -241,7 +258,7 @@ void TPageSource::SetCharset(int charset) {
     SetTopLine(top);
     // Restoring the page's charset while it loads is part of reading the file, not an edit.
     if (loading_) Editor()->setModified(false);
-    else Editor()->setModified(true);
+    else noteFormatChanged();
     if (Form()) emit Form()->statusChanged(Form());
 }
 
@@ -250,8 +267,9 @@ void TPageSource::SetLineBreakStyle(int style) {
     static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
     Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[style]);
     if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
+    ++changeCount_;
     doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
-    if (!loading_) Editor()->setModified(true);
+    if (!loading_) noteFormatChanged();
 }
 
 void TPageSource::ApplyOptions() {
@@ -416,8 +434,9 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         // the user chose to drop, and cancelling it half way would leave neither.
         TOpenProgress progress(Form(), !hadText);
         try {
-            const std::string path = fileName.toStdString();
+            const std::string path = FileNameBytes(fileName);
             TTextDocument doc;
+            TFileStamp stamp = StampBefore(path);
             std::string crc;
             if (!readFileIntoEditor(path, doc, crc, progress)) {
                 cancelled_ = true;
@@ -425,21 +444,27 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
                 restore();
             } else {
                 std::string().swap(previous);
+                stamp.Crc = crc;
                 doc_ = std::move(doc);
                 Editor()->setModified(false);
                 edited_ = false;
                 if (Form()) Form()->TextReplaced();
                 ClearBookmarks();
                 SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
-                FileCrc = QString::fromStdString(crc);
+                RecordDiskState(stamp);
+                markedModified_ = false;
                 FileName = fileName;
                 UpdateCaption();
-                QDir::setCurrent(QFileInfo(fileName).absolutePath());
+                SetCurrentDirectory(QFileInfo(fileName).absolutePath());
             }
-        } catch (const std::exception&) {
+        } catch (const EFileError& e) {
             ok = false;
             restore();
-            AppMessageBox(TLanguage::Text(195), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+            ReportCannotOpen(fileName, QString::fromStdString(e.Reason()));
+        } catch (const std::exception& e) {
+            ok = false;
+            restore();
+            ReportCannotOpen(fileName, QString::fromStdString(e.what()));
         }
     }
     if (wrapped) SetWordWrap(true);
@@ -447,20 +472,25 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         // A file seen for the first time: DOS-encoded Cyrillic is shown as such, and the language
         // follows the extension (or the first line of a script).
         if (doc_.WantsDosCharset()) SetCharset(kCharsetDos);
-        SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), fileName.toStdString()));
+        SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), FileNameBytes(fileName)));
     }
     loading_ = false;
-    if (ok) Editor()->setModified(false);
+    if (ok) {
+        Editor()->setModified(false);
+        formatChanged_ = false;
+    }
     if (Form()) emit Form()->statusChanged(Form());
     return ok;
 }
 
 bool TPageSource::SaveToFile(const QString& fileName) {
-    const std::string path = fileName.toStdString();
+    const std::string path = FileNameBytes(fileName);
     const QFileInfo info(fileName);
+    TSaveOptions options;
     if (isReadOnlyFile(path)) {
-        const QString question = info.fileName() + " is a read-only file.\nDo you wish to overwrite it?";
+        const QString question = DisplayFileName(info.fileName()) + " is a read-only file.\nDo you wish to overwrite it?";
         if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Question, "Warning") != mrYes) return true;
+        options.OverwriteReadOnly = true;
     }
     bool ok = true;
     try {
@@ -472,27 +502,29 @@ bool TPageSource::SaveToFile(const QString& fileName) {
             const QString question = QString("%1 character(s) of %2 cannot be written in the charset \"%3\" and would be "
                                              "saved as \"?\".\nSave anyway?")
                                          .arg(unmappable)
-                                         .arg(info.fileName())
+                                         .arg(DisplayFileName(info.fileName()))
                                          .arg(QString::fromStdString(CharsetCaption(doc_.Charset())));
-            if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning") != mrYes) {
+            // No is the default: Enter must not lose characters.
+            if (AppMessageBox(question, TMsgButtons::YesNo, TMsgIcon::Warning, "Warning", mrNo) != mrYes) {
                 releaseDocumentText();
                 return false;
             }
         }
         // The backup copies the file as it is now, over the page's own file only (not Save As).
-        if (ApplicationOptions().General().AutoBak() && fileName == FileName && info.exists()) {
+        if (ApplicationOptions().General().AutoBak() && fileName == FileName && FileExists(fileName)) {
             try {
                 SaveFileAtomically(backupName(path), ReadWholeFile(path));
             } catch (const EFileError&) {
             }
         }
-        // Written through a temporary file and a rename: the old file stays whole if this fails,
-        // and a read-only file keeps its permissions.
-        SaveFileAtomically(path, bytes);
+        // The old file stays whole if this fails, and a read-only file keeps its permissions.
+        SaveFileAtomically(path, bytes, options);
         Editor()->setModified(false);
+        formatChanged_ = false;
         edited_ = false;
+        markedModified_ = false;
         FileName = fileName;
-        FileCrc = QString::fromStdString(CrcOf(bytes));
+        RecordDiskState(WithBytes(StampBefore(path), bytes));
         StorePosition();
     } catch (const std::exception& e) {
         ok = false;
@@ -505,7 +537,71 @@ bool TPageSource::SaveToFile(const QString& fileName) {
     return ok;
 }
 
-bool TPageSource::IsModified() const { return Editor() && Editor()->isModified(); }
+bool TPageSource::IsModified() const { return Editor() && (markedModified_ || formatChanged_ || Editor()->isModified()); }
+
+// The editor only knows text changes (its modified flag cannot be set, only cleared): a new
+// charset or line-break style is remembered here until the next load or save.
+void TPageSource::noteFormatChanged() {
+    if (formatChanged_) return;
+    formatChanged_ = true;
+    UpdateCaption();
+}
+
+// ---- crash snapshots -------------------------------------------------------------------------
+
+TRecoverySnapshot TPageSource::TakeSnapshot() const {
+    TRecoverySnapshot s;
+    s.FileName = FileNameBytes(FileName);
+    s.Encoding = Encoding();
+    s.Charset = Charset();
+    s.LineBreakStyle = LineBreakStyle();
+    s.Mark = doc_.WritesMark();
+    s.OddTail = doc_.OddTail();
+    s.Stamp = Stamp;
+    s.Highlighter = HighlighterName().toStdString();
+    s.CaretLine = CaretLine();
+    s.CaretColumn = CaretColumn();
+    QsciScintilla* ed = Editor();
+    const long length = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    const long gap = std::clamp<long>(ed->SendScintilla(Sci::SCI_GETGAPPOSITION), 0, length);
+    s.Text.reserve(static_cast<std::size_t>(length));
+    // A range on one side of the gap is handed out where it lies; one across it would be moved.
+    if (gap > 0) s.Text.append(reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, gap)),
+                               static_cast<std::size_t>(gap));
+    if (length > gap)
+        s.Text.append(reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, gap, length - gap)),
+                      static_cast<std::size_t>(length - gap));
+    return s;
+}
+
+void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {
+    loading_ = true;
+    doc_.RestoreEdited(s.Text, static_cast<TEncoding>(s.Encoding), s.Charset,
+                       static_cast<TLineBreakStyle>(s.LineBreakStyle), s.Mark, s.OddTail);
+    SetEditorBytes(doc_.Text());
+    // The editor holds the text now; the document gets it back from there for a save.
+    doc_.ReleaseText();
+    ClearBookmarks();
+    static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
+    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[s.LineBreakStyle]);
+    FileName = FileNameFromBytes(s.FileName);
+    FileCrc = QString::fromStdString(s.Stamp.Crc);
+    Stamp = s.Stamp;
+    const auto& table = TdmHighlighters::Instance().Table();
+    int position = -1;
+    for (int i = 0; i < table.Count() && position < 0; ++i)
+        if (table.IsValid(i) && table.PositionName(i) == s.Highlighter) position = i;
+    if (position < 0)
+        position = s.FileName.empty() ? 0 : ChooseHighlighterPositionForFile(table, s.FileName);
+    SetHighlighter(position);
+    loading_ = false;
+    edited_ = true;
+    markedModified_ = true;
+    ++changeCount_;
+    SetCaret(s.CaretColumn, s.CaretLine);
+    UpdateCaption();
+    if (Form()) emit Form()->statusChanged(Form());
+}
 
 // Asked of the widget itself: the widget's own flag follows the selection only after a repaint.
 bool TPageSource::HasSelection() const { return Editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0; }
@@ -551,7 +647,7 @@ void TPageSource::PasteFromClipboard() {
 bool TPageSource::CanPaste() const { return ClipboardHasText() && !Editor()->isReadOnly(); }
 
 void TPageSource::CopyToClipboard() {
-    if ((Editor()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) SetClipboardUnicode(Editor()->selectedText());
+    if (HasSelection()) SetClipboardUnicode(Editor()->selectedText());
 }
 
 void TPageSource::DeleteSelection() { Editor()->removeSelectedText(); }
@@ -567,24 +663,46 @@ void TPageSource::replaceRange(long start, long end, const std::string& utf8) {
     ed->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
 }
 
-bool TPageSource::selectionOrWord(long& start, long& end) const {
+std::string_view TPageSource::textView() const {
+    const long len = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+    const char* p = reinterpret_cast<const char*>(Editor()->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, len));
+    return {p, static_cast<std::size_t>(len)};
+}
+
+TTextSelection TPageSource::selection() const {
     QsciScintilla* ed = Editor();
-    start = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART);
-    end = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
-    if (start != end) return true;
-    start = ed->SendScintilla(Sci::SCI_WORDSTARTPOSITION, start, 1);
-    end = ed->SendScintilla(Sci::SCI_WORDENDPOSITION, end, 1);
-    return start != end;
+    return {static_cast<std::size_t>(ed->SendScintilla(Sci::SCI_GETANCHOR)),
+            static_cast<std::size_t>(ed->SendScintilla(Sci::SCI_GETCURRENTPOS))};
+}
+
+void TPageSource::applyEdit(const TTextEdit& edit) {
+    QsciScintilla* ed = Editor();
+    {
+        TUndoGroup group(ed);
+        replaceRange(static_cast<long>(edit.Start), static_cast<long>(edit.End), edit.Text);
+    }
+    ed->SendScintilla(Sci::SCI_SETSEL, static_cast<long>(edit.Selection.Anchor), static_cast<long>(edit.Selection.Caret));
+    edited_ = true;
+}
+
+void TPageSource::applyWholeText(std::string rewritten) {
+    const auto edit = EditWholeText(textView(), selection(), std::move(rewritten));
+    if (!edit) return;
+    const int top = TopLine();
+    applyEdit(*edit);
+    SetTopLine(top);
+}
+
+TIndentStyle TPageSource::indentStyle() const {
+    QsciScintilla* ed = Editor();
+    return {ed->tabWidth(), ed->indentationWidth(), ed->indentationsUseTabs()};
 }
 
 void TPageSource::SetText(const QString& text) {
     ClearBookmarks();
     const QByteArray utf8 = text.toUtf8();
-    QsciScintilla* ed = Editor();
-    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    replaceRange(0, ed->SendScintilla(Sci::SCI_GETLENGTH), std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    edited_ = true;
+    const long length = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+    applyEdit({0, static_cast<std::size_t>(length), std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())), {0, 0}});
 }
 
 void TPageSource::ReplaceSelection(const QString& text) {
@@ -593,102 +711,65 @@ void TPageSource::ReplaceSelection(const QString& text) {
 }
 
 void TPageSource::InsertTag(const QString& snippet, const QString& prefix, const QString& suffix) {
-    QsciScintilla* ed = Editor();
-    const long a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART), b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
-    std::string taken = bytesOf(a, b);
-    const std::string br = lineBreak();
-    if (!prefix.isEmpty() || !suffix.isEmpty())
-        taken = WrapLines(taken, prefix.toStdString(), suffix.toStdString(), br);
-    // Snippets are written with CR LF; the text gets its own line breaks.
-    const TSnippet s = ComposeSnippet(NormaliseLineBreaks(snippet.toStdString(), br), taken);
-    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    replaceRange(a, b, s.Text);
-    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    ed->SendScintilla(Sci::SCI_SETSEL, a + static_cast<long>(s.Caret), a + static_cast<long>(s.Caret));
-    edited_ = true;
+    if (auto edit = EditInsertTag(textView(), selection(), snippet.toStdString(), prefix.toStdString(), suffix.toStdString(),
+                                  lineBreak()))
+        applyEdit(*edit);
 }
 
-void TPageSource::InsertWithCaretMark(const QString& snippet) { InsertTag(snippet, QString(), QString()); }
+void TPageSource::InsertWithCaretMark(const QString& snippet) {
+    if (auto edit = EditInsertWithCaretMark(textView(), selection(), snippet.toStdString(), lineBreak())) applyEdit(*edit);
+}
 
 void TPageSource::WrapSelectedLines(const QString& prefix, const QString& suffix) {
-    QsciScintilla* ed = Editor();
-    const long a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART), b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
-    if (a == b) return;
-    const std::string wrapped = WrapLines(bytesOf(a, b), prefix.toStdString(), suffix.toStdString(), lineBreak());
-    replaceRange(a, b, wrapped);
-    ed->SendScintilla(Sci::SCI_SETSEL, a, a + static_cast<long>(wrapped.size()));
-    edited_ = true;
+    if (auto edit = EditWrapSelectedLines(textView(), selection(), prefix.toStdString(), suffix.toStdString(), lineBreak()))
+        applyEdit(*edit);
 }
 
 void TPageSource::InsertFileName() { ReplaceSelection(FileName); }
 
-namespace {
+void TPageSource::TabsToSpaces() { applyWholeText(penwick::TabsToSpaces(textView(), Editor()->tabWidth())); }
 
-// Rewrites the whole text as one undo step, keeping the caret's line and column.
-template <typename F>
-void rewriteAll(TPageSource& page, F rewrite) {
-    const std::string before = page.EditorBytes();
-    const std::string after = rewrite(before);
-    if (after == before) return;
-    const int line = page.CaretLine(), column = page.CaretColumn(), top = page.TopLine();
-    QsciScintilla* ed = page.Editor();
-    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    ed->SendScintilla(Sci::SCI_SETTARGETSTART, 0);
-    ed->SendScintilla(Sci::SCI_SETTARGETEND, static_cast<long>(before.size()));
-    ed->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(after.size()), after.data());
-    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    page.NoteEdited();
-    page.SetCaret(column, line);
-    page.SetTopLine(top);
+void TPageSource::SpacesToTabs() { applyWholeText(penwick::SpacesToTabs(textView(), Editor()->tabWidth())); }
+
+void TPageSource::RemoveEmptyLines() { applyWholeText(penwick::RemoveEmptyLines(textView())); }
+
+void TPageSource::Indent() {
+    if (auto edit = EditIndent(textView(), selection(), indentStyle(), false)) applyEdit(*edit);
 }
 
-}  // namespace
-
-void TPageSource::TabsToSpaces() {
-    const int width = Editor()->tabWidth();
-    rewriteAll(*this, [width](const std::string& t) { return penwick::TabsToSpaces(t, width); });
+void TPageSource::Unindent() {
+    if (auto edit = EditIndent(textView(), selection(), indentStyle(), true)) applyEdit(*edit);
 }
-
-void TPageSource::SpacesToTabs() {
-    const int width = Editor()->tabWidth();
-    rewriteAll(*this, [width](const std::string& t) { return penwick::SpacesToTabs(t, width); });
-}
-
-void TPageSource::RemoveEmptyLines() {
-    rewriteAll(*this, [](const std::string& t) { return penwick::RemoveEmptyLines(t); });
-}
-
-void TPageSource::Indent() { Editor()->SendScintilla(Sci::SCI_TAB); }
-
-void TPageSource::Unindent() { Editor()->SendScintilla(Sci::SCI_BACKTAB); }
 
 void TPageSource::ChangeCase(TCaseChange mode) {
-    long a = 0, b = 0;
-    if (!selectionOrWord(a, b)) return;
+    if (auto edit = EditChangeCase(textView(), selection(), mode)) applyEdit(*edit);
+}
+
+bool TPageSource::TypeBracket(char typed) {
+    if (Editor()->isReadOnly()) return false;
+    const auto edit = EditTypeBracket(textView(), selection(), typed);
+    if (!edit) return false;
+    applyEdit(*edit);
+    return true;
+}
+
+bool TPageSource::MoveCaretAcrossLineEnd(bool right) {
     QsciScintilla* ed = Editor();
-    const bool hadSelection = (ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0);
-    const long caret = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
-    const std::string changed = penwick::ChangeCase(bytesOf(a, b), mode);
-    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    replaceRange(a, b, changed);
-    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    if (hadSelection) ed->SendScintilla(Sci::SCI_SETSEL, a, a + static_cast<long>(changed.size()));
-    else ed->SendScintilla(Sci::SCI_GOTOPOS, std::min(caret, a + static_cast<long>(changed.size())));
-    edited_ = true;
+    const bool virtualSpace = ed->SendScintilla(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) > 0;
+    const auto to = CaretAcrossLineEnd(textView(), selection().Caret, right ? TCaretMove::Right : TCaretMove::Left,
+                                       virtualSpace);
+    if (!to) return false;
+    ed->SendScintilla(Sci::SCI_GOTOPOS, static_cast<long>(*to));
+    return true;
 }
 
 void TPageSource::htmlRewrite(bool toText) {
-    QsciScintilla* ed = Editor();
-    if (!(ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) ed->selectAll(true);
-    const long a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART), b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
-    const std::string html = bytesOf(a, b);
+    if (!HasSelection()) Editor()->selectAll(true);
+    const TTextSelection sel = selection();
+    const std::string html = bytesOf(static_cast<long>(sel.Start()), static_cast<long>(sel.End()));
     const std::string result = toText ? penwick::HtmlToText(html, lineBreak()) : penwick::HtmlReformat(html, lineBreak());
     if (result.empty()) return;
-    ed->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    replaceRange(a, b, result);
-    ed->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    ed->SendScintilla(Sci::SCI_SETSEL, a, a + static_cast<long>(result.size()));
-    edited_ = true;
+    applyEdit({sel.Start(), sel.End(), result, {sel.Start(), sel.Start() + result.size()}});
     SetHighlighter(0);
 }
 
@@ -698,9 +779,9 @@ void TPageSource::HtmlReformat() { htmlRewrite(false); }
 TExportInput TPageSource::ExportInput(bool selectionOnly) const {
     QsciScintilla* ed = Editor();
     TExportInput in;
-    in.Title = QFileInfo(FileName).fileName().toStdString();
+    in.Title = DisplayFileName(QFileInfo(FileName).fileName()).toStdString();
     long a = 0, b = ed->SendScintilla(Sci::SCI_GETLENGTH);
-    if (selectionOnly && (ed->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0)) {
+    if (selectionOnly && HasSelection()) {
         a = ed->SendScintilla(Sci::SCI_GETSELECTIONSTART);
         b = ed->SendScintilla(Sci::SCI_GETSELECTIONEND);
         in.Fragment = true;
@@ -746,9 +827,9 @@ TExportInput TPageSource::ExportInput(bool selectionOnly) const {
 
 void TPageSource::ExportToFile(const QString& kind, const QString& fileName) const {
     TExportInput in = ExportInput(false);
-    in.Title = QFileInfo(FileName.isEmpty() ? fileName : FileName).fileName().toStdString();
+    in.Title = DisplayFileName(QFileInfo(FileName.isEmpty() ? fileName : FileName).fileName()).toStdString();
     const std::string out = kind == "rtf" ? ExportRtf(in) : kind == "tex" ? ExportTex(in) : ExportHtml(in);
-    SaveFileAtomically(fileName.toStdString(), out);
+    SaveFileAtomically(FileNameBytes(fileName), out);
 }
 
 std::string TPageSource::ExportSelectionHtml() const {

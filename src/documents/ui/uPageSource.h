@@ -6,13 +6,15 @@
 // back to it only for a save or a charset change.
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "documents/ui/uPageEditor.h"
+#include "documents/uRecovery.h"
 #include "documents/uTextDocument.h"
 #include "editing/uExport.h"
-#include "editing/uTextTransform.h"
+#include "editing/uTextEdit.h"
 
 class QMdiArea;
 class QsciScintilla;
@@ -70,8 +72,15 @@ public:
     void TabsToSpaces();
     void SpacesToTabs();
     void RemoveEmptyLines();
+    // One indent step more or less for every line of a selection over several lines.
     void Indent();
     void Unindent();
+    // Typing an opening bracket with automatic brackets on: the pair goes in, the caret between;
+    // false when the character should be typed as usual.
+    bool TypeBracket(char typed);
+    // Right at a line's end to the next line's start, Left at a line's start to the previous
+    // line's end; false when the editor's own move applies.
+    bool MoveCaretAcrossLineEnd(bool right);
     // Upper, lower, title or toggle case of the selection, or of the word at the caret.
     void ChangeCase(TCaseChange mode);
     // The selection (all the text without one) read as HTML and written back as plain text or as
@@ -163,29 +172,54 @@ public:
     // Whether the last LoadFromFile was cancelled by the user (the page then holds what it held).
     bool LoadCancelled() const { return cancelled_; }
 
+    // ---- crash snapshots ---------------------------------------------------------------------
+    // A number no other page of this run has; names the page's snapshot file.
+    int Serial() const { return serial_; }
+    // Grows with every change of text, charset or line-break style, so a watcher can tell
+    // whether its last snapshot is still current without looking at the text.
+    std::uint64_t ChangeCount() const { return changeCount_; }
+    // Everything needed to bring the page back after a crash. The text is copied from the editor's
+    // buffer in two pieces around its gap, so taking it never moves the buffer's contents.
+    TRecoverySnapshot TakeSnapshot() const;
+    // Shows a snapshot's text as an edited page of that file (the file is not read): modified,
+    // with the file name, encoding, charset, line-break style and file stamp recorded in it.
+    void RestoreSnapshot(const TRecoverySnapshot& snapshot);
+
 private:
     TPageSource() = default;
     // The editor's bytes back into the document before it reads its text.
     void syncDocumentFromEditor();
     void releaseDocumentText();
-    // The editor's bytes of a range and replacements that are one undo step.
+    // The editor's bytes of a range, and all of them without a copy (valid until the next edit).
     std::string bytesOf(long start, long end) const;
+    std::string_view textView() const;
+    TTextSelection selection() const;
+    // The one way a page operation changes the text: the range replaced, then the selection set,
+    // all inside one undo group; the page is edited afterwards.
+    void applyEdit(const TTextEdit& edit);
     void replaceRange(long start, long end, const std::string& utf8);
-    // The selection's byte range, or the word at the caret; false when both are empty.
-    bool selectionOrWord(long& start, long& end) const;
+    // A whole-text rewrite that keeps the caret's line and column and the first visible line.
+    void applyWholeText(std::string rewritten);
+    TIndentStyle indentStyle() const;
     void applyHighlighter();
     // Streams the file into the editor; false when cancelled. Raises on a read error.
     bool readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc, TOpenProgress& progress);
     void recountCharacters();
     std::string lineBreak() const;
     void htmlRewrite(bool toText);
+    void noteFormatChanged();
 
     class HistoryAdapter;
     TTextDocument doc_;
     bool edited_ = false;
+    bool formatChanged_ = false;  // charset or line-break style changed since load or save
     bool loading_ = false;
     bool cancelled_ = false;
     bool highlighting_ = true;
+    // Modified although the editor's own flag says otherwise (a recovered text never saved).
+    bool markedModified_ = false;
+    int serial_ = 0;
+    std::uint64_t changeCount_ = 0;
     qint64 characters_ = 0;
     std::array<int, kBookmarkCount> bookmarkHandle_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int, kBookmarkCount> bookmarkColumn_{};

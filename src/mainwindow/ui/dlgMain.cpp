@@ -33,7 +33,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "widgets/uAppMessageBox.h"
+#include "widgets/uFileNames.h"
+#include "base/uFileIO.h"
 #include "base/uPaths.h"
 #include "base/uSwitches.h"
 #include "base/uVersion.h"
@@ -51,6 +56,8 @@
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
+#include "documents/ui/uRecoveryKeeper.h"
+#include "mainwindow/ui/dlgRecover.h"
 
 namespace penwick {
 
@@ -75,6 +82,14 @@ const PanelSpec kPanels[9] = {
 };
 
 TGeneralOptions& general() { return ApplicationOptions().General(); }
+
+// A file named on the command line or in a hand-over that does not exist is created empty, so the
+// page has a file to save to. Never truncates: the name may have appeared in the meantime.
+void createEmptyIfMissing(const QString& fileName) {
+    if (FileExists(fileName)) return;
+    const int fd = ::open(FileNameBytes(fileName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);  // a failure shows when the page loads
+}
 
 }  // namespace
 
@@ -141,7 +156,7 @@ void TMainDialog::FormCreate() {
     collector.BindViews(area_, tabs_, windowList_);
     collector.ViewClosed = [this](TFormCustom* view) { onViewClosed(view); };
     collector.CloseQuery = [this](TFormCustom* view) { return queryClose(view); };
-    collector.FileClosed = [this](const QString& f) { mru_.Add(f.toStdString()); };
+    collector.FileClosed = [this](const QString& f) { mru_.Add(FileNameBytes(f)); };
 
     connect(area_, &QMdiArea::subWindowActivated, this, &TMainDialog::onViewActivated);
     connect(tabs_, &QTabBar::currentChanged, this, &TMainDialog::onTabChanged);
@@ -209,7 +224,7 @@ void TMainDialog::buildMenus() {
         for (const QString& f : files) OpenFileCommand(f);
     })->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
     makeAction("actUpdReopen", {}, [this] {
-        if (!mru_.Empty()) OpenFileCommand(QString::fromStdString(mru_.Items().front()));
+        if (!mru_.Empty()) OpenFileCommand(FileNameFromBytes(mru_.Items().front()));
     });
     makeAction("actFileSave", QKeySequence(Qt::CTRL | Qt::Key_S), [&c, this] {
         if (TPageEditor* p = c.ActiveEditorPage()) SavePage(p);
@@ -382,6 +397,16 @@ void TMainDialog::buildStatusBar() {
     }
     // Panel 8 stretches first; panel 7 takes what is left.
     for (int i = 0; i < 9; ++i) sb->addPermanentWidget(panels_[i], i == 8 ? 2 : (i == 7 ? 1 : 0));
+    // Not one of the panels: shown only while crash snapshots cannot be written, to the panels'
+    // left, once per failure rather than as a message on every try.
+    recoveryNote_ = new QLabel(sb);
+    recoveryNote_->setObjectName("RecoveryNote");
+    recoveryNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    recoveryNote_->setForegroundRole(QPalette::BrightText);
+    recoveryNote_->setBackgroundRole(QPalette::Highlight);
+    recoveryNote_->setAutoFillBackground(true);
+    recoveryNote_->hide();
+    sb->addWidget(recoveryNote_, 3);
     panels_[0]->setText("1 : 0");
     panels_[1]->setText("NUM");
     panels_[2]->setText("CAPS");
@@ -425,13 +450,13 @@ void TMainDialog::rebuildReopenMenu() {
     reopenMenu_->addAction(actions_["actUpdReopen"]);
     if (!mru_.Empty()) reopenMenu_->addSeparator();
     for (const auto& item : mru_.Items()) {
-        const QString name = QString::fromStdString(item);
-        QAction* a = reopenMenu_->addAction(name);
-        connect(a, &QAction::triggered, this, [this, name] {
-            if (!QFileInfo::exists(name)) {
-                AppMessageBox("The file \"" + QFileInfo(name).fileName() + "\" not found.", TMsgButtons::OK,
+        const QString name = FileNameFromBytes(item);
+        QAction* a = reopenMenu_->addAction(DisplayFileName(name));
+        connect(a, &QAction::triggered, this, [this, name, item] {
+            if (!FileExists(name)) {
+                AppMessageBox("The file \"" + DisplayFileName(QFileInfo(name).fileName()) + "\" not found.", TMsgButtons::OK,
                               TMsgIcon::Error, tx(150, "Error"));
-                mru_.Remove(name.toStdString());
+                mru_.Remove(item);
                 rebuildReopenMenu();
                 return;
             }
@@ -460,22 +485,26 @@ void TMainDialog::FormShow() {
     ApplyTexts();
 
     std::vector<std::string> args;
-    for (int i = 1; i < argv_.size(); ++i) args.push_back(argv_[i].toStdString());
-    const QString start = QString::fromStdString(StartFileName(args));
-    if (!start.isEmpty()) {
-        const QString full = QDir::current().absoluteFilePath(start);
-        if (!QFileInfo::exists(full)) {
-            QFile f(full);
-            f.open(QIODevice::WriteOnly);  // a failure shows when the page loads
+    for (int i = 1; i < argv_.size(); ++i) args.push_back(FileNameBytes(argv_[i]));
+    // Each argument that is not a switch is a file of its own; the switches then apply to the
+    // file opened last.
+    const std::vector<std::string> files = FileArguments(args);
+    if (!files.empty()) {
+        bool opened = false;
+        for (const std::string& file : files) {
+            const QString full = AbsoluteFileName(FileNameFromBytes(file));
+            createEmptyIfMissing(full);
+            if (OpenFileCommand(full)) opened = true;
         }
-        if (!OpenFileCommand(full)) TPageCollector::Instance().NewTextPage();
+        if (!opened) TPageCollector::Instance().NewTextPage();
     } else if (general().OpenLastFile()) {
+        // One name per line as the file system's bytes.
         QFile list(QString::fromStdString(dataFolder()) + "lastopen.lst");
-        if (list.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QTextStream in(&list);
-            while (!in.atEnd()) {
-                const QString line = in.readLine().trimmed();
-                if (!line.isEmpty() && QFileInfo::exists(line)) OpenFileCommand(line);
+        if (list.open(QIODevice::ReadOnly)) {
+            for (QByteArray line : list.readAll().split('\n')) {
+                if (line.endsWith('\r')) line.chop(1);
+                const QString name = FileNameFromBytes(line.toStdString());
+                if (!line.isEmpty() && FileExists(name)) OpenFileCommand(name);
             }
         }
         auto& c = TPageCollector::Instance();
@@ -498,7 +527,55 @@ void TMainDialog::FormShow() {
         const std::string first = history.substr(0, history.find_first_of("\r\n"));
         if (!first.empty()) search.SetText(first);
     }
+    recovery_ = new TRecoveryKeeper(this);
+    connect(recovery_, &TRecoveryKeeper::problemChanged, this, [this](const QString& problem) {
+        recoveryNote_->setText(problem);
+        recoveryNote_->setToolTip(recovery_->LastError());
+        recoveryNote_->setVisible(!problem.isEmpty());
+    });
+    recovery_->Start();
+    offerRecovery();
     UpdateActions();
+}
+
+void TMainDialog::offerRecovery() {
+    TRecoveryOffer offer = ClaimOrphanedSnapshots(recovery_->Folder());
+    if (!offer.Damaged.isEmpty()) {
+        AppMessageBox("These recovery snapshots are damaged and were skipped; they are kept here:\n" +
+                          offer.Damaged.join("\n"),
+                      TMsgButtons::OK, TMsgIcon::Warning);
+    }
+    if (offer.Items.empty()) {
+        offer.Discard();
+        return;
+    }
+    TDialogRecover dialog(offer, this);
+    const int answer = dialog.exec();
+    if (answer == TDialogRecover::kDiscard) {
+        offer.Discard();
+        return;
+    }
+    // Undecided: the snapshots stay for the next start.
+    if (answer != mrOk) return;
+    auto& c = TPageCollector::Instance();
+    for (const TRecoveryOffer::Item& item : offer.Items) {
+        TPageSource* page = nullptr;
+        const QString name = FileNameFromBytes(item.Snapshot.FileName);
+        // The file may already be open, unedited (the last session's list, the command line): the
+        // recovered text goes into that page rather than a second page of the same file.
+        if (!name.isEmpty())
+            if (auto* open = dynamic_cast<TPageSource*>(c.FindByFileName(name)); open && !open->IsModified()) page = open;
+        if (!page)
+            if (TPageSource* active = c.ActiveTextPage();
+                active && active->IsUntitled() && !active->IsModified() && active->EditorBytes().empty())
+                page = active;
+        if (!page) page = c.NewTextPage();
+        page->RestoreSnapshot(item.Snapshot);
+        c.RefreshTab(page);
+    }
+    // The restored pages are safe in this copy's own folder before the old one goes.
+    recovery_->Flush();
+    if (recovery_->Active() && recovery_->LastError().isEmpty()) offer.Discard();
 }
 
 void TMainDialog::applyCaretSwitch(int kind, int value) {
@@ -515,6 +592,7 @@ void TMainDialog::applyCaretSwitch(int kind, int value) {
 // ---- opening and saving ----------------------------------------------------------------------
 
 TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
+    offerCopyAside(fileName);
     bool created = false;
     TPageEditor* page = nullptr;
     // No background fold rescan while a file is being read into a page.
@@ -531,9 +609,42 @@ TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
     return page;
 }
 
+// A save that rewrote this file in place and did not finish (the program died, or the old bytes
+// could not be put back) left the earlier content aside: offer it before the file is read.
+void TMainDialog::offerCopyAside(const QString& fileName) {
+    const std::string path = FileNameBytes(fileName);
+    const std::string copy = CopyAsideOf(path);
+    if (copy.empty()) return;
+    const QString question = QFileInfo(fileName).fileName() +
+                             " was being saved when the save stopped before it finished; its earlier content was kept "
+                             "in\n" + QString::fromStdString(copy) +
+                             "\n\nYes puts the earlier content back, No keeps the file as it is now and deletes the "
+                             "copy, Cancel keeps both and asks again next time.";
+    try {
+        switch (AppMessageBox(question, TMsgButtons::YesNoCancel, TMsgIcon::Warning, {}, mrCancel)) {
+            case mrYes: RestoreCopyAside(path); break;
+            case mrNo: DiscardCopyAside(path); break;
+            default: break;
+        }
+    } catch (const std::exception& e) {
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, tx(150, "Error"));
+    }
+}
+
 bool TMainDialog::SavePage(TPageEditor* page) {
     if (!page) return false;
     if (page->IsUntitled()) return SavePageAs(page);
+    // Another program's newer content is not overwritten without asking; Enter keeps it.
+    if (page->ChangedOnDisk()) {
+        const QString question = QFileInfo(page->FileName).fileName() +
+                                 " has been changed by another program since it was opened or saved here.\n"
+                                 "Overwrite it with this page's text?";
+        switch (AppChoiceBox(question, {"&Overwrite", "Save &As...", "Cancel"}, 2, 2, TMsgIcon::Warning)) {
+            case 0: break;
+            case 1: return SavePageAs(page);
+            default: return false;
+        }
+    }
     TFoldApplier::Instance().Pause();
     const bool ok = page->Save();
     TFoldApplier::Instance().Resume();
@@ -563,7 +674,7 @@ bool TMainDialog::SavePageAs(TPageEditor* page) {
 bool TMainDialog::queryClose(TFormCustom* view) {
     TPageEditor* page = view ? view->EditorPage() : nullptr;
     if (!page || !page->IsModified()) return true;
-    const QString name = page->IsUntitled() ? tx(192, "Untitled") : QFileInfo(page->FileName).fileName();
+    const QString name = page->IsUntitled() ? tx(192, "Untitled") : DisplayFileName(QFileInfo(page->FileName).fileName());
     QString question = tx(193, "Do you wish save changes in file %s ?");
     question.replace("%s", name);
     switch (AppMessageBox(question, TMsgButtons::YesNoCancel, TMsgIcon::Question)) {
@@ -591,6 +702,8 @@ void TMainDialog::onViewClosed(TFormCustom* view) {
         if (windowList_->topLevelItem(i)->data(0, Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(view))
             delete windowList_->takeTopLevelItem(i--);
     if (!closingDown_) {
+        // A page closed without saving takes its snapshot with it now, not at the next look.
+        if (recovery_) QTimer::singleShot(0, recovery_, [this] { recovery_->Tick(); });
         rebuildReopenMenu();
         QTimer::singleShot(0, this, [this] {
             if (TPageCollector::Instance().PageCount() == 0)
@@ -614,6 +727,8 @@ void TMainDialog::closeEvent(QCloseEvent* event) {
     for (int i = c.PageCount() - 1; i >= 0; --i)
         if (TPageCustom* p = c.PageAt(i)) views << p->View();
     for (TFormCustom* v : views) v->CloseWithoutPrompt();
+    // A normal exit: every page was saved or its changes let go on purpose.
+    if (recovery_) recovery_->Shutdown();
     event->accept();
 }
 
@@ -623,10 +738,13 @@ void TMainDialog::FormClose() {
         const QString path = QString::fromStdString(dataFolder()) + "lastopen.lst";
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile list(path);
-        if (list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            QTextStream out(&list);
-            for (int i = c.PageCount() - 1; i >= 0; --i)
-                if (TPageEditor* p = c.EditorPageAt(i); p && QFileInfo::exists(p->FileName)) out << p->FileName << "\n";
+        if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            for (int i = c.PageCount() - 1; i >= 0; --i) {
+                TPageEditor* p = c.EditorPageAt(i);
+                if (!p || !FileExists(p->FileName)) continue;
+                const std::string name = FileNameBytes(p->FileName);
+                if (name.find('\n') == std::string::npos) list.write((name + "\n").c_str(), static_cast<qint64>(name.size() + 1));
+            }
         }
     }
     // Views store their state (recent files) last to first, then the list is saved.
@@ -752,7 +870,7 @@ void TMainDialog::UpdateActions() {
     enable("actEditPaste", page && page->CanPaste());
     enable("actEditDelete", page && page->IsReadOnly());
     enable("actEditSelectAll", text);
-    enable("actViewAsHexText", page && !page->IsUntitled() && QFileInfo::exists(page->FileName));
+    enable("actViewAsHexText", page && !page->IsUntitled() && FileExists(page->FileName));
     updateTextPageActions(text);
     charsetMenu_->setEnabled(text);
     schemeMenu_->setEnabled(text);
@@ -765,7 +883,7 @@ void TMainDialog::UpdateActions() {
 void TMainDialog::switchTextHex() {
     auto& c = TPageCollector::Instance();
     TPageEditor* page = c.ActiveEditorPage();
-    if (!page || page->IsUntitled() || !QFileInfo::exists(page->FileName)) return;
+    if (!page || page->IsUntitled() || !FileExists(page->FileName)) return;
     const QString file = page->FileName;
     const bool toHex = dynamic_cast<TPageSource*>(page) != nullptr;
     QPointer<TFormCustom> view = page->View();
@@ -783,7 +901,7 @@ void TMainDialog::switchTextHex() {
 
 void TMainDialog::HandleCopyData(quint32 kind, const QByteArray& data) {
     if (kind == CopyDataCurrentDir) {
-        QDir::setCurrent(QString::fromLocal8Bit(data));
+        SetCurrentDirectory(FileNameFromBytes(data.toStdString()));
         return;
     }
     if (kind != CopyDataArguments) return;
@@ -791,33 +909,37 @@ void TMainDialog::HandleCopyData(quint32 kind, const QByteArray& data) {
     bool valid = true;
     try {
         const auto args = ParseArgumentBlock(data.toStdString());
-        for (size_t i = 1; i < args.size(); ++i) pendingArgs_ << QString::fromLocal8Bit(args[i].c_str());
+        for (size_t i = 1; i < args.size(); ++i) pendingArgs_ << FileNameFromBytes(args[i]);
     } catch (const std::exception&) {
         valid = false;  // a malformed block carries nothing to open
     }
     // A copy started without arguments asks for a new page, so an empty list goes on too.
     if (handOverDepth_ == 1 && valid) {
-        std::vector<std::string> args;
-        for (const QString& a : pendingArgs_) args.push_back(a.toStdString());
-        const QString name = QString::fromStdString(HandOverFileName(args));
         if (isMinimized()) showNormal();
         raise();
         activateWindow();
-        if (!name.isEmpty()) {
-            const QString full = QDir::current().absoluteFilePath(name);
-            if (!QFileInfo::exists(full)) {
-                QFile f(full);
-                f.open(QIODevice::WriteOnly);
+        // Arguments that arrive while these files open (a message box runs its own loop) are taken
+        // in the next round instead of being dropped.
+        do {
+            std::vector<std::string> args;
+            for (const QString& a : pendingArgs_) args.push_back(FileNameBytes(a));
+            pendingArgs_.clear();
+            const std::vector<std::string> files = FileArguments(args);
+            if (files.empty()) {
+                if (TPageSource* page = TPageCollector::Instance().NewTextPage()) page->SetLineBreakStyle(0);
+                continue;
             }
-            OpenFileCommand(full);
+            for (const std::string& file : files) {
+                const QString full = AbsoluteFileName(FileNameFromBytes(file));
+                createEmptyIfMissing(full);
+                OpenFileCommand(full);
+            }
             for (const auto& a : args) {
                 const TSwitch s = ClassifyArgument(a);
                 if (s.Kind == TSwitchKind::CaretColumn || s.Kind == TSwitchKind::CaretLine)
                     applyCaretSwitch(static_cast<int>(s.Kind), s.Value);
             }
-        } else if (TPageSource* page = TPageCollector::Instance().NewTextPage()) {
-            page->SetLineBreakStyle(0);
-        }
+        } while (!pendingArgs_.isEmpty());
     }
     if (--handOverDepth_ == 0) pendingArgs_.clear();
 }
@@ -830,8 +952,8 @@ void TMainDialog::dragEnterEvent(QDragEnterEvent* event) {
 
 void TMainDialog::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
-        const QString file = url.toLocalFile();
-        if (!file.isEmpty() && QFileInfo::exists(file)) OpenFileCommand(file);
+        const QString file = FileNameFromUrl(url);
+        if (FileExists(file)) OpenFileCommand(file);
     }
     event->acceptProposedAction();
 }

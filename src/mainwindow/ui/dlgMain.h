@@ -23,6 +23,7 @@ namespace penwick {
 class TFormCustom;
 class TPageEditor;
 class TPageSource;
+class TRecoveryKeeper;
 
 class TMainDialog : public QMainWindow {
     Q_OBJECT
@@ -58,6 +59,11 @@ public:
     // A hand-over message from a second copy of the program.
     void HandleCopyData(quint32 kind, const QByteArray& data);
 
+    // The crash snapshots of this window's pages; null until the window was first shown.
+    TRecoveryKeeper* Recovery() const { return recovery_; }
+    // The status bar's note that crash snapshots fail; hidden while they work.
+    QLabel* RecoveryNote() const { return recoveryNote_; }
+
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
     // Re-reads every caption from the language table.
@@ -72,6 +78,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Asks what to do with a copy aside left by an in-place save of that file that did not finish.
+    void offerCopyAside(const QString& fileName);
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -98,6 +106,8 @@ private:
     void switchTextHex();
     void applyCaretSwitch(int kind, int value);
     std::string dataFolder() const;
+    // Offers what a copy that ended without closing left behind, and restores or discards it.
+    void offerRecovery();
 
     QStringList argv_;
     bool shownOnce_ = false;
@@ -131,6 +141,8 @@ private:
     TMRUList mru_;
     int handOverDepth_ = 0;
     QStringList pendingArgs_;
+    TRecoveryKeeper* recovery_ = nullptr;
+    QLabel* recoveryNote_ = nullptr;
 };
 
 }  // namespace penwick

@@ -115,8 +115,8 @@ std::uint64_t RegularFileSize(const std::string& fileName) {
 
 bool StreamTextFile(const std::string& fileName, TTextDecoder& decoder, const TReadProgress& progress,
                     std::size_t blockSize) {
-    Fd f{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) throw EFileError("open", fileName, std::strerror(errno));
+    // FIFOs, devices and folders are refused at once, never waited on or read without end.
+    Fd f{OpenRegularFileForReading(fileName)};
     struct stat st {};
     const std::uint64_t size =
         ::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;

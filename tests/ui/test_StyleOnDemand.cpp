@@ -198,8 +198,8 @@ private slots:
     }
 
     // Escape during a long open cancels it: a page made for the file goes, and an empty untitled
-    // page that would have been reused stays as it was. The file is a pipe fed slowly, so the
-    // open runs long enough to show its progress.
+    // page that would have been reused stays as it was. The file is large, so the open runs long
+    // enough to show its progress.
     void aCancelledOpenLeavesThePagesAsTheyWere_data() {
         QTest::addColumn<bool>("reuse");
         QTest::newRow("new page") << false;
@@ -207,7 +207,6 @@ private slots:
     }
     void aCancelledOpenLeavesThePagesAsTheyWere() {
         QFETCH(bool, reuse);
-        ::signal(SIGPIPE, SIG_IGN);
         TMainDialog w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -219,33 +218,31 @@ private slots:
         const std::string activeText = active->EditorBytes();
         const int before = c.PageCount();
 
-        const QString fifo = dir_.filePath(reuse ? "slow1" : "slow2");
-        QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
-        std::atomic<bool> stop{false};
-        std::thread writer([&] {
-            const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY);
-            if (fd < 0) return;
-            const std::string chunk(256 * 1024, 'z');
-            for (int i = 0; i < 400 && !stop; ++i) {
-                if (::write(fd, chunk.data(), chunk.size()) < 0) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            ::close(fd);
-        });
+        const QString big = dir_.filePath(reuse ? "big1.txt" : "big2.txt");
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray block = QByteArray("a line of text to open slowly\n").repeated(32 * 1024);
+            for (int i = 0; i < 400; ++i) QVERIFY(f.write(block) == block.size());
+        }
+        // As soon as the progress shows, a click (held back) and Escape (cancels).
         bool barShown = false;
-        QTimer::singleShot(TOpenProgress::kShowAfterMs + 400, &w, [&] {
-            barShown = w.findChild<QProgressBar*>("OpenProgress") != nullptr;
-            // Other input is held back while the open runs: this click reaches no window.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+            if (barShown || !w.findChild<QProgressBar*>("OpenProgress")) return;
+            barShown = true;
             QTest::mouseClick(&w, Qt::LeftButton);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
         });
-        TPageEditor* opened = w.OpenFileCommand(fifo);
-        stop = true;
-        writer.join();
+        poll.start();
+        TPageEditor* opened = w.OpenFileCommand(big);
+        poll.stop();
+        QFile::remove(big);
         QVERIFY(barShown);
         QVERIFY(!w.findChild<QProgressBar*>("OpenProgress"));
         QCOMPARE(c.PageCount(), before);
-        QVERIFY(!c.FindByFileName(fifo));
+        QVERIFY(!c.FindByFileName(big));
         if (reuse) {
             QCOMPARE(opened, static_cast<TPageEditor*>(active));
             QVERIFY(active->IsUntitled());

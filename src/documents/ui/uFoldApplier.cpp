@@ -94,6 +94,25 @@ void TFoldApplier::Rescan(QsciScintilla* editor, int position) {
     Request(editor);
 }
 
+void TFoldApplier::ScanNow(QsciScintilla* editor) {
+    if (!editor) return;
+    watch(editor);
+    const quint64 generation = ++generation_[editor];
+    pending_.erase(editor);
+    applying_.erase(editor);
+    const auto scanner = scannerFor(editor->property(kPositionProperty).toInt());
+    TFoldScanner::Run run(*scanner);
+    long offset = 0;
+    for (;;) {
+        Slice slice = copySlice(editor, generation, offset);
+        if (!slice.Valid) return;
+        run.Feed(slice.Text);
+        offset = slice.Next;
+        if (slice.Last) break;
+    }
+    ApplyLevels(editor, run.Finish());
+}
+
 void TFoldApplier::Request(QsciScintilla* editor) {
     if (!editor || !thread_) return;
     pending_[editor] = editor;

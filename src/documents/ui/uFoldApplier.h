@@ -37,6 +37,9 @@ public:
     // shows the fold margin as the editor option CodeFolding says; from then on every change of its
     // text asks for a rescan in the background.
     void Rescan(QsciScintilla* editor, int position);
+    // Scans the editor's text and sets its levels now, on this thread (for callers that need the
+    // levels at once: exporters and checks); a background scan under way for it is dropped.
+    void ScanNow(QsciScintilla* editor);
     // Asks for a background rescan of the editor (any position given before is kept).
     void Request(QsciScintilla* editor);
     // Shows the fold margin (boxed tree, margin 2) or hides it.

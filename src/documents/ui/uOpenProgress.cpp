@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
 
 namespace penwick {
 
@@ -42,6 +44,8 @@ TOpenProgress::TOpenProgress(QWidget* view, bool cancellable) : view_(view), can
 
 TOpenProgress::~TOpenProgress() {
     if (qApp) qApp->removeEventFilter(this);
+    for (const QPointer<QObject>& w : closes_)
+        if (w) QTimer::singleShot(0, w.data(), [w] { if (w) QMetaObject::invokeMethod(w.data(), "close"); });
     if (bar_) {
         if (auto* status = qobject_cast<QStatusBar*>(bar_->parentWidget())) status->removeWidget(bar_);
         delete bar_.data();
@@ -81,8 +85,15 @@ bool TOpenProgress::eventFilter(QObject* watched, QEvent* event) {
     if (!isUserInput(event->type())) return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && cancellable_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         cancelled_ = true;
-    // A close must be refused, not just withheld: an accepted close event closes the window.
-    if (event->type() == QEvent::Close) event->ignore();
+    // A close must be refused, not just withheld (an accepted close event closes the window), and
+    // asked for again once the open is over: it may come from the system (a termination signal)
+    // rather than from the user, and must not be lost.
+    if (event->type() == QEvent::Close) {
+        event->ignore();
+        // The close reaches the platform window first, then the widget: either is asked again.
+        const auto* w = qobject_cast<QWidget*>(watched);
+        if (qobject_cast<QWindow*>(watched) || (w && w->isWindow())) closes_.push_back(watched);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <cstdint>
+#include <vector>
 
 class QProgressBar;
 class QWidget;
@@ -43,6 +44,7 @@ private:
     QElapsedTimer clock_;
     qint64 lastPump_ = 0;
     QPointer<QProgressBar> bar_;
+    std::vector<QPointer<QObject>> closes_;  // windows asked to close while the open ran
 };
 
 }  // namespace penwick

@@ -4,6 +4,8 @@
 
 #include "app/uCommandLine.h"
 #include "app/ui/uGuiMain.h"
+#include "app/ui/uHeadlessPrint.h"
+#include "widgets/uFileNames.h"
 #include "config/uGeneralOptions.h"
 
 int main(int argc, char* argv[]) {
@@ -13,5 +15,7 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const auto outcome = penwick::RunCommandLineTool(args, std::cout, std::cerr);
     if (outcome.Handled) return outcome.ExitCode;
+    if (outcome.WindowMode == "--print-to-pdf")
+        return penwick::RunHeadlessPrint(argc, argv, penwick::FileNameFromBytes(argv[3]), penwick::FileNameFromBytes(argv[2]));
     return penwick::RunGui(argc, argv);
 }

@@ -6,5 +6,6 @@ list(APPEND PENWICK_CORE_SOURCES
 list(APPEND PENWICK_UI_SOURCES
   src/app/ui/app.qrc
   src/app/ui/uGuiMain.cpp
+  src/app/ui/uHeadlessPrint.cpp
   src/app/ui/uSingleInstance.cpp
 )

@@ -21,6 +21,8 @@ struct CliCommand {
     const char* Synopsis;
     const char* Description;
     std::size_t MinArgs;  // arguments the switch needs after itself
+    // Null for a switch the caller runs with the window system (TCliOutcome::WindowMode); its
+    // arguments are checked here, exactly MinArgs of them.
     std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)> Run;
 };
 
@@ -92,6 +94,10 @@ const std::vector<CliCommand>& commands() {
          [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
              return ImportSettingsCommand(a[0], out, err);
          }},
+        {"--print-to-pdf", "--print-to-pdf OUT.pdf FILE",
+         "print FILE as Print would, with the stored print settings, into the PDF file OUT.pdf and exit "
+         "(no display needed; exit status 1 with the reason when it cannot)",
+         2, nullptr},
         {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset and code page, line breaks, highlighter, size, checksum); exit status 1 when one cannot be read", 1,
          printFileInfo},
     };
@@ -109,9 +115,9 @@ std::string CommandLineHelp() {
                        "Switches (exactly these forms, any case; -x:N works as /x:N):\n"
                        "  /x:N            put the caret in column N of the opened file\n"
                        "  /y:N            put the caret on line N of the opened file\n"
-                       "  /p              print the file and exit\n"
-                       "  /pp             show the print preview\n"
-                       "  /i              choose the theme and colour scheme after start\n\n"
+                       "  /p              print the file on the default printer and exit (0 printed,\n"
+                       "                  1 with the reason: no printer, no such file, not text)\n"
+                       "\n"
                        "Options:\n";
     for (const auto& c : commands()) {
         std::string syn = c.Synopsis;
@@ -130,6 +136,13 @@ TCliOutcome RunCommandLineTool(const std::vector<std::string>& args, std::ostrea
             err << "penwick: " << c.Name << " needs " << (c.MinArgs == 1 ? "an argument" : "arguments")
                 << " (" << c.Synopsis << ")\n";
             return {true, 2};
+        }
+        if (!c.Run) {
+            if (rest.size() != c.MinArgs) {
+                err << "penwick: " << c.Name << " takes " << c.MinArgs << " arguments (" << c.Synopsis << ")\n";
+                return {true, 2};
+            }
+            return {false, 0, c.Name};
         }
         return {true, c.Run(rest, out, err)};
     }

@@ -10,6 +10,8 @@ namespace penwick {
 struct TCliOutcome {
     bool Handled = false;  // false: start the editor with these arguments
     int ExitCode = 0;
+    // Set (with Handled false) for a switch that needs the window system: the caller runs it.
+    std::string WindowMode;
 };
 
 TCliOutcome RunCommandLineTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

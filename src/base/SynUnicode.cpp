@@ -41,14 +41,12 @@ inline void putUnit(char* p, char16_t u, bool bigEndian) {
 
 bool LooksUtf8(std::string_view all) {
     const auto* d = reinterpret_cast<const std::uint8_t*>(all.data());
-    const std::size_t n = std::min(all.size(), kUtf8ProbeSize);
-    if (n >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) return true;
-    int sequences = 0;
+    const std::size_t size = all.size();
+    const std::size_t probe = std::min(size, kUtf8ProbeSize);
+    if (size >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) return true;
+    bool multiByte = false;
     std::size_t i = 0;
-    while (i < n) {
-        // Four sequences are enough, but only with a byte still left to look at: a text that ends
-        // right after its fourth sequence stays ANSI.
-        if (sequences >= 4) return true;
+    while (i < probe) {
         const std::uint8_t lead = d[i];
         if (lead < 0x80) {
             ++i;
@@ -59,25 +57,84 @@ bool LooksUtf8(std::string_view all) {
         if (lead < 0xC2 || lead > 0xF4) return false;
         if (lead <= 0xDF) need = 1;
         else if (lead == 0xE0) need = 2, lo = 0xA0;
-        else if (lead == 0xED) need = 2, hi = 0x9F;
+        else if (lead == 0xED) need = 2, hi = 0x9F;  // no surrogates
         else if (lead <= 0xEF) need = 2;
         else if (lead == 0xF0) need = 3, lo = 0x90;
-        else if (lead == 0xF4) need = 3, hi = 0x8F;
+        else if (lead == 0xF4) need = 3, hi = 0x8F;  // nothing past U+10FFFF
         else need = 3;
-        std::size_t j = i + 1;
-        if (lo != 0x80 || hi != 0xBF) {
-            if (j >= n || d[j] < lo || d[j] > hi) return false;
-            ++j;
-            --need;
-        }
-        // Count the continuation bytes that follow (at most 4): exactly `need` of them.
-        int found = 0;
-        while (found < 4 && j + found < n && isContinuation(d[j + found])) ++found;
-        if (found != need) return false;
-        ++sequences;
-        i = j + found;  // the byte after the sequence is examined next, not skipped
+        // The sequence may run past the probe's edge, not past the bytes we have.
+        if (i + need >= size) return false;
+        if (d[i + 1] < lo || d[i + 1] > hi) return false;
+        for (int k = 2; k <= need; ++k)
+            if (!isContinuation(d[i + k])) return false;
+        multiByte = true;
+        i += need + 1;
     }
-    return false;
+    return multiByte;
+}
+
+namespace {
+
+bool isAsciiTextChar(std::uint8_t c) { return c == 9 || c == 10 || c == 13 || (c >= 32 && c < 127); }
+
+}  // namespace
+
+bool LooksMarklessUtf16(std::string_view bytes, bool bigEndian) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t units = bytes.size() / 2;
+    if (units < 2) return false;
+    std::size_t ascii = 0;
+    std::size_t textual = 0;  // units outside ASCII that stand for characters of some script
+    std::array<std::size_t, 256> highs{};
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint8_t lo = bigEndian ? p[2 * i + 1] : p[2 * i];
+        const std::uint8_t hi = bigEndian ? p[2 * i] : p[2 * i + 1];
+        const char16_t u = char16_t((hi << 8) | lo);
+        if (u == 0 || u == 0xFFFE || u == 0xFFFF) return false;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            // a high surrogate needs its low half next (or the probe's end)
+            if (i + 1 < units) {
+                const std::uint8_t lo2 = bigEndian ? p[2 * i + 3] : p[2 * i + 2];
+                const std::uint8_t hi2 = bigEndian ? p[2 * i + 2] : p[2 * i + 3];
+                const char16_t v = char16_t((hi2 << 8) | lo2);
+                if (v < 0xDC00 || v > 0xDFFF) return false;
+                ++i;
+                textual += 2;
+            }
+            continue;
+        }
+        if (u >= 0xDC00 && u <= 0xDFFF) return false;
+        if (hi == 0) {
+            if (isAsciiTextChar(lo) || lo >= 0xA0) ++ascii;
+        } else {
+            if (!(isAsciiTextChar(hi) && isAsciiTextChar(lo))) {
+                // Two printable ASCII bytes say nothing: 8-bit text is made of them.
+                ++highs[hi];
+            }
+            // Private use and the specials block are no script's letters.
+            if (!(u >= 0xE000 && u <= 0xF8FF) && u < 0xFFF0) ++textual;
+        }
+    }
+    // Text mixing scripts (Latin with Cyrillic, Greek and CJK, say): blanks, digits and
+    // punctuation as units with a zero high byte, which 8-bit text never has, and every other
+    // unit a character of some script.
+    if (ascii * 10 >= units && (ascii + textual) * 20 >= units * 19) return true;
+    std::size_t top = 0, topHigh = 0;
+    for (std::size_t h = 0; h < 256; ++h)
+        if (highs[h] > top) top = highs[h], topHigh = h;
+    // Nearly everything is ASCII or in one 256-character block (Cyrillic, Greek, Hebrew, ...).
+    if ((ascii + top) * 10 < units * 9) return false;
+    // Text has blanks and line breaks, or at least a variety of letters: one unit repeated over
+    // and over is a pattern of bytes.
+    if (ascii * 20 >= units) return true;
+    std::array<bool, 256> lows{};
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint8_t lo = bigEndian ? p[2 * i + 1] : p[2 * i];
+        const std::uint8_t hi = bigEndian ? p[2 * i] : p[2 * i + 1];
+        if (hi == topHigh && !lows[lo]) lows[lo] = true, ++distinct;
+    }
+    return distinct >= 8;
 }
 
 TEncoding DetectEncoding(std::string_view bytes) {
@@ -86,12 +143,26 @@ TEncoding DetectEncoding(std::string_view bytes) {
     const auto a = std::uint8_t(bytes[0]), b = std::uint8_t(bytes[1]);
     if (a == 0xFF && b == 0xFE) return TEncoding::Utf16LE;
     if (a == 0xFE && b == 0xFF) return TEncoding::Utf16BE;
+    // Without a mark, UTF-16 shows in its byte pairs; judged on the same prefix as the text-or-bytes
+    // decision, so a file taken for text is never then read as 8-bit bytes full of zeros.
+    // A line feed byte of such text sits in a unit of its own (00 0A); 8-bit text with a stray zero
+    // byte pairs its line feeds with letters, and stays 8-bit.
+    const std::string_view head = bytes.substr(0, kUtf16ProbeSize);
+    const auto breaksAreUnits = [head](bool bigEndian) {
+        if (head.find('\n') == std::string_view::npos) return true;
+        for (std::size_t i = 0; i + 1 < head.size(); i += 2)
+            if (head[i + (bigEndian ? 1 : 0)] == '\n' && head[i + (bigEndian ? 0 : 1)] == '\0') return true;
+        return false;
+    };
+    if (LooksMarklessUtf16(head, false) && breaksAreUnits(false)) return TEncoding::Utf16LE;
+    if (LooksMarklessUtf16(head, true) && breaksAreUnits(true)) return TEncoding::Utf16BE;
     return TEncoding::Ansi;
 }
 
-bool LooksUtf8(std::istream& stream) { return LooksUtf8(peek(stream, kUtf8ProbeSize)); }
+// A sequence that begins at the probe's last byte needs up to three more to be judged.
+bool LooksUtf8(std::istream& stream) { return LooksUtf8(peek(stream, kUtf8ProbeSize + 3)); }
 
-TEncoding DetectEncoding(std::istream& stream) { return DetectEncoding(peek(stream, kUtf8ProbeSize)); }
+TEncoding DetectEncoding(std::istream& stream) { return DetectEncoding(peek(stream, kUtf8ProbeSize + 3)); }
 
 std::string_view ByteOrderMark(TEncoding encoding) {
     switch (encoding) {
@@ -118,6 +189,17 @@ void AppendUtf8(std::string& out, char32_t c) {
         out += char(0x80 | ((c >> 6) & 0x3F));
         out += char(0x80 | (c & 0x3F));
     }
+}
+
+TTextCounts CountUtf8(std::string_view utf8) {
+    TTextCounts counts;
+    for (const char c : utf8) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (isContinuation(b)) continue;
+        ++counts.Characters;
+        counts.Utf16Units += b >= 0xF0 && b <= 0xF4 ? 2 : 1;
+    }
+    return counts;
 }
 
 std::int32_t NextUtf8Char(std::string_view text, std::size_t& pos) {

@@ -18,12 +18,22 @@ enum class TEncoding : std::uint8_t { Utf8 = 0, Utf16LE = 1, Utf16BE = 2, Ansi =
 enum class TLineBreakStyle : std::uint8_t { Dos = 0, Unix = 1, Mac = 2 };
 
 // How far LooksUtf8 looks.
-inline constexpr std::size_t kUtf8ProbeSize = 8192;
+inline constexpr std::size_t kUtf8ProbeSize = 65536;
 
-// True for a UTF-8 mark, or when the first 8192 bytes hold 4 well-formed multi-byte sequences
-// before any malformed byte and at least one byte follows the fourth. Plain ASCII is not UTF-8.
+// True for a UTF-8 mark, or when the first 64 KiB are well-formed UTF-8 holding at least one
+// multi-byte sequence. A sequence that begins inside the probe may end past it (it is checked
+// with the bytes that follow, when given); one cut off by the end of the bytes is malformed.
+// Plain ASCII is not UTF-8. What lies beyond the probe is not judged: malformed bytes there are
+// kept as they are and written back unchanged.
 bool LooksUtf8(std::string_view bytes);
-// 0 UTF-8, 1 UTF-16 LE (FF FE), 2 UTF-16 BE (FE FF), 3 ANSI.
+// How far the byte pairs of mark-less UTF-16 are looked at.
+inline constexpr std::size_t kUtf16ProbeSize = 1024;
+// Whether bytes without a mark read as UTF-16 text in this byte order: no zero units or unpaired
+// surrogates, and either text mixing scripts (ASCII blanks and punctuation as units with a zero
+// high byte, every other unit a character) or nearly all units in ASCII and one 256-character block.
+bool LooksMarklessUtf16(std::string_view bytes, bool bigEndian);
+// 0 UTF-8, 1 UTF-16 LE (FF FE, or mark-less pairs on the first kUtf16ProbeSize bytes), 2 UTF-16 BE
+// (FE FF, or such pairs), 3 ANSI.
 TEncoding DetectEncoding(std::string_view bytes);
 // The same on a stream, from its current position, which they leave where it was.
 bool LooksUtf8(std::istream& stream);
@@ -38,6 +48,16 @@ std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian);
 std::string Utf8ToUtf16Bytes(std::string_view utf8, bool bigEndian, std::size_t* invalid = nullptr);
 std::u16string Utf8ToUtf16(std::string_view utf8, std::size_t* invalid = nullptr);
 std::string Utf16ToUtf8(std::u16string_view text);
+
+// Characters and UTF-16 units of UTF-8 text, told by lead bytes alone so that a piece of text
+// (an insertion, a deletion) can be counted on its own: a byte that is not a continuation byte is
+// one character, a four-byte lead is two units. A malformed byte thus counts once, as it is
+// written back as one byte or one replacement unit.
+struct TTextCounts {
+    std::int64_t Characters = 0;
+    std::int64_t Utf16Units = 0;
+};
+TTextCounts CountUtf8(std::string_view utf8);
 
 // Decodes the next character of UTF-8 (lone surrogates in their three-byte form accepted) at
 // text[pos], advancing pos. Returns -1 for a malformed byte, which it steps over.

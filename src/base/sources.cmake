@@ -9,6 +9,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/base/uFileStamp.cpp
   src/base/uFontRec.cpp
   src/base/uFormat.cpp
+  src/base/uIniFile.cpp
   src/base/uPathUtils.cpp
   src/base/uPaths.cpp
   src/base/uSwitches.cpp

@@ -205,7 +205,7 @@ std::string TCodePage::Encode(std::string_view utf8, std::size_t* unmappable) co
 
 int DefaultAnsiCodePageForLocale(std::string_view locale) {
     for (const char* lang : {"ru", "uk", "be", "bg", "sr", "mk"})
-        if (locale.substr(0, 2) == lang) return 1251;
+        if (locale.substr(0, 2) == lang) return kCyrillicAnsiCodePage;
     return 1252;
 }
 
@@ -257,19 +257,33 @@ std::string ConvertCharset(std::string_view text, int from, int to) {
 }
 
 bool LooksDosCyrillic(std::string_view text) {
+    constexpr int kMinWordLetters = 4;
+    constexpr std::size_t kMinWordLength = 4;
     const std::size_t n = std::min<std::size_t>(text.size(), 5000);
-    int a = 0, b = 0, boxDrawing = 0;
+    int a = 0, b = 0, boxDrawing = 0, wordLetters = 0;
+    std::size_t run = 0;  // 866 letters in a row so far
     int perValue[48] = {};
+    auto endRun = [&] {
+        if (run >= kMinWordLength) wordLetters += static_cast<int>(run);
+        run = 0;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = std::uint8_t(text[i]);
-        if ((c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF)) ++a;
+        const bool dosLetter = (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF);
+        if (dosLetter) {
+            ++a;
+            ++run;
+        } else {
+            endRun();
+        }
         if (c >= 0xC0) ++b;
         if (c >= 0xB0 && c <= 0xDF) {
             ++boxDrawing;
             ++perValue[c - 0xB0];
         }
     }
-    if (b < a) return true;
+    endRun();
+    if (b < a) return wordLetters >= kMinWordLetters && wordLetters * 2 >= a;
     if (boxDrawing < b) return false;
     for (int v : perValue)
         if (v > boxDrawing / 2) return true;

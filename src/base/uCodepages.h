@@ -62,6 +62,9 @@ private:
     std::unique_ptr<std::uint16_t[]> bytes_;  // BMP character -> byte + 1, 0 when none
 };
 
+// The Cyrillic ANSI code page, the one under which DOS-encoded Cyrillic is worth guessing.
+inline constexpr int kCyrillicAnsiCodePage = 1251;
+
 // The ANSI code page that charset 0 means: a positive value from the source set by
 // SetAnsiCodePageSource, else the locale's default (1251 under a Cyrillic locale, 1252
 // otherwise). This leaf knows no settings store: the program's entry point installs a source that
@@ -93,7 +96,11 @@ std::string EncodeByCharset(std::string_view utf8, int charset, bool bigEndian =
 std::string ConvertCharset(std::string_view text, int from, int to);
 
 // Whether 8-bit text reads as code page 866 Cyrillic rather than as 1251; looks at the first
-// 5000 bytes only.
+// 5000 bytes only. The letters of 866 must make words: runs of at least four of them holding
+// half of all its letters, so that the punctuation of 1251 and 1252 (curly quotes, dashes, the
+// ellipsis, which fall in the same range and stand alone or in pairs) never tips it. Text that
+// is mostly one box-drawing character reads as 866 too. Whether the guess applies at all (only to
+// text that is not UTF-8, only under the Cyrillic ANSI code page) is the caller's to decide.
 bool LooksDosCyrillic(std::string_view text);
 
 }  // namespace penwick

@@ -1,5 +1,7 @@
 #include "base/uTextRewrite.h"
 
+#include <cctype>
+
 #include <unicode/uchar.h>
 
 #include <cstdint>
@@ -182,6 +184,15 @@ std::string StripCaptionChars(std::string_view text) {
     for (char c : text)
         if (c != '.' && c != '&' && c != ':') out += c;
     return out;
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y && !(x < 128 && y < 128 && std::tolower(x) == std::tolower(y))) return false;
+    }
+    return true;
 }
 
 }  // namespace penwick

@@ -40,4 +40,8 @@ std::vector<std::string> SplitFields(char separator, std::string_view text);
 // Removes every ".", "&" and ":".
 std::string StripCaptionChars(std::string_view text);
 
+// True when the two texts are equal with ASCII letters compared without regard to case (names of
+// settings, files of the data folder, keys); other bytes compare exactly.
+bool SameTextAscii(std::string_view a, std::string_view b);
+
 }  // namespace penwick

@@ -17,6 +17,8 @@ list(APPEND PENWICK_CORE_SOURCES
   src/config/uRegistryStore.cpp
   src/config/uScriptsOptions.cpp
   src/config/uSearchOptions.cpp
+  src/config/uShortCutText.cpp
+  src/config/uShortCuts.cpp
   src/config/uSpellOptions.cpp
   src/config/uSystemColors.cpp
   src/config/uTemplateOptions.cpp

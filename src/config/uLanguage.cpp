@@ -185,6 +185,13 @@ std::string LangText(int n) {
     return table().lines[static_cast<std::size_t>(n)];
 }
 
+std::string LangTextOrBuiltIn(int n) {
+    std::string text = LangText(n);
+    if (text.empty() && n >= 0 && static_cast<std::size_t>(n) < kLanguageLineCount)
+        text = normaliseLine(BuiltInLanguageLines()[static_cast<std::size_t>(n)]);
+    return text;
+}
+
 bool LanguageTableEmpty() {
     std::lock_guard<std::mutex> g(table().lock);
     return table().lines.empty();

@@ -43,6 +43,9 @@ bool LoadBuiltInLanguage();
 
 // Message n of the table in use; empty when n is outside it (or nothing is loaded yet).
 std::string LangText(int n);
+// Message n of the table in use, else of the built-in English table when the table in use has it
+// empty or lacks it (nothing loaded yet, a translation that left a line blank).
+std::string LangTextOrBuiltIn(int n);
 // True until a table has been loaded.
 bool LanguageTableEmpty();
 // The path of the loaded language file; empty while the built-in table (or none) is in use.

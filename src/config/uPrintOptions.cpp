@@ -27,6 +27,8 @@ void TPrintOptions::SetUnitSystem(TUnitSystem unit) {
     unitSystem_ = unit;
 }
 
+double TPrintOptions::ToMillimeters(double value) const { return value * millimetersPer(unitSystem_); }
+
 void TPrintOptions::exchangeFrame(TExchange& io, const std::string& prefix, TFrameOptions& frame) {
     io.Bool((prefix + "Line").c_str(), frame.Line);
     io.Bool((prefix + "Box").c_str(), frame.Box);
@@ -56,6 +58,8 @@ void TPrintOptions::Exchange(TExchange& io) {
     io.Real("HFInternalMargin", hfInternalMargin_);
     io.Real("Gutter", gutter_);
     io.Bool("MirrorMargins", mirrorMargins_);
+    io.Text("PaperSize", paperSize_);
+    io.Integer("Orientation", orientation_, 0, 1);
     exchangeFrame(io, "Header", headerFrame_);
     exchangeFrame(io, "Footer", footerFrame_);
     io.Text("HeaderLeft", headerFrame_.Left);

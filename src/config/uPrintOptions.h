@@ -70,6 +70,15 @@ public:
     void SetGutter(double v) { gutter_ = v; }
     bool MirrorMargins() const { return mirrorMargins_; }
     void SetMirrorMargins(bool on) { mirrorMargins_ = on; }
+    // A value in the current unit, in millimetres.
+    double ToMillimeters(double value) const;
+
+    // The paper by name ("A4", "Letter", ...; empty: the locale's paper) and 0 portrait, 1 landscape.
+    // Printer Setup stores them; print, preview and PDF output all take them from here.
+    const std::string& PaperSize() const { return paperSize_; }
+    void SetPaperSize(const std::string& name) { paperSize_ = name; }
+    int Orientation() const { return orientation_; }
+    void SetOrientation(int o) { orientation_ = o == 1 ? 1 : 0; }
 
     const TFrameOptions& HeaderFrame() const { return headerFrame_; }
     TFrameOptions& HeaderFrame() { return headerFrame_; }
@@ -96,6 +105,8 @@ private:
     double hfInternalMargin_ = 0.5;
     double gutter_ = 0;
     bool mirrorMargins_ = false;
+    std::string paperSize_;
+    int orientation_ = 0;
     TFrameOptions headerFrame_, footerFrame_;
 };
 

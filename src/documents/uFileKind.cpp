@@ -1,75 +1,26 @@
 #include "documents/uFileKind.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "base/uUtils.h"
 #include "base/uCRC32.h"
 #include "base/uCodepages.h"
+#include "documents/uTextDocument.h"
 #include "documents/uTextStream.h"
 
 namespace penwick {
-
-namespace {
-
-bool isAsciiTextChar(std::uint8_t c) { return c == 9 || c == 10 || c == 13 || (c >= 32 && c < 127); }
-
-// One byte order: share of units that look like text.
-bool looksUtf16(std::string_view bytes, bool bigEndian) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const std::size_t units = bytes.size() / 2;
-    if (units < 2) return false;
-    std::size_t ascii = 0;
-    std::array<std::size_t, 256> highs{};
-    for (std::size_t i = 0; i < units; ++i) {
-        const std::uint8_t lo = bigEndian ? p[2 * i + 1] : p[2 * i];
-        const std::uint8_t hi = bigEndian ? p[2 * i] : p[2 * i + 1];
-        const char16_t u = char16_t((hi << 8) | lo);
-        if (u == 0 || u == 0xFFFE || u == 0xFFFF) return false;
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            // a high surrogate needs its low half next (or the probe's end)
-            if (i + 1 < units) {
-                const std::uint8_t lo2 = bigEndian ? p[2 * i + 3] : p[2 * i + 2];
-                const std::uint8_t hi2 = bigEndian ? p[2 * i + 2] : p[2 * i + 3];
-                const char16_t v = char16_t((hi2 << 8) | lo2);
-                if (v < 0xDC00 || v > 0xDFFF) return false;
-                ++i;
-            }
-            continue;
-        }
-        if (u >= 0xDC00 && u <= 0xDFFF) return false;
-        if (hi == 0) {
-            if (isAsciiTextChar(lo) || lo >= 0xA0) ++ascii;
-        } else if (!(isAsciiTextChar(hi) && isAsciiTextChar(lo))) {
-            // Two printable ASCII bytes say nothing: 8-bit text is made of them.
-            ++highs[hi];
-        }
-    }
-    std::size_t top = 0, topHigh = 0;
-    for (std::size_t h = 0; h < 256; ++h)
-        if (highs[h] > top) top = highs[h], topHigh = h;
-    // Nearly everything is ASCII or in one 256-character block (Cyrillic, Greek, Hebrew, ...).
-    if ((ascii + top) * 10 < units * 9) return false;
-    // Text has blanks and line breaks, or at least a variety of letters: one unit repeated over
-    // and over is a pattern of bytes.
-    if (ascii * 20 >= units) return true;
-    std::array<bool, 256> lows{};
-    std::size_t distinct = 0;
-    for (std::size_t i = 0; i < units; ++i) {
-        const std::uint8_t lo = bigEndian ? p[2 * i + 1] : p[2 * i];
-        const std::uint8_t hi = bigEndian ? p[2 * i] : p[2 * i + 1];
-        if (hi == topHigh && !lows[lo]) lows[lo] = true, ++distinct;
-    }
-    return distinct >= 8;
-}
-
-}  // namespace
 
 bool LooksUnicodeText(std::string_view bytes) {
     if (bytes.size() >= 2) {
         const auto a = std::uint8_t(bytes[0]), b = std::uint8_t(bytes[1]);
         if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) return true;
     }
-    return looksUtf16(bytes, false) || looksUtf16(bytes, true);
+    return LooksMarklessUtf16(bytes, false) || LooksMarklessUtf16(bytes, true);
 }
 
 bool IsBinaryPrefix(std::string_view prefix) {
@@ -79,6 +30,49 @@ bool IsBinaryPrefix(std::string_view prefix) {
 }
 
 bool IsBinaryFile(const std::string& fileName) { return IsBinaryPrefix(ReadFilePrefix(fileName, kKindProbeSize)); }
+
+std::int64_t TextSizeBeyondLimit(const std::string& fileName, std::int64_t limit) {
+    const std::int64_t size = FileSizeOf(fileName);
+    const std::string head = ReadFilePrefix(fileName, kUtf8ProbeSize + 3);
+    const TEncoding encoding = DetectEncoding(head);
+    const std::string_view mark = ByteOrderMark(encoding);
+    const std::int64_t skip = !mark.empty() && std::string_view(head).starts_with(mark) ? std::int64_t(mark.size()) : 0;
+    const std::int64_t body = std::max<std::int64_t>(0, size - skip);
+    const bool utf16 = encoding == TEncoding::Utf16LE || encoding == TEncoding::Utf16BE;
+    // UTF-8 is kept as it is; a code page byte becomes one to three bytes; a UTF-16 unit too (a
+    // surrogate pair, two units, becomes four).
+    const std::int64_t low = utf16 ? body / 2 : body;
+    const std::int64_t high = encoding == TEncoding::Utf8 ? body : utf16 ? body / 2 * 3 : body * 3;
+    if (low > limit) return low;
+    if (high <= limit) return 0;
+
+    // Between the bounds: count, a piece at a time.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EFileError("read", fileName, std::strerror(errno));
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string piece(kPiece, '\0');
+    std::int64_t total = 0;
+    off_t at = static_cast<off_t>(skip);
+    for (;;) {
+        const ssize_t n = ::pread(fd, piece.data(), kPiece, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EFileError("read", fileName, std::strerror(error));
+        }
+        if (n == 0) break;
+        std::size_t used = static_cast<std::size_t>(n);
+        if (utf16) used &= ~std::size_t(1);  // a unit split between pieces is read with the next
+        const std::string_view bytes(piece.data(), used);
+        total += static_cast<std::int64_t>(utf16 ? DecodeByCharset(bytes, kCharsetUtf16, encoding == TEncoding::Utf16BE).size()
+                                                 : DecodeByCharset(bytes, kCharsetWindows).size());
+        at += static_cast<off_t>(used);
+        if (total > limit || used == 0) break;
+    }
+    ::close(fd);
+    return total > limit ? total : 0;
+}
 
 TFileInfo InspectFile(const std::string& fileName) {
     // One pass over blocks: the facts of a first open without keeping the file or its text.

@@ -9,12 +9,22 @@ namespace penwick {
 
 namespace {
 
-// Position 2 is where an extension-less name lands; with languages hidden it may not exist.
-constexpr int kNoExtensionPosition = 2;
+constexpr const char* kMarkupLanguage = "HTML Document";
 // Enough for any reasonable "#!" line.
 constexpr std::size_t kHeadBytes = 512;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the text opens with a tag, a declaration or a processing instruction ("<html>",
+// "<!DOCTYPE", "<?xml"), after an optional UTF-8 mark and white space.
+bool startsWithMarkup(std::string_view head) {
+    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+    std::size_t i = 0;
+    while (i < head.size() && (isBlank(head[i]) || head[i] == '\r' || head[i] == '\n')) ++i;
+    if (i + 1 >= head.size() || head[i] != '<') return false;
+    const char c = head[i + 1];
+    return c == '!' || c == '?' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::vector<std::string_view> words(std::string_view s) {
     std::vector<std::string_view> out;
@@ -99,7 +109,12 @@ int ChooseHighlighterPosition(const THighlighterTable& table, const std::string&
         if (position >= 0) return position;
     }
     const std::string pattern = THighlighterTable::ExtensionPattern(fileName);
-    if (pattern.empty()) return table.IsValid(kNoExtensionPosition) ? kNoExtensionPosition : THighlighterTable::TextPosition;
+    if (pattern.empty()) {
+        const int named = table.FindByFileName(fileName);
+        if (named >= 0) return named;
+        const int markup = startsWithMarkup(head) ? table.PositionByName(kMarkupLanguage) : -1;
+        return markup >= 0 ? markup : THighlighterTable::TextPosition;
+    }
     const int position = table.FindByExtension(pattern);
     return position >= 0 ? position : THighlighterTable::TextPosition;
 }

@@ -78,6 +78,8 @@ constexpr TBuiltIn kBuiltIn[] = {
     {"R files", "R files (*.r, *q)|*.r;*.q"},
     {"ActionScript File", "ActionScript Files (*.as; *.mx)|*.as;*.mx"},
     {"RSL File", "RSL Files (*.mac;*.rsl;*.sub)|*.mac;*.rsl;*.sub"},
+    // Masks may name whole files: that is how a file without an extension finds its language.
+    {"Makefile", "Makefiles (Makefile;makefile;GNUmakefile;*.mk;*.mak)|Makefile;makefile;GNUmakefile;*.mk;*.mak"},
 };
 constexpr int kBuiltInCount = static_cast<int>(std::size(kBuiltIn));
 
@@ -122,6 +124,16 @@ int THighlighterTable::FindByExtension(const std::string& pattern) const {
     for (int i = 0; i < Count(); ++i)
         for (const auto& form : forms)
             if (positions_[i].Filter.find(form) != std::string::npos) return i;
+    return -1;
+}
+
+int THighlighterTable::FindByFileName(const std::string& fileName) const {
+    const auto slash = fileName.find_last_of('/');
+    const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    if (base.empty()) return -1;
+    for (int i = 0; i < Count(); ++i)
+        for (const std::string& mask : SplitAt(';', FilterMasksOf(positions_[i].Filter)))
+            if (mask == base && mask.find_first_of("*?") == std::string::npos) return i;
     return -1;
 }
 

@@ -33,7 +33,7 @@ struct TCompositeScheme {
 struct THighlighterPosition {
     std::string Name;
     std::string Filter;  // "Description (masks)|masks"
-    int TableIndex = 0;  // index in the full built-in list (0..57)
+    int TableIndex = 0;  // index in the full built-in list (0..58)
 };
 
 class THighlighterTable {
@@ -53,6 +53,9 @@ public:
     // First position whose filter contains pattern + ")", pattern + ";" or pattern + ","; -1 when
     // none does. pattern is "*" + the lower-case extension with its dot ("*.txt").
     int FindByExtension(const std::string& pattern) const;
+    // First position whose masks (the filter after "|") name the file name's last component
+    // exactly, as "Makefile" does; -1 when none does. Masks with wildcards never match here.
+    int FindByFileName(const std::string& fileName) const;
     // First position whose name equals name exactly; -1 when none.
     int PositionByName(const std::string& name) const;
     // The position's name; empty for an invalid position.

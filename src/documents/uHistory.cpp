@@ -4,9 +4,6 @@
 
 #include <charconv>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "base/uPaths.h"
 #include "base/uUtils.h"
 #include "base/SynUnicode.h"
@@ -34,22 +31,6 @@ bool fileExists(const std::string& path) {
 
 THistory::THistory(const std::string& dataFolder, bool savePos, const THighlighterTable* highlighters)
     : path_(WithTrailingSeparator(dataFolder) + FileNameOnDisk), savePos_(savePos), highlighters_(highlighters) {}
-
-std::string THistory::KeyOf(const std::string& fileName) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(fileName);
-    std::string back;
-    u.toUTF8String(back);
-    if (back == fileName) {
-        std::string lowered;
-        icu::UnicodeString(u).toLower(icu::Locale::getRoot()).toUTF8String(lowered);
-        return lowered;
-    }
-    // Not UTF-8: lower only ASCII letters, so every byte of the name survives.
-    std::string lowered = fileName;
-    for (auto& c : lowered)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return lowered;
-}
 
 std::optional<std::size_t> THistory::FindFieldKey(const std::string& key, const std::vector<std::string>& lines) {
     if (key.empty()) return std::nullopt;
@@ -114,7 +95,7 @@ bool THistory::ApplyEntry(IHistoryPage& page) {
         }
         page.SetCharset(toIntOrZero(fields[4]));
         if (fields.size() < 6) return false;
-        page.SetLineBreakStyle(toIntOrZero(fields[5]));
+        if (!page.HasLineBreak()) page.SetLineBreakStyle(toIntOrZero(fields[5]));
         return true;
     } catch (...) {
         return false;

@@ -967,6 +967,11 @@ std::vector<TLanguageStyle> build() {
                             A("Directive", {csDirective}, kDirective), A("Variable", {csVariable}, kVariable),
                             A("Functions", {}, kMaroon), A("Link", {csLink}, kBlue, U)}));
     }
+    // 58 Makefile
+    v.push_back(lexer("Makefile", "makefile", {},
+                      {A("Comment", {1}, kComment, I), A("Directive", {2}, kDirective),
+                       A("Variable", {3}, kVariable), A("Symbol", {4}, clNone), A("Target", {5}, kMaroon, B),
+                       A("Error", {9}, kRed)}));
     return v;
 }
 
@@ -989,6 +994,33 @@ const TLanguageStyle& LanguageStyle(int tableIndex) {
     static const std::vector<TLanguageStyle> styles = build();
     if (tableIndex < 0 || tableIndex >= static_cast<int>(styles.size())) return styles.front();
     return styles[static_cast<size_t>(tableIndex)];
+}
+
+std::string LineCommentOf(const std::string& languageName) {
+    static const std::pair<const char*, const char*> kByLexer[] = {
+        {"cpp", "//"},   {"pascal", "//"}, {"flagship", "//"}, {"asm", ";"},    {"inno", ";"},   {"kix", ";"},
+        {"props", ";"},  {"baan", "|"},    {"bash", "#"},      {"perl", "#"},   {"python", "#"}, {"r", "#"},
+        {"ruby", "#"},   {"tcl", "#"},     {"nsis", "#"},      {"sql", "--"},   {"eiffel", "--"}, {"haskell", "--"},
+        {"f77", "!"},    {"latex", "%"},   {"vb", "'"},        {"vbscript", "'"},
+    };
+    for (int i = 0;; ++i) {
+        const TLanguageStyle& style = LanguageStyle(i);
+        if (style.Name != languageName) {
+            // LanguageStyle answers the plain-text style past the end of the table.
+            if (&style == &LanguageStyle(-1) && i > 0) return {};
+            continue;
+        }
+        if (style.Custom()) {
+            const TCustomSyntax& s = style.Syntax;
+            if (!s.LineComments.empty()) return s.LineComments.front();
+            if (!s.LineStartComments.empty()) return s.LineStartComments.front();
+            if (!s.WordComments.empty()) return s.WordComments.front();
+            return {};
+        }
+        for (const auto& [lexerName, comment] : kByLexer)
+            if (style.Lexer == lexerName) return comment;
+        return {};
+    }
 }
 
 }  // namespace penwick

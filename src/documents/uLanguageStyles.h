@@ -65,4 +65,10 @@ TTokenClass AttributeTokenClass(std::string_view attributeName);
 // index outside the list.
 const TLanguageStyle& LanguageStyle(int tableIndex);
 
+// The text that starts a line comment in the language of that name ("//" for C, "#" for Python,
+// ";" for INI files...): our own tokenizer's first line comment for a table-driven language, a
+// fixed one per lexer otherwise. Empty for a language without line comments (HTML, CSS, XML) and
+// for an unknown name.
+std::string LineCommentOf(const std::string& languageName);
+
 }  // namespace penwick

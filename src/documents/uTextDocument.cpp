@@ -25,7 +25,7 @@ void TTextDocument::AdoptLoaded(const TTextFacts& facts, std::string text) {
     encoding_ = loadedEncoding_ = facts.Encoding;
     loadedMark_ = facts.HasMark;
     charset_ = facts.Charset;
-    style_ = loadedStyle_ = facts.LineBreak;
+    style_ = facts.LineBreak;
     edited_ = false;
     released_ = false;
     looksDos_ = facts.LooksDos;
@@ -43,7 +43,7 @@ void TTextDocument::RestoreEdited(std::string text, TEncoding encoding, int char
     encoding_ = loadedEncoding_ = encoding;
     loadedMark_ = mark;
     charset_ = charset;
-    style_ = loadedStyle_ = style;
+    style_ = style;
     oddTail_ = std::move(oddTail);
     edited_ = true;
     released_ = false;
@@ -63,12 +63,7 @@ bool TTextDocument::WritesMark() const {
 }
 
 std::string TTextDocument::SaveToBytes(std::size_t* unmappable) const {
-    std::string normalised;
     const std::string* text = &text_;
-    if ((edited_ || style_ != loadedStyle_) && !LineBreaksAre(text_, LineBreakText(style_))) {
-        normalised = NormaliseLineBreaks(text_, LineBreakText(style_));
-        text = &normalised;
-    }
     std::string bytes;
     switch (encoding_) {
     case TEncoding::Utf8: bytes = *text; break;
@@ -137,6 +132,12 @@ void TTextDocument::SetCharset(int charset) {
 }
 
 void TTextDocument::SetLineBreakStyle(TLineBreakStyle style) { style_ = style; }
+
+void TTextDocument::ConvertLineBreaks(TLineBreakStyle style) {
+    style_ = style;
+    if (LineBreaksAre(text_, LineBreakText(style))) return;
+    SetText(NormaliseLineBreaks(text_, LineBreakText(style)));
+}
 
 bool TTextDocument::ApplyFirstOpenCharset() {
     if (!looksDos_ || encoding_ != TEncoding::Ansi || charset_ != kCharsetWindows) return false;

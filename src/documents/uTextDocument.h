@@ -2,11 +2,12 @@
 // The text of a page as the codec sees it: UTF-8 text in memory plus how its file is written back
 // (encoding, charset, line-break style, byte-order mark).
 //
-// A file loaded and saved again with no edit and no change of encoding, charset or line-break
-// style gets its own bytes back: line breaks are kept as they stand, a final line break or its
-// absence is kept, a UTF-8 file without a mark stays without one, and an odd last byte of a UTF-16
-// file is kept. Once the text is edited or the style changed, every line break is written in the
-// page's style.
+// A file loaded and saved again with no edit and no change of encoding or charset gets its own
+// bytes back: a final line break or its absence is kept, a UTF-8 file without a mark stays without
+// one, and an odd last byte of a UTF-16 file is kept. Line breaks are text like any other: every
+// line keeps the break it was loaded with, also after edits elsewhere (a file with mixed breaks
+// stays mixed); the style only says which break new lines get, and ConvertLineBreaks alone
+// rewrites them all.
 //
 // Charset changes reinterpret bytes: the first change after a load or an edit takes the text's
 // bytes in the charset then current as a snapshot, and every later change reads that same
@@ -73,7 +74,11 @@ public:
     // Charset 0 makes the page ANSI, 9 UTF-8, 10 UTF-16 (a big-endian page stays big-endian);
     // 1 to 8 keep the encoding. Then the snapshot is read in the new charset.
     void SetCharset(int charset);
+    // The break new lines get; the text is left as it is.
     void SetLineBreakStyle(TLineBreakStyle style);
+    // Makes the style the page's and rewrites every line break of the text in it (an edit when
+    // anything changed).
+    void ConvertLineBreaks(TLineBreakStyle style);
 
     // For a file opened the first time (no history): an ANSI text that looks like DOS Cyrillic
     // is shown as charset 1. Returns whether it switched.
@@ -88,10 +93,9 @@ private:
     int charset_ = 0;
     TLineBreakStyle style_ = TLineBreakStyle::Dos;
 
-    // What the file was when loaded: decides the mark and whether breaks are rewritten.
+    // What the file was when loaded: decides the mark.
     TEncoding loadedEncoding_ = TEncoding::Ansi;
     bool loadedMark_ = false;
-    TLineBreakStyle loadedStyle_ = TLineBreakStyle::Dos;
     bool edited_ = false;
     bool looksDos_ = false;
     bool released_ = false;

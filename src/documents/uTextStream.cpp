@@ -74,16 +74,30 @@ bool TTextDecoder::Feed(std::string_view bytes) {
         crc32_z(facts_.Crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
     facts_.FileBytes += bytes.size();
     if (head_.size() < kTextHeadSize) head_.append(bytes.substr(0, kTextHeadSize - head_.size()));
-    if (!started_) {
-        started_ = true;
-        const TEncoding enc = DetectEncoding(bytes);
-        const std::string_view mark = ByteOrderMark(enc);
-        facts_.Encoding = enc;
-        facts_.HasMark = !mark.empty() && bytes.substr(0, mark.size()) == mark;
-        if (facts_.HasMark) bytes.remove_prefix(mark.size());
-        facts_.Charset = charsetOfEncoding(enc);
-        facts_.LooksDos = enc == TEncoding::Ansi && LooksDosCyrillic(bytes);
-    }
+    if (started_) return decodeBody(bytes);
+    // The encoding is decided on the same prefix as a file read whole: held back until it is in.
+    pending_.append(bytes);
+    if (pending_.size() < kTextPrefixSize) return true;
+    return startWithPending();
+}
+
+bool TTextDecoder::startWithPending() {
+    started_ = true;
+    const std::string pending = std::move(pending_);
+    pending_.clear();
+    std::string_view bytes = pending;
+    const TEncoding enc = DetectEncoding(bytes);
+    const std::string_view mark = ByteOrderMark(enc);
+    facts_.Encoding = enc;
+    facts_.HasMark = !mark.empty() && bytes.substr(0, mark.size()) == mark;
+    if (facts_.HasMark) bytes.remove_prefix(mark.size());
+    facts_.Charset = charsetOfEncoding(enc);
+    // Reading 8-bit text as DOS Cyrillic is a guess only a Cyrillic ANSI code page makes plausible.
+    facts_.LooksDos = enc == TEncoding::Ansi && UserAnsiCodePage() == kCyrillicAnsiCodePage && LooksDosCyrillic(bytes);
+    return decodeBody(bytes);
+}
+
+bool TTextDecoder::decodeBody(std::string_view bytes) {
     if (bytes.empty()) return true;
     if (isUtf16(facts_.Encoding)) return decodeUtf16(bytes, false);
     // ASCII is the same in every code page: line breaks can be told without converting.
@@ -92,7 +106,7 @@ bool TTextDecoder::Feed(std::string_view bytes) {
 }
 
 const TTextFacts& TTextDecoder::Finish() {
-    if (!started_) Feed({});
+    if (!started_) startWithPending();
     if (isUtf16(facts_.Encoding) && !carry_.empty()) {
         const std::string carry = std::move(carry_);
         carry_.clear();

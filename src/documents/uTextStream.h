@@ -13,8 +13,10 @@
 
 namespace penwick {
 
-// How many leading bytes are read before the encoding is decided (the detection looks at fewer).
-inline constexpr std::size_t kTextPrefixSize = 64 * 1024;
+// How many leading bytes the decoder holds back before it decides the encoding: the UTF-8 probe
+// and the rest of a sequence that begins at its last byte, as when the whole file is at hand.
+// A streamed read takes them as its first piece.
+inline constexpr std::size_t kTextPrefixSize = kUtf8ProbeSize + 3;
 inline constexpr std::size_t kTextHeadSize = 1024;
 // The block size of a streamed read.
 inline constexpr std::size_t kTextBlockSize = 1024 * 1024;
@@ -32,8 +34,8 @@ struct TTextFacts {
     std::uint64_t TextBytes = 0;  // UTF-8 bytes handed on
 };
 
-// Decodes a text given piece by piece. The first piece decides the encoding, so it should hold
-// the file's first kTextPrefixSize bytes (or all of a shorter file). Pieces may split a UTF-16
+// Decodes a text given piece by piece. Nothing is handed on before the first kTextPrefixSize
+// bytes (or all of a shorter text) are in: they decide the encoding. Pieces may split a UTF-16
 // unit or a surrogate pair anywhere: the result equals decoding the whole at once.
 class TTextDecoder {
 public:
@@ -52,12 +54,15 @@ public:
 private:
     bool handOn(std::string_view utf8);
     bool decodeUtf16(std::string_view bytes, bool last);
+    bool startWithPending();
+    bool decodeBody(std::string_view bytes);
 
     Sink sink_;
     bool decode_;  // false: only the facts are wanted (8-bit and UTF-8 text is then not converted)
     bool started_ = false;
     bool sawCr_ = false, sawLf_ = false;
     std::string head_;
+    std::string pending_;  // the first bytes, until there are enough to decide the encoding
     std::string carry_;  // UTF-16 bytes held back: an odd byte, or a high surrogate awaiting its pair
     TTextFacts facts_;
 };

@@ -2,6 +2,7 @@
 list(APPEND PENWICK_CORE_SOURCES
   src/editing/uExport.cpp
   src/editing/uHtmlFormat.cpp
+  src/editing/uRtfReader.cpp
   src/editing/uTextEdit.cpp
   src/editing/uTextTransform.cpp
 )

@@ -1,5 +1,7 @@
 #include "editing/uTextEdit.h"
 
+#include <vector>
+
 #include <algorithm>
 
 #include "base/uTextRewrite.h"
@@ -115,6 +117,70 @@ std::optional<TTextEdit> EditInsertTag(std::string_view text, TTextSelection sel
 std::optional<TTextEdit> EditInsertWithCaretMark(std::string_view text, TTextSelection sel, std::string_view snippet,
                                                  std::string_view lineBreak) {
     return EditInsertTag(text, sel, snippet, {}, {}, lineBreak);
+}
+
+std::optional<TTextEdit> EditToggleLineComment(std::string_view text, TTextSelection sel, std::string_view prefix) {
+    if (prefix.empty()) return std::nullopt;
+    const std::size_t top = LineStartAt(text, sel.Start());
+    std::size_t bottom = LineStartAt(text, sel.End());
+    if (!sel.Empty() && bottom == sel.End() && bottom > top) bottom = LineStartAt(text, bottom - 1);
+    const std::size_t rangeEnd = LineEndAt(text, bottom);
+
+    struct Line {
+        std::size_t Start, End, Body;  // Body: the first character after the indentation
+    };
+    std::vector<Line> lines;
+    bool anyText = false, allCommented = true;
+    for (std::size_t at = top;;) {
+        const std::size_t end = LineEndAt(text, at);
+        std::size_t body = at;
+        while (body < end && (text[body] == ' ' || text[body] == '\t')) ++body;
+        lines.push_back({at, end, body});
+        if (body < end) {
+            anyText = true;
+            if (text.substr(body, prefix.size()) != prefix) allCommented = false;
+        }
+        if (end >= rangeEnd) break;
+        at = nextLineStart(text, end);
+    }
+    if (!anyText) return std::nullopt;
+
+    std::string out;
+    std::size_t caret = sel.Caret;  // moved with the text of its own line
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        std::string line(text.substr(l.Start, l.End - l.Start));
+        const std::size_t bodyAt = l.Body - l.Start;
+        long shift = 0;
+        if (l.Body < l.End) {
+            if (allCommented) {
+                std::size_t cut = prefix.size();
+                if (bodyAt + cut < line.size() && line[bodyAt + cut] == ' ') ++cut;
+                line.erase(bodyAt, cut);
+                shift = -static_cast<long>(cut);
+            } else {
+                line.insert(bodyAt, std::string(prefix) + " ");
+                shift = static_cast<long>(prefix.size() + 1);
+            }
+        }
+        if (sel.Empty() && sel.Caret >= l.Start && sel.Caret <= l.End && sel.Caret >= l.Body) {
+            const long moved = static_cast<long>(sel.Caret) + shift;
+            caret = static_cast<std::size_t>(std::max(static_cast<long>(l.Body), moved));
+        }
+        out += line;
+        if (i + 1 < lines.size()) out += text.substr(l.End, lines[i + 1].Start - l.End);
+    }
+    TTextEdit e{top, rangeEnd, std::move(out), {}};
+    if (sel.Empty()) {
+        // Lines above the caret's line are not in the range (no selection covers one line only).
+        e.Selection = {caret, caret};
+    } else {
+        // The changed lines, up to where the selection ended when that was past them (the start of
+        // the line it left alone).
+        const std::size_t end = sel.End() >= rangeEnd ? sel.End() - (rangeEnd - top) + e.Text.size() : top + e.Text.size();
+        e.Selection = {top, end};
+    }
+    return e;
 }
 
 std::optional<TTextEdit> EditIndent(std::string_view text, TTextSelection sel, TIndentStyle style, bool unindent) {

@@ -67,6 +67,14 @@ struct TIndentStyle {
 // without a selection over more than one line (there Tab is a character).
 std::optional<TTextEdit> EditIndent(std::string_view text, TTextSelection sel, TIndentStyle style, bool unindent);
 
+// Comments out or back in the lines the selection touches (the caret's line without one; a
+// selection ending at a line's start leaves that line alone) with the language's line comment
+// `prefix`. When every non-blank line starts (after its indentation) with the prefix, it is removed
+// with one blank after it; otherwise prefix + " " goes before each non-blank line's first
+// character. Blank lines stay as they are. A selection then covers the changed lines; a caret keeps
+// its place in its line's text. Nothing for an empty prefix or only blank lines.
+std::optional<TTextEdit> EditToggleLineComment(std::string_view text, TTextSelection sel, std::string_view prefix);
+
 // Typing an opening bracket ("(", "[", "{", "<") puts its partner after it, the caret between the
 // two, a selection replaced. Nothing for another character, or when the caret (no selection)
 // stands before that partner already: then the character is typed as usual.

@@ -46,10 +46,12 @@ bool isWordByte(std::string_view text, std::size_t at, std::size_t* len) {
     const int32_t start = i;
     U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
     *len = static_cast<std::size_t>(i - start);
-    return c == '_' || (c >= 0 && u_isalnum(c));
+    return c >= 0 && IsWordCharacter(static_cast<char32_t>(c));
 }
 
 }  // namespace
+
+bool IsWordCharacter(char32_t c) { return c == U'_' || u_isalnum(static_cast<UChar32>(c)); }
 
 std::string TabsToSpaces(std::string_view text, int width) {
     const std::string spaces(static_cast<std::size_t>(std::max(width, 1)), ' ');

@@ -36,6 +36,10 @@ TSnippet ComposeSnippet(std::string_view snippet, std::string_view taken);
 // The closing partner of "(", "<", "[" or "{"; 0 for any other character.
 char ClosingBracket(char open);
 
+// A word character: a letter or digit of any script, or "_". Whole-word searches and the word at
+// the caret agree on this one rule.
+bool IsWordCharacter(char32_t c);
+
 // The word around a byte offset: letters, digits and "_" (UTF-8 letters count). Returns the
 // [start, end) range; an empty range when the offset touches no word character.
 struct TByteRange {

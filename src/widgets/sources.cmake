@@ -5,4 +5,5 @@ list(APPEND PENWICK_UI_SOURCES
   src/widgets/uAppMessageBox.cpp
   src/widgets/uClipboard.cpp
   src/widgets/uFileNames.cpp
+  src/widgets/uKeySequence.cpp
 )

@@ -23,31 +23,45 @@ struct DetectCase {
 }  // namespace
 
 TEST(CodecDetect, EncodingOfLeadingBytes) {
-    const std::string ascii(9000, 'a');
+    const std::string ascii64k(kUtf8ProbeSize, 'a');
     const DetectCase cases[] = {
         {"plain ASCII", "just some text\r\n", TEncoding::Ansi},
         {"empty", "", TEncoding::Ansi},
         {"UTF-8 mark", "\xEF\xBB\xBFx", TEncoding::Utf8},
         {"mark alone", "\xEF\xBB\xBF", TEncoding::Utf8},
+        {"one accented letter in JSON", "{\"name\":\"Jos" + E + "\"}\n", TEncoding::Utf8},
+        {"copyright sign in a comment", "// \xC2\xA9 2024\nint x;\n", TEncoding::Utf8},
+        {"a single sequence at the very end", "abc" + E, TEncoding::Utf8},
         {"4 sequences + 2 bytes", "a" + E + E + "b" + E + E + "cd", TEncoding::Utf8},
-        {"ends right after the 4th", "a" + E + E + E + E, TEncoding::Ansi},
-        {"one byte after the 4th", E + E + E + E + "x", TEncoding::Utf8},
         {"3 sequences then C0", E + E + E + "\xC0" + E + E, TEncoding::Ansi},
         {"sequences side by side (Cyrillic)", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", TEncoding::Utf8},
         {"CJK side by side", "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD", TEncoding::Utf8},
-        {"4-byte sequences", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80!", TEncoding::Utf8},
+        {"4-byte sequences", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80!", TEncoding::Utf8},
         {"overlong E0 80", "\xE0\x80\x80" + E + E + E + "xx", TEncoding::Ansi},
+        {"overlong C0 AF", "\xC0\xAF" + E, TEncoding::Ansi},
         {"surrogate ED A0", "\xED\xA0\x80" + E + E + E + "xx", TEncoding::Ansi},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80" + E + E + E + "xx", TEncoding::Ansi},
         {"too many continuations", "\xC3\xA9\xA9" + E + E + E + "xx", TEncoding::Ansi},
-        {"truncated at the end", E + E + E + "\xE2\x82", TEncoding::Ansi},
-        {"sequences past 8192 bytes", ascii + E + E + E + E + "xx", TEncoding::Ansi},
+        {"cut off by the end of the file", E + E + E + "\xE2\x82", TEncoding::Ansi},
+        {"malformed byte after many good ones", E + E + E + E + E + "\xFF", TEncoding::Ansi},
+        {"cp1252 curly quotes", "He said \x93hi\x94 \x97 twice", TEncoding::Ansi},
+        {"cp1252 accented letter", "caf\xE9 au lait", TEncoding::Ansi},
+        {"sequences within the first 64 KiB", std::string(9000, 'a') + E, TEncoding::Utf8},
+        {"first sequence past 64 KiB", ascii64k + E + E, TEncoding::Ansi},
+        {"a sequence cut at the 64 KiB edge", ascii64k.substr(1) + "\xE2\x82\xAC", TEncoding::Utf8},
+        {"a 4-byte sequence from the last probe byte", ascii64k.substr(1) + "\xF0\x9F\x98\x80", TEncoding::Utf8},
+        {"malformed past 64 KiB", ascii64k.substr(2) + E + "\xFF\xFE", TEncoding::Utf8},
         {"cp1251 text", "\xD2\xE5\xF1\xF2 \xD2\xE5\xF1\xF2", TEncoding::Ansi},
         {"FF FE", "\xFF\xFEh\0i\0"s, TEncoding::Utf16LE},
         {"FE FF", "\xFE\xFF\0h\0i"s, TEncoding::Utf16BE},
         {"FF FE alone", "\xFF\xFE", TEncoding::Utf16LE},
         {"single byte", "\xFF", TEncoding::Ansi},
-        {"UTF-16 without mark", "h\0i\0!\0"s, TEncoding::Ansi},
+        {"UTF-16 LE without mark", "h\0i\0!\0"s, TEncoding::Utf16LE},
+        {"UTF-16 BE without mark", "\0h\0i\0!"s, TEncoding::Utf16BE},
+        {"UTF-16 LE without mark mixing scripts", "a\0 \0\x16\x04\x3B\x04 \0\xB1\x03 \0\x2D\x4E.\0"s, TEncoding::Utf16LE},
+        {"UTF-16 LE without mark, two lines", "a\0b\0\r\0\n\0c\0"s, TEncoding::Utf16LE},
+        {"8-bit lines with a zero byte", "ab\0cd\r\nline two\r\n"s, TEncoding::Ansi},
+        {"one zero byte in a line of 8-bit text", "The quick brown fox\0 jumps over the lazy dog again and again."s, TEncoding::Ansi},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DetectEncoding(c.Bytes), c.Expected) << c.Name;

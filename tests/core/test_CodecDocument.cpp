@@ -50,7 +50,9 @@ TEST_F(CodecDocument, UnchangedFilesComeBackByteForByte) {
          TEncoding::Ansi, TLineBreakStyle::Dos},
         {"UTF-8 with mark, DOS", "\xEF\xBB\xBF" + u8 + "\r\n" + u8, TEncoding::Utf8, TLineBreakStyle::Dos},
         {"UTF-8 without mark, Unix, final break", u8 + "\n" + u8 + "\n", TEncoding::Utf8, TLineBreakStyle::Unix},
-        {"UTF-8 malformed later on", u8 + "\n\xFF\xC0 tail\n", TEncoding::Utf8, TLineBreakStyle::Unix},
+        {"UTF-8 then malformed bytes: 8-bit", u8 + "\n\xFF\xC0 tail\n", TEncoding::Ansi, TLineBreakStyle::Unix},
+        {"UTF-8, malformed past 64 KiB", u8 + std::string(70000, '.') + "\n\xFF\xC0\n", TEncoding::Utf8,
+         TLineBreakStyle::Unix},
         {"UTF-16 LE Unix", "\xFF\xFE" "a\0\n\0b\0\n\0"s, TEncoding::Utf16LE, TLineBreakStyle::Unix},
         {"UTF-16 LE Mac, no final break", "\xFF\xFE" "a\0\r\0b\0"s, TEncoding::Utf16LE, TLineBreakStyle::Mac},
         {"UTF-16 BE DOS", "\xFE\xFF" "\0a\0\r\0\n\x04\x16"s, TEncoding::Utf16BE, TLineBreakStyle::Dos},
@@ -77,21 +79,28 @@ TEST_F(CodecDocument, LoadedTextIsUtf8) {
     EXPECT_EQ(zero.Text(), "a\0b"s);  // nothing after a zero character is lost
 }
 
-TEST_F(CodecDocument, EditsAndStyleChangesRewriteBreaks) {
-    // an edit writes every break in the page's style, keeping whether the text ends with one
-    TTextDocument doc = loaded("a\r\nb\nc");
-    doc.SetText("a\r\nb\nc\nd");
-    EXPECT_EQ(doc.SaveToBytes(), "a\r\nb\r\nc\r\nd");
+TEST_F(CodecDocument, LinesKeepTheirBreaksUntilConverted) {
+    // an edit elsewhere leaves every loaded break as it was: mixed stays mixed
+    TTextDocument doc = loaded("a\r\nb\nc\rd");
+    EXPECT_EQ(doc.LineBreakStyle(), TLineBreakStyle::Dos);
+    doc.SetText("a\r\nb\nc\rd!\r\ne");
+    EXPECT_EQ(doc.SaveToBytes(), "a\r\nb\nc\rd!\r\ne");
 
+    // the style alone is for new lines; only a conversion rewrites the text
     doc = loaded("one\ntwo\n");
     doc.SetLineBreakStyle(TLineBreakStyle::Mac);
+    EXPECT_EQ(doc.LineBreakStyle(), TLineBreakStyle::Mac);
+    EXPECT_EQ(doc.SaveToBytes(), "one\ntwo\n");
+    doc.ConvertLineBreaks(TLineBreakStyle::Mac);
     EXPECT_EQ(doc.SaveToBytes(), "one\rtwo\r");
-    doc.SetLineBreakStyle(TLineBreakStyle::Dos);
+    doc.ConvertLineBreaks(TLineBreakStyle::Dos);
     EXPECT_EQ(doc.SaveToBytes(), "one\r\ntwo\r\n");
 
-    TTextDocument u16 = loaded("\xFF\xFE" "a\0\r\0\n\0b\0"s);
-    u16.SetLineBreakStyle(TLineBreakStyle::Unix);
-    EXPECT_EQ(u16.SaveToBytes(), "\xFF\xFE" "a\0\n\0b\0"s);
+    TTextDocument u16 = loaded("\xFF\xFE" "a\0\r\0\n\0b\0\r\0c\0"s);
+    u16.SetText("a\r\nb\rcd");
+    EXPECT_EQ(u16.SaveToBytes(), "\xFF\xFE" "a\0\r\0\n\0b\0\r\0c\0d\0"s);
+    u16.ConvertLineBreaks(TLineBreakStyle::Unix);
+    EXPECT_EQ(u16.SaveToBytes(), "\xFF\xFE" "a\0\n\0b\0\n\0c\0d\0"s);
 }
 
 TEST_F(CodecDocument, NewPageIsAnsiDosAndUtf8GetsNoMark) {
@@ -99,7 +108,7 @@ TEST_F(CodecDocument, NewPageIsAnsiDosAndUtf8GetsNoMark) {
     EXPECT_EQ(doc.Encoding(), TEncoding::Ansi);
     EXPECT_EQ(doc.Charset(), 0);
     EXPECT_EQ(doc.LineBreakStyle(), TLineBreakStyle::Dos);
-    doc.SetText("x\ny");
+    doc.SetText("x\r\ny");
     EXPECT_EQ(doc.SaveToBytes(), "x\r\ny");
     doc.SetCharset(kCharsetUtf8);
     EXPECT_EQ(doc.Encoding(), TEncoding::Utf8);
@@ -197,13 +206,13 @@ TEST_F(CodecDocument, SavingInKoi8r) {
 
 TEST_F(CodecDocument, UnicodeCharsetsOnAnsiBytes) {
     // ANSI bytes that are really UTF-8: choosing UTF-8 reads them as such, Windows restores them
-    TTextDocument doc = loaded("\xC3\xA9t\xC3\xA9");  // too few sequences to be taken for UTF-8
+    TTextDocument doc = loaded("\xC3\xA9t\xC3\xA9\xFF");  // the last byte is not UTF-8
     EXPECT_EQ(doc.Encoding(), TEncoding::Ansi);
     doc.SetCharset(kCharsetUtf8);
-    EXPECT_EQ(doc.Text(), "\xC3\xA9t\xC3\xA9");
-    EXPECT_EQ(doc.SaveToBytes(), "\xC3\xA9t\xC3\xA9");  // the file had no mark: none is added
+    EXPECT_EQ(doc.Text(), "\xC3\xA9t\xC3\xA9\xFF");
+    EXPECT_EQ(doc.SaveToBytes(), "\xC3\xA9t\xC3\xA9\xFF");  // the file had no mark: none is added
     doc.SetCharset(kCharsetWindows);
-    EXPECT_EQ(doc.SaveToBytes(), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(doc.SaveToBytes(), "\xC3\xA9t\xC3\xA9\xFF");
     // an odd byte count read as UTF-16 keeps the odd byte
     doc = loaded("abc");
     doc.SetCharset(kCharsetUtf16);
@@ -267,7 +276,7 @@ TEST_F(CodecDocument, CorpusFiles) {
     }
 }
 
-TEST(CodecCodePages, DosCyrillicLooksAtTheFirst5000Bytes) {
+TEST(CodecCodePages, DosCyrillicNeedsWordsWithinTheFirst5000Bytes) {
     struct Case {
         const char* Name;
         std::string Text;
@@ -275,17 +284,61 @@ TEST(CodecCodePages, DosCyrillicLooksAtTheFirst5000Bytes) {
     };
     const std::string dosLetters = "\x8F\xE0\xA8\xA2\xA5\xE2 ";  // "Привет " in 866
     const std::string winLetters = "\xCF\xF0\xE8\xE2\xE5\xF2 ";  // "Привет " in 1251
+    std::string quotes;  // cp1252 prose with curly quotes, dashes and an ellipsis
+    for (int i = 0; i < 20; ++i) quotes += "He said \x93yes\x94 \x97 and \x91no\x92 \x96 then\x85 ";
     const Case cases[] = {
         {"ASCII", "hello", false},
         {"empty", "", false},
-        {"866 letters", dosLetters, true},
+        {"866 word", dosLetters, true},
+        {"866 sentence", "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0! \x8A\xA0\xAA \xA4\xA5\xAB\xA0?", true},
         {"1251 letters", winLetters, false},
+        {"curly quotes and dashes", quotes, false},
+        {"a quote, a dash and a quote side by side, twice", "x \x93\x97\x94 y \x93\x97\x94 z", false},
+        {"866 word among many lone 866 bytes", dosLetters + quotes, false},
         {"866 beyond 5000 bytes", std::string(5000, 'a') + dosLetters, false},
         {"866 within 5000 bytes", std::string(4990, 'a') + dosLetters + winLetters + winLetters, true},
         {"box drawing of one kind", std::string(10, '\xC4') + "\xC0\xC1", true},
         {"box drawing spread", "\xC0\xC1\xC2\xC3\xC4\xC5", false},
     };
     for (const auto& c : cases) EXPECT_EQ(LooksDosCyrillic(c.Text), c.Expected) << c.Name;
+}
+
+TEST(CodecCodePages, DosGuessOnlyUnderTheCyrillicCodePageAndNeverForUtf8) {
+    const std::string dos = "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!\r\n";
+    struct Case {
+        const char* Name;
+        int CodePage;
+        std::string Bytes;
+        bool Switches;
+    };
+    const Case cases[] = {
+        {"866 text under 1251", 1251, dos, true},
+        {"866 text under 1252", 1252, dos, false},
+        {"866 text under 1250", 1250, dos, false},
+        {"cp1252 quotes under 1251", 1251, "\x93Quoted\x94 \x97 text\x85\r\n", false},
+        {"UTF-8 Cyrillic under 1251", 1251, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SetAnsiCodePageSource([cp = c.CodePage] { return cp; });
+        TTextDocument doc;
+        doc.LoadFromBytes(c.Bytes);
+        EXPECT_EQ(doc.WantsDosCharset(), c.Switches) << c.Name;
+        EXPECT_EQ(doc.ApplyFirstOpenCharset(), c.Switches) << c.Name;
+        EXPECT_EQ(doc.Charset(), c.Switches ? kCharsetDos : (doc.Encoding() == TEncoding::Utf8 ? kCharsetUtf8 : 0))
+            << c.Name;
+    }
+    SetAnsiCodePageSource({});
+}
+
+TEST(CodecCodePages, InvalidBytesPastTheProbeRoundTrip) {
+    // valid UTF-8 with one "é" up front, then malformed bytes well past the first 64 KiB
+    std::string bytes = "caf\xC3\xA9\n" + std::string(70000, 'x') + "\n\xFF\xC0\xE2\x82 latin1 \xE9t\xE9\n";
+    TTextDocument doc;
+    doc.LoadFromBytes(bytes);
+    EXPECT_EQ(doc.Encoding(), TEncoding::Utf8);
+    EXPECT_EQ(doc.SaveToBytes(), bytes);
+    doc.SetText(doc.Text() + "!");
+    EXPECT_EQ(doc.SaveToBytes(), bytes + "!");
 }
 
 TEST(CodecCodePages, ConvertCharsetOnBytes) {

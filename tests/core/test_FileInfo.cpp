@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "base/uCRC32.h"
 #include "documents/uFileKind.h"
 #include "base/SynUnicode.h"
+#include "base/uCodepages.h"
 
 using namespace penwick;
 using namespace std::string_literals;
@@ -91,6 +93,29 @@ TEST(FileKind, TextOrBytes) {
     EXPECT_FALSE(LooksUnicodeText(std::string(200, '\x01')));  // one unit over and over
 }
 
+TEST(FileKind, MarklessUtf16MixingScriptsIsText) {
+    // "Hello Привет Γειά 你好 😀\r\n" as UTF-16 LE without a mark: no single block dominates
+    const std::u16string text = u"Hello \u041F\u0440\u0438\u0432\u0435\u0442 \u0393\u03B5\u03B9\u03AC "
+                                u"\u4F60\u597D \U0001F600\r\n";
+    std::string le, be;
+    for (char16_t u : text) {
+        le += {char(u & 0xFF), char(u >> 8)};
+        be += {char(u >> 8), char(u & 0xFF)};
+    }
+    EXPECT_TRUE(LooksUnicodeText(le + le));
+    EXPECT_TRUE(LooksUnicodeText(be + be));
+    EXPECT_FALSE(IsBinaryPrefix(le + le + le));
+    // not text: private-use units, a lone surrogate, control units, 8-bit text with a zero byte
+    std::string privateUse = le;
+    for (int i = 0; i < 6; ++i) privateUse += "\x01\xE0"s;
+    EXPECT_FALSE(LooksUnicodeText(privateUse + privateUse));
+    EXPECT_FALSE(LooksUnicodeText(le + "\x00\xDC"s + le));
+    std::string controls = le;
+    for (int i = 0; i < 8; ++i) controls += "\x02\0"s;
+    EXPECT_FALSE(LooksUnicodeText(controls));
+    EXPECT_FALSE(LooksUnicodeText("plain 8-bit text with \xE9 and \xFC, long enough to judge"));
+}
+
 namespace {
 
 struct RunResult {
@@ -119,15 +144,20 @@ TEST(FileInfoCommand, OneLinePerFile) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "penwick: cannot open " + dir.File("missing.txt") + ": No such file or directory\n");
     const std::string expected =
-        "path=" + data + "test_cp866.txt\tkind=text\tencoding=3\tcharset=1\tcodepage=cp866\tlinebreak=0\thighlighter=Text File\tsize=6\tcrc=" +
+        "path=" + data + "test_cp866.txt\tkind=text\tencoding=3\tcharset=0\tcodepage=cp1252\tlinebreak=0\thighlighter=Text File\tsize=6\tcrc=" +
         CrcOf(test::ReadAll(data + "test_cp866.txt")) + "\n" +
         "path=" + data + "cyrillic_utf16be.txt\tkind=text\tencoding=2\tcharset=10\tcodepage=utf-16\tlinebreak=0\thighlighter=Text File\tsize=54\tcrc=" +
         CrcOf(test::ReadAll(data + "cyrillic_utf16be.txt")) + "\n" +
         "path=" + dir.File("empty.txt") + "\tkind=text\tencoding=3\tcharset=0\tcodepage=cp1252\tlinebreak=0\thighlighter=Text File\tsize=0\tcrc=$00000000\n" +
-        "path=" + dir.File("bin") + "\tkind=hex\tencoding=3\tcharset=0\tcodepage=cp1252\tlinebreak=0\thighlighter=HTML Document\tsize=200\tcrc=" +
+        "path=" + dir.File("bin") + "\tkind=hex\tencoding=3\tcharset=0\tcodepage=cp1252\tlinebreak=0\thighlighter=Text File\tsize=200\tcrc=" +
         CrcOf(std::string(200, '\x01')) + "\n" + "path=" + dir.File("unix.txt") +
         "\tkind=text\tencoding=3\tcharset=0\tcodepage=cp1252\tlinebreak=1\thighlighter=Text File\tsize=4\tcrc=" + CrcOf("a\nb\n") + "\n";
     EXPECT_EQ(r.Out, expected);
+    // DOS Cyrillic is guessed only where the ANSI code page is the Cyrillic one
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    const auto ru = runPenwick("--info " + data + "test_cp866.txt");
+    EXPECT_NE(ru.Out.find("\tencoding=3\tcharset=1\t"), std::string::npos) << ru.Out;
+    setenv("LC_ALL", "C", 1);
 
     const auto ok = runPenwick("--info " + data + "latin_utf8.txt");
     EXPECT_EQ(ok.Status, 0);
@@ -189,7 +219,7 @@ TEST(FileInfoCommand, HighlighterFollowsHiddenLanguagesAndStoredFilters) {
         }
         return all;
     };
-    EXPECT_EQ(highlighters(), "MS-DOS Batch File;CA-Clipper File;Pascal File;Text File;HTML Document;Python File;");
+    EXPECT_EQ(highlighters(), "MS-DOS Batch File;CA-Clipper File;Pascal File;Text File;Text File;Python File;");
     {
         TRegistryEx reg;
         ASSERT_TRUE(reg.OpenKey(kMainKey, true));
@@ -199,5 +229,35 @@ TEST(FileInfoCommand, HighlighterFollowsHiddenLanguagesAndStoredFilters) {
         reg.WriteText("DefaultFilter", "Python Files (*.py;*.log)|*.py;*.log");
         reg.CloseKey();
     }
-    EXPECT_EQ(highlighters(), "Text File;Cache File;Pascal File;Python File;ASP File;Python File;");
+    EXPECT_EQ(highlighters(), "Text File;Cache File;Pascal File;Python File;Text File;Python File;");
 }
+
+// Text beyond what the editor can address opens as bytes: decided before decoding, from the size and
+// the encoding, and counted exactly only between the bounds (sparse files: nothing big is written).
+TEST(TextSizeLimit, DecidedFromSizeAndEncoding) {
+    test::TempDir dir;
+    const std::int64_t twoGiB = std::int64_t(1) << 31;
+    auto sparse = [&](const std::string& name, const std::string& start, std::int64_t size) {
+        test::WriteAll(dir.File(name), start);
+        std::filesystem::resize_file(dir.File(name), static_cast<std::uintmax_t>(size));
+        return dir.File(name);
+    };
+    EXPECT_EQ(TextSizeBeyondLimit(sparse("ansi", "text", twoGiB)), twoGiB);
+    EXPECT_EQ(TextSizeBeyondLimit(sparse("utf8", "\xEF\xBB\xBF", twoGiB + 3)), twoGiB);
+    EXPECT_EQ(TextSizeBeyondLimit(sparse("utf16", "\xFF\xFE", 2 + 2 * twoGiB)), twoGiB);
+    // 2^31 - 1 bytes of UTF-8 after the mark still fit (the mark is not text)
+    EXPECT_EQ(TextSizeBeyondLimit(sparse("fits", "\xEF\xBB\xBF", kMaxTextBytes + 3)), 0);
+
+    // between the bounds the text is counted: "é" is one byte in the code page, two in UTF-8
+    SetAnsiCodePageSource([] { return 1252; });
+    test::WriteAll(dir.File("latin"), std::string(10, '\xE9'));
+    EXPECT_EQ(TextSizeBeyondLimit(dir.File("latin"), 19), 20);
+    EXPECT_EQ(TextSizeBeyondLimit(dir.File("latin"), 20), 0);
+    SetAnsiCodePageSource({});
+    test::WriteAll(dir.File("wide"), "\xFF\xFE" + "a\0\x16\x04"s + "b\0"s);  // "aЖb"
+    EXPECT_EQ(TextSizeBeyondLimit(dir.File("wide"), 2), 3);  // three units: more than 2 at least
+    EXPECT_EQ(TextSizeBeyondLimit(dir.File("wide"), 3), 4);  // counted: 1 + 2 + 1
+    EXPECT_EQ(TextSizeBeyondLimit(dir.File("wide"), 4), 0);
+    EXPECT_THROW(TextSizeBeyondLimit(dir.File("missing")), EFileError);
+}
+

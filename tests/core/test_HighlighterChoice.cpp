@@ -18,11 +18,44 @@ TEST(HighlighterChoice, ByNameWhenNoShebang) {
         {"/p/x.inc", 6}, {"/p/x.h", 9}, {"/p/x.txt", 0},
         {"/p/x.~dfm", 0},  // not found: plain text
         {"/p/x.q", 0},      {"/p/x.unknown", 0},
-        {"/p/Makefile", 2},  // no extension
-        {"/p/notes.", 2},    // ends in a dot
-        {"/p.d/README", 2},  // a dot in a folder name is no extension
+        {"/p/rules.mk", 58},
+        {"/p/README", 0},    // no extension, plain text: plain text
+        {"/p/notes.", 0},    // ends in a dot
+        {"/p.d/LICENSE", 0},  // a dot in a folder name is no extension
     };
     for (const auto& c : cases) EXPECT_EQ(ChooseHighlighterPosition(t, c.file, "plain text\n"), c.position) << c.file;
+}
+
+TEST(HighlighterChoice, FilesWithoutExtension) {
+    THighlighterTable t;
+    const int html = t.PositionByName("HTML Document"), make = t.PositionByName("Makefile");
+    ASSERT_EQ(make, 58);
+    struct Case {
+        const char* file;
+        const char* head;
+        int position;
+    } cases[] = {
+        {"/p/Makefile", "all:\n\tcc x.c\n", make},
+        {"/p/makefile", "all:\n", make},
+        {"/p/GNUmakefile", "<not markup here", make},  // the name wins over the text
+        {"/p/MAKEFILE", "all:\n", 0},                 // names compare exactly
+        {"/p/Makefile.bak/README", "text", 0},
+        {"/p/README", "Read me first.\n", 0},
+        {"/p/LICENSE", "  Copyright <year> <holder>\n", 0},
+        {"/p/index", "<!DOCTYPE html>\n<html>", html},
+        {"/p/page", "\xEF\xBB\xBF\r\n  <html lang=en>", html},
+        {"/p/feed", "<?xml version=\"1.0\"?>", html},
+        {"/p/cmp", "<= 3 and > 2", 0},
+        {"/p/run", "#!/bin/sh\n<html>", t.PositionByName("UNIX Shell Scripts")},  // the #! line first
+        {"/p/Makefile", "#!/usr/bin/make -f\n", make},
+        {"/p/empty", "", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ChooseHighlighterPosition(t, c.file, c.head), c.position) << c.file << " " << c.head;
+
+    // hidden HTML: markup falls back to plain text; the Makefile language moves up with the list
+    t.StartUp("1-", {});
+    EXPECT_EQ(ChooseHighlighterPosition(t, "/p/index", "<html>"), 0);
+    EXPECT_EQ(t.PositionName(ChooseHighlighterPosition(t, "/p/Makefile", "all:")), "Makefile");
 }
 
 TEST(HighlighterChoice, ShebangNamesTheLanguage) {

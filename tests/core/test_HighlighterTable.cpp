@@ -8,6 +8,7 @@
 #include "TempProfile.h"
 #include "documents/uCompletionLists.h"
 #include "documents/uHighlighterTable.h"
+#include "documents/uLanguageStyles.h"
 
 using penwick::TCompletionLists;
 using penwick::THighlighterTable;
@@ -16,12 +17,19 @@ using penwick::test::WriteAll;
 
 TEST(HighlighterTable, BuiltInListInOrder) {
     const THighlighterTable t;
-    ASSERT_EQ(t.Count(), 58);
+    ASSERT_EQ(t.Count(), 59);
     EXPECT_EQ(t.PositionName(0), "Text File");
     EXPECT_EQ(t.PositionName(9), "C++ File");
     EXPECT_EQ(t.PositionName(43), "Haskell C++");
     EXPECT_EQ(t.PositionName(57), "RSL File");
-    EXPECT_EQ(t.PositionName(58), "");
+    EXPECT_EQ(t.PositionName(58), "Makefile");
+    EXPECT_EQ(t.PositionName(59), "");
+    EXPECT_EQ(t.FindByFileName("/src/Makefile"), 58);
+    EXPECT_EQ(t.FindByFileName("/src/GNUmakefile"), 58);
+    EXPECT_EQ(t.FindByFileName("/src/Makefile2"), -1);
+    EXPECT_EQ(t.FindByFileName("/src/*.mk"), -1);  // a mask with a wildcard is no name
+    EXPECT_EQ(t.FindByFileName("/src/"), -1);
+    EXPECT_EQ(t.FindByExtension("*.mk"), 58);
     EXPECT_EQ(t.PositionByName("Pascal File"), 18);
     EXPECT_EQ(t.PositionByName("pascal file"), -1);  // exact names only
     EXPECT_EQ(t.Filter(55), "R files (*.r, *q)|*.r;*.q");
@@ -83,7 +91,7 @@ TEST(HighlighterTable, ExtensionLookup) {
 TEST(HighlighterTable, HidingShiftsLaterPositions) {
     THighlighterTable t;
     t.StartUp("0-", {});
-    EXPECT_EQ(t.Count(), 57);
+    EXPECT_EQ(t.Count(), 58);
     EXPECT_EQ(t.PositionName(1), "HTML Document");
     EXPECT_EQ(t.PositionByName("MS-DOS Batch File"), -1);
     EXPECT_EQ(t.FindByExtension("*.cpp"), 8);
@@ -92,7 +100,7 @@ TEST(HighlighterTable, HidingShiftsLaterPositions) {
     EXPECT_TRUE(t.IsComposite(1));
     EXPECT_TRUE(t.IsComposite(2));  // "ASP File"
     EXPECT_FALSE(t.IsComposite(3));
-    EXPECT_EQ(t.StartupNames().size(), 57u);
+    EXPECT_EQ(t.StartupNames().size(), 58u);
     EXPECT_EQ(t.StartupNames().front(), "MS-DOS Batch File");
     EXPECT_EQ(t.NamesFromOne().front(), "HTML Document");
 }
@@ -104,7 +112,7 @@ TEST(HighlighterTable, HiddenNumbersAreSortedDedupedAndChecked) {
     THighlighterTable t;
     // each number names the list as it stood before hiding; 999 names nothing and is skipped
     t.StartUp("5-3-999-3-", {});
-    EXPECT_EQ(t.Count(), 56);
+    EXPECT_EQ(t.Count(), 57);
     EXPECT_EQ(t.PositionByName("Msg file"), -1);         // 3 + 1
     EXPECT_EQ(t.PositionByName("CA-Clipper File"), -1);  // 5 + 1
     EXPECT_EQ(t.PositionByName("Baan 4GL File"), 4);
@@ -140,7 +148,9 @@ TEST(HighlighterTable, OpenDialogFilter) {
     const std::string f = t.OpenDialogFilter();
     EXPECT_EQ(f.rfind("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|ASP Files (*.asp)|*.asp|", 0), 0u) << f;
     EXPECT_EQ(f.find("Batch"), std::string::npos);
-    EXPECT_TRUE(f.ends_with("|RSL Files (*.mac;*.rsl;*.sub)|*.mac;*.rsl;*.sub")) << f;
+    EXPECT_TRUE(f.ends_with("|RSL Files (*.mac;*.rsl;*.sub)|*.mac;*.rsl;*.sub|Makefiles (Makefile;makefile;"
+                            "GNUmakefile;*.mk;*.mak)|Makefile;makefile;GNUmakefile;*.mk;*.mak"))
+        << f;
 }
 
 TEST(CompletionLists, LoadsInsertAndShownLists) {
@@ -173,4 +183,15 @@ TEST(CompletionLists, ReadErrorEmptiesBoth) {
     lists.LoadLanguageResources(data.Path(), "Perl File");
     EXPECT_TRUE(lists.InsertList.empty());
     EXPECT_TRUE(lists.ItemList.empty());
+}
+
+TEST(LanguageStyles, LineCommentsPerLanguage) {
+    EXPECT_EQ(penwick::LineCommentOf("C++ File"), "//");
+    EXPECT_EQ(penwick::LineCommentOf("Python File"), "#");
+    EXPECT_EQ(penwick::LineCommentOf("INI File"), ";");
+    EXPECT_EQ(penwick::LineCommentOf("SQL File"), "--");
+    EXPECT_EQ(penwick::LineCommentOf("Visual Basic File"), "'");
+    EXPECT_EQ(penwick::LineCommentOf("HTML Document"), "");
+    EXPECT_EQ(penwick::LineCommentOf("No Such Language"), "");
+    EXPECT_FALSE(penwick::LineCommentOf("AWK File").empty());  // a table-driven language: its own rules
 }

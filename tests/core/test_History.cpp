@@ -23,6 +23,7 @@ struct FakePage : IHistoryPage {
     std::string name;
     bool untitled = false;
     int column = 1, line = 1, top = 0, highlighter = 0, charset = 0, lineBreaks = 0;
+    bool hasBreaks = false;  // whether the loaded text holds a line break
     std::vector<std::string> calls;  // the order in which state was restored
 
     FakePage(const THighlighterTable& t, std::string file) : table(&t), name(std::move(file)) {}
@@ -35,6 +36,7 @@ struct FakePage : IHistoryPage {
     std::string HighlighterName() const override { return table->PositionName(highlighter); }
     int Charset() const override { return charset; }
     int LineBreakStyle() const override { return lineBreaks; }
+    bool HasLineBreak() const override { return hasBreaks; }
 
     void SetCaret(int c, int l) override {
         column = c;
@@ -90,7 +92,7 @@ TEST_F(History, RoundTripOfEveryField) {
     saved.charset = 2;
     saved.lineBreaks = 1;
     ASSERT_TRUE(history().StoreEntry(saved));
-    EXPECT_EQ(ReadAll(file()), "/work/src/main.cpp*5*70*42*C++ File*2*1\r\n");
+    EXPECT_EQ(ReadAll(file()), "/Work/Src/Main.CPP*5*70*42*C++ File*2*1\r\n");
 
     FakePage reopened(table, "/Work/Src/Main.CPP");
     ASSERT_TRUE(history().ApplyEntry(reopened));
@@ -155,19 +157,47 @@ TEST_F(History, KeepsTheLastThirtyAndMovesARestoredFileToTheEnd) {
     EXPECT_EQ(columnOf("/f5.txt"), 55);
 }
 
-TEST_F(History, KeysIgnoreCaseAndNeedTheSeparator) {
-    store("/x/A.TXT", 3);
-    store("/x/a.txt", 4);
-    EXPECT_EQ(entries().size(), 1u);
-    EXPECT_EQ(columnOf("/x/a.Txt"), 4);
-    store("/x/Ärger.txt", 6);
-    EXPECT_EQ(columnOf("/x/ärger.TXT"), 6);
+TEST_F(History, KeysCompareExactlyAndNeedTheSeparator) {
+    // names that differ only in case are two files here, each with its own entry
+    store("/x/NOTES", 3);
+    store("/x/notes", 4);
+    EXPECT_EQ(entries().size(), 2u);
+    EXPECT_EQ(columnOf("/x/NOTES"), 3);
+    EXPECT_EQ(columnOf("/x/notes"), 4);
+    EXPECT_EQ(columnOf("/x/Notes"), -1);
+    store("/x/\xC3\x84rger.txt", 6);  // "Ärger": no Unicode case folding either
+    EXPECT_EQ(columnOf("/x/\xC3\xA4rger.txt"), -1);
+    EXPECT_EQ(columnOf("/x/\xC3\x84rger.txt"), 6);
+    store("/x/latin1-\xE9.txt", 7);  // a name that is not UTF-8 is kept byte for byte
+    EXPECT_EQ(columnOf("/x/latin1-\xE9.txt"), 7);
+    EXPECT_EQ(columnOf("/x/latin1-\xC9.txt"), -1);
 
     store("/a.txt2", 9);
     EXPECT_EQ(columnOf("/a.txt"), -1);
     store("/a.txt", 1);
     EXPECT_EQ(columnOf("/a.txt2"), 9);
     EXPECT_EQ(columnOf("/a.txt"), 1);
+}
+
+TEST_F(History, LineBreakStyleComesBackOnlyForATextWithoutBreaks) {
+    FakePage closed(table, "/notes");
+    closed.lineBreaks = 2;  // Mac when it was closed
+    ASSERT_TRUE(history().StoreEntry(closed));
+
+    // since converted by another program: the file's own breaks decide, the rest comes back
+    FakePage converted(table, "/notes");
+    converted.lineBreaks = 1;
+    converted.hasBreaks = true;
+    converted.charset = 0;
+    ASSERT_TRUE(history().ApplyEntry(converted));
+    EXPECT_EQ(converted.lineBreaks, 1);
+    EXPECT_EQ(converted.calls, (std::vector<std::string>{"caret", "top", "highlighter", "charset"}));
+
+    // one line without a break: nothing tells its style, so the stored one is used for new lines
+    FakePage oneLine(table, "/notes");
+    oneLine.lineBreaks = 0;
+    ASSERT_TRUE(history().ApplyEntry(oneLine));
+    EXPECT_EQ(oneLine.lineBreaks, 2);
 }
 
 TEST_F(History, FileNamesHoldingTheSeparator) {
@@ -209,7 +239,7 @@ TEST_F(History, DamagedAndForeignEntries) {
     };
     for (const auto& c : cases) {
         WriteAll(file(), std::string("/other*1*1*1*Text File*0*0\r\n") + c.line + "\n");
-        FakePage page(table, "/F");
+        FakePage page(table, "/f");
         EXPECT_EQ(history().ApplyEntry(page), c.applied) << c.line;
         EXPECT_EQ(page.column, c.column) << c.line;
         EXPECT_EQ(page.top, c.top) << c.line;

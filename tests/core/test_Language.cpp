@@ -392,3 +392,19 @@ TEST(Language, StartupChoiceWithoutAnySettings) {
     ASSERT_TRUE(check.OpenKeyReadOnly(kMainKey));
     EXPECT_EQ(check.ReadString("Lang"), english);
 }
+
+TEST(Language, NamedTextsFallBackToTheBuiltInTable) {
+    // Nothing loaded yet: the built-in wording, trimmed as a loaded line would be.
+    EXPECT_EQ(LangText(150), "");
+    EXPECT_EQ(LangTextOrBuiltIn(150), "Error");
+    // A translation with a blank line keeps the others and falls back for that one only.
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 401; ++i) text += (i == 192 ? std::string("  ") : "T" + std::to_string(i)) + "\r\n";
+    WriteAll(dir.File("blank.lng"), text);
+    ASSERT_TRUE(LoadLanguageFile(dir.File("blank.lng")));
+    EXPECT_EQ(LangTextOrBuiltIn(150), "T150");
+    EXPECT_EQ(LangTextOrBuiltIn(192), "Untitled");
+    EXPECT_EQ(LangTextOrBuiltIn(401), "");
+    EXPECT_EQ(LangTextOrBuiltIn(-1), "");
+}

@@ -216,3 +216,23 @@ TEST(TextEdit, AutoDownMovesTheCaretAcrossLineEnds) {
         EXPECT_EQ(to ? render(m.Text, {*to, *to}) : std::string("(none)"), c.After) << c.Name;
     }
 }
+
+TEST(TextEdit, ToggleLineCommentOnTheSelectedLines) {
+    const std::vector<Case> cases = {
+        {"the caret's line, caret keeps its text", "int |a;\nb;", "// int |a;\nb;"},
+        {"back in, with the blank after it", "  // int |a;\nb;", "  int |a;\nb;"},
+        {"at the indentation, blank lines left", "^  a\n\n\tb\n|c", "^  // a\n\n\t// b\n|c"},
+        {"all commented: removed", "^// a\n//b\r\n|", "^a\nb\r\n|"},
+        {"one not commented: all get one", "^// a\nb|", "^// // a\n// b|"},
+        {"a line ending the selection at its start is left", "^a\n|b", "^// a\n|b"},
+        {"only blank lines: nothing", "  |\n", "(none)"},
+        {"caret in the indentation stays", " | x", " | // x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run(c.Before, [](std::string_view t, TTextSelection s) { return EditToggleLineComment(t, s, "//"); }),
+                  c.After)
+            << c.Name;
+    EXPECT_EQ(run("a|", [](std::string_view t, TTextSelection s) { return EditToggleLineComment(t, s, ""); }), "(none)");
+    EXPECT_EQ(run("^x\ny|", [](std::string_view t, TTextSelection s) { return EditToggleLineComment(t, s, "#"); }),
+              "^# x\n# y|");
+}

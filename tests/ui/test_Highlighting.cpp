@@ -105,6 +105,7 @@ const std::vector<Sample>& samples() {
         {"sample.r", "R files", {{"# greet", "Comment"}, {"if", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
         {"sample.as", "ActionScript File", {{"// greet", "Comment"}, {"var", "Keyword"}, {"trace", "Function"}, {"42", "Number"}, {"\"hi\"", "String"}}},
         {"sample.rsl", "RSL File", {{"// greet", "Comment"}, {"macro", "Keyword"}, {"42", "Number"}, {"\"hi\"", "String"}}},
+        {"Makefile", "Makefile", {{"# build", "Comment"}, {"all:", "Target"}, {"$(CC)", "Variable"}}},
     };
     return all;
 }

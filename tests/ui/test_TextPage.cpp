@@ -23,6 +23,7 @@
 #include "base/uSwitches.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
+#include "documents/uHighlighterTable.h"
 #include "documents/ui/dmHL.h"
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uPageCollector.h"
@@ -101,7 +102,7 @@ private slots:
     void anEditIsSavedInThePagesStyleAndCharset() {
         TMainDialog w;
         TPageSource* p = open(w, "edit.txt", QByteArray("\xc4\xe0\r\n"));  // cp1251
-        p->SetLineBreakStyle(1);
+        p->ConvertLineBreaks(1);
         p->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         typeText(p->Editor(), "x");
         QVERIFY(p->IsModified());
@@ -115,6 +116,70 @@ private slots:
         QVERIFY(p->EditorBytes() != before);
         p->SetCharset(0);
         QCOMPARE(p->EditorBytes(), before);
+    }
+
+    void historyIsKeyedExactlyAndTheFilesBreaksWin() {
+        TMainDialog w;
+        // NOTES (CR breaks) is closed, then notes (LF) is opened and saved without an edit.
+        TPageSource* upper = open(w, "NOTES", QByteArray("a\rb\r"));
+        QCOMPARE(upper->LineBreakStyle(), 2);
+        upper->SetCaret(1, 2);
+        upper->Form()->close();
+        TPageSource* lower = open(w, "notes", QByteArray("a\nb\n"));
+        QCOMPARE(lower->LineBreakStyle(), 1);
+        QCOMPARE(lower->CaretLine(), 1);  // NOTES's entry is not this file's
+        QVERIFY(lower->Save());
+        QCOMPARE(readFile(lower->FileName), QByteArray("a\nb\n"));
+        lower->Form()->close();
+
+        // Closed with CR LF, converted to LF by another program, one keystroke: still LF.
+        TPageSource* p = open(w, "converted.txt", QByteArray("one\r\ntwo\r\n"));
+        p->Form()->close();
+        writeFile(path("converted.txt"), QByteArray("one\ntwo\n"));
+        p = static_cast<TPageSource*>(w.OpenFileCommand(path("converted.txt")));
+        QCOMPARE(p->LineBreakStyle(), 1);
+        p->SetCaret(1, 3);
+        typeText(p->Editor(), "x");
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+        QVERIFY(p->Save());
+        QCOMPARE(readFile(p->FileName), QByteArray("one\ntwo\nx\n"));
+        p->Form()->close();
+
+        // A file without a break gets the stored style for the lines typed into it.
+        p = open(w, "oneline.txt", QByteArray("x"));
+        p->ConvertLineBreaks(2);
+        QVERIFY(p->Save());
+        p->Form()->close();
+        p = static_cast<TPageSource*>(w.OpenFileCommand(path("oneline.txt")));
+        QCOMPARE(p->LineBreakStyle(), 2);
+    }
+
+    void linesKeepTheirBreaksAndTheMenuConvertsThemAll() {
+        TMainDialog w;
+        TPageSource* p = open(w, "mixed.txt", QByteArray("a\r\nb\nc\rd\n"));
+        QCOMPARE(p->LineBreakStyle(), 0);
+        // An edit on line 2 and a new line after it: the other lines keep theirs, the new one is DOS.
+        p->SetCaret(2, 2);
+        typeText(p->Editor(), "!");
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+        typeText(p->Editor(), "n");
+        QVERIFY(p->Save());
+        QCOMPARE(readFile(p->FileName), QByteArray("a\r\nb!\r\nn\nc\rd\n"));
+        // The line-break menu converts every break, as one undo step.
+        QMenu* menu = w.LineBreakMenu();
+        QVERIFY(menu);
+        menu->actions().value(1)->trigger();
+        QCOMPARE(p->LineBreakStyle(), 1);
+        QVERIFY(p->IsModified());
+        QVERIFY(p->Save());
+        QCOMPARE(readFile(p->FileName), QByteArray("a\nb!\nn\nc\nd\n"));
+        p->Undo();
+        QCOMPARE(QByteArray::fromStdString(p->EditorBytes()), QByteArray("a\r\nb!\r\nn\nc\rd\n"));
+        // Picking the style the text already has changes nothing.
+        p->Redo();
+        QVERIFY(p->Save());
+        menu->actions().value(1)->trigger();
+        QVERIFY(!p->IsModified());
     }
 
     void readOnlyFileAsksAndStaysReadOnly() {
@@ -387,7 +452,6 @@ private slots:
         p->SetCaret(7, 150);
         p->SetTopLine(140);
         p->SetCharset(2);
-        p->SetLineBreakStyle(2);
         const QString name = p->HighlighterName();
         p->Reload();
         QCOMPARE(p->CaretLine(), 150);
@@ -396,7 +460,7 @@ private slots:
         QCOMPARE(p->HighlighterIndex, lang);
         QCOMPARE(p->HighlighterName(), name);
         QCOMPARE(p->Charset(), 2);
-        QCOMPARE(p->LineBreakStyle(), 2);
+        QCOMPARE(p->LineBreakStyle(), 0);
         QVERIFY(!p->IsModified());
         // Without the history a reload starts at the top.
         ApplicationOptions().General().SetSavePos(false);
@@ -404,10 +468,38 @@ private slots:
         QCOMPARE(p->CaretLine(), 1);
     }
 
-    void fileWithoutExtensionGetsPositionTwo() {
+    void filesWithoutExtensionGetTheirOwnLanguage() {
         TMainDialog w;
-        TPageSource* p = open(w, "README", "hello\n");
-        QCOMPARE(p->HighlighterIndex, 2);
+        const THighlighterTable& t = TdmHighlighters::Instance().Table();
+        QCOMPARE(open(w, "README", "hello\n")->HighlighterName(), QString("Text File"));
+        QCOMPARE(open(w, "Makefile", "all:\n\tcc x.c\n")->HighlighterName(), QString("Makefile"));
+        QCOMPARE(open(w, "page", "<!DOCTYPE html>\n<p>hi\n")->HighlighterIndex, t.PositionByName("HTML Document"));
+        QCOMPARE(open(w, "tool", "#!/bin/sh\necho\n")->HighlighterName(), QString("UNIX Shell Scripts"));
+    }
+
+    void saveAsChoosesTheLanguageOfTheNewName() {
+        TMainDialog w;
+        TPageSource* p = open(w, "script.txt", "print(1)\n");
+        QCOMPARE(p->HighlighterName(), QString("Text File"));
+        w.AskSaveFileName = [this](const QString&) { return path("script.py"); };
+        QVERIFY(w.SavePageAs(p));
+        QCOMPARE(p->HighlighterName(), QString("Python File"));
+        // Save under the same name keeps a language the user picked.
+        p->SetHighlighter(TdmHighlighters::Instance().Table().PositionByName("Perl File"));
+        QVERIFY(p->SaveToFile(p->FileName));
+        QCOMPARE(p->HighlighterName(), QString("Perl File"));
+        // A new untitled page saved as a Makefile.
+        TPageSource* fresh = c.NewTextPage();
+        fresh->SetText("all:\n");
+        w.AskSaveFileName = [this](const QString&) { return path("Makefile2"); };
+        QVERIFY(w.SavePageAs(fresh));
+        QCOMPARE(fresh->HighlighterName(), QString("Text File"));
+        w.AskSaveFileName = [this](const QString&) { return path("sub.mk"); };
+        QVERIFY(w.SavePageAs(fresh));
+        QCOMPARE(fresh->HighlighterName(), QString("Makefile"));
+        // The history remembers the language chosen at the save.
+        fresh->Form()->close();
+        QCOMPARE(static_cast<TPageSource*>(w.OpenFileCommand(path("sub.mk")))->HighlighterName(), QString("Makefile"));
     }
 
     void autoBracketsInsertThePartner_data() {
@@ -485,24 +577,38 @@ private slots:
         QVERIFY(c.FindByFileName(dropped));
     }
 
-    void sizePanelCountsCharactersInTheFilesUnits() {
+    void sizePanelShowsTheSizeTheFileWouldHave() {
         TMainDialog w;
         TPageSource* ansi = open(w, "ansi.txt", "0123456789");
         w.UpdateActions();
         QCOMPARE(w.Panel(8)->text(), QString("  10 bytes"));
-        TPageSource* uni = open(w, "uni.txt", "\xef\xbb\xbf\xd0\x90" "123456789");
+        // A UTF-8 file of 74 bytes without a mark: 74, not two bytes a character.
+        QByteArray utf8 = "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 ";
+        while (utf8.size() < 74) utf8 += "x";
+        TPageSource* u8 = open(w, "u8.txt", utf8);
+        QCOMPARE(u8->Encoding(), 0);
+        w.UpdateActions();
+        QCOMPARE(w.Panel(8)->text(), QString("  74 bytes"));
+        TPageSource* uni = open(w, "uni.txt", QByteArray("\xff\xfe\x10\x04" "1\0" "2\0", 8));
         QVERIFY(uni != ansi);
         w.UpdateActions();
-        QCOMPARE(uni->SizeInBytes(), qint64(20));
-        QCOMPARE(w.Panel(8)->text(), QString("  20 bytes"));
-        // Typing keeps the count without a recount.
+        QCOMPARE(uni->SizeInBytes(), qint64(8));  // the mark and three units
+        QCOMPARE(w.Panel(8)->text(), QString("  8 bytes"));
+        // Typing keeps the count without a recount: a character beyond the BMP is two units.
         uni->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        const QByteArray typed = QString::fromUtf8("жz").toUtf8();
+        const QByteArray typed = QString::fromUtf8("\xd0\xb6z\xf0\x9f\x98\x80").toUtf8();
         uni->Editor()->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(typed.size()), typed.constData());
-        QCOMPARE(uni->SizeInBytes(), qint64(24));
+        QCOMPARE(uni->SizeInBytes(), qint64(16));
         uni->Editor()->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
         uni->Editor()->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
-        QCOMPARE(uni->SizeInBytes(), qint64(20));
+        QCOMPARE(uni->SizeInBytes(), qint64(10));
+        // The size is what a save writes, in every encoding.
+        for (TPageSource* p : {ansi, u8, uni}) {
+            p->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+            p->ReplaceSelection(p == ansi ? QString("x!") : QString::fromUtf8("\xc3\xa9!"));
+            QVERIFY(p->Save());
+            QCOMPARE(p->SizeInBytes(), qint64(readFile(p->FileName).size()));
+        }
     }
 
     void largeTextKeepsItsSizeThroughEditsAndUndo() {
@@ -511,23 +617,21 @@ private slots:
         while (text.size() < 5 * 1024 * 1024) text += "ascii and \xd0\xba\xd0\xb8\xd1\x80\xd0\xb8\xd0\xbb\xd0\xbb\xd0\xb8\xd1\x86\xd0\xb0\n";
         TPageSource* p = open(w, "large.txt", text);
         QsciScintilla* ed = p->Editor();
-        auto counted = [ed] {
-            return qint64(ed->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
-        };
-        QCOMPARE(p->SizeInBytes(), counted() * 2);  // a UTF-8 page counts two bytes a character
+        auto counted = [ed] { return qint64(ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)); };
+        QCOMPARE(p->SizeInBytes(), counted());  // a UTF-8 page without a mark: its bytes
         ed->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         typeText(ed, "abc");
         const QByteArray word = QString::fromUtf8("жук").toUtf8();
         ed->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(word.size()), word.constData());
-        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        QCOMPARE(p->SizeInBytes(), counted());
         ed->SendScintilla(QsciScintillaBase::SCI_SETSEL, 100L, 4000L);
         ed->SendScintilla(QsciScintillaBase::SCI_CLEAR);
-        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        QCOMPARE(p->SizeInBytes(), counted());
         p->Undo();
         p->Undo();
-        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        QCOMPARE(p->SizeInBytes(), counted());
         p->Redo();
-        QCOMPARE(p->SizeInBytes(), counted() * 2);
+        QCOMPARE(p->SizeInBytes(), counted());
         QVERIFY(p->IsModified());
         // typing in a large text is an edit like any other, and a save writes what the editor holds
         QVERIFY(p->EditedSinceLoad());

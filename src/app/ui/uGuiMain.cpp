@@ -8,7 +8,9 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "app/ui/uHeadlessPrint.h"
 #include "app/ui/uSingleInstance.h"
+#include "base/uSwitches.h"
 #include "base/uVersion.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "widgets/uFileNames.h"
@@ -47,6 +49,14 @@ void closeOnSignals(QWidget* window) {
 }  // namespace
 
 int RunGui(int argc, char* argv[]) {
+    // /p prints without a window and ends; it never hands over to a running copy.
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const TStartSwitches switches = WalkStartSwitches(args);
+    if (switches.Print) {
+        // The page printed is the active one: the file opened last.
+        const std::vector<std::string> files = FileArguments(args);
+        return RunHeadlessPrint(argc, argv, files.empty() ? QString() : FileNameFromBytes(files.back()), {});
+    }
     QApplication app(argc, argv);
     const QString title = QString::fromStdString(Version().ProductTitle);
     QApplication::setApplicationName(title);

@@ -27,6 +27,10 @@ TLanguage::~TLanguage() { RemoveLanguageListener(listenerId_); }
 
 QString TLanguage::Text(int n) { return QString::fromStdString(LangText(n)); }
 
+QString TLanguage::Text(TTextId id) {
+    return QString::fromStdString(LangTextOrBuiltIn(static_cast<int>(id)));
+}
+
 bool TLanguage::IsEmpty() { return LanguageTableEmpty(); }
 
 QString TLanguage::ChangeLanguage(const QString& dataFolder, const QString& name) {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include "config/uTextIds.h"
+
 namespace penwick {
 
 class TLanguage : public QObject {
@@ -16,6 +18,9 @@ public:
 
     // Message n of the table in use; empty outside the table or before a table is loaded.
     static QString Text(int n);
+    // A named entry: the table in use, else the built-in English entry (an empty or short table
+    // never leaves a caption or a message blank).
+    static QString Text(TTextId id);
     // True until a table has been loaded: windows then keep their captions as they are.
     static bool IsEmpty();
 

@@ -1,8 +1,10 @@
 #include "documents/ui/frmCustom.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QIcon>
+#include <QMenu>
 #include <QTabBar>
 
 #include "documents/ui/uPageCollector.h"
@@ -22,6 +24,10 @@ TFormCustom::TFormCustom(QWidget* parent) : QMdiSubWindow(parent) {
         return QIcon(":/app/penwick.svg");
     }();
     setWindowIcon(icon);
+    // Keys belong to the main window's commands (Ctrl+W closes, Ctrl+F4 is a script's): the
+    // system menu's own shortcuts would take them first.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions()) action->setShortcuts({});
 }
 
 TFormCustom::~TFormCustom() {

@@ -68,7 +68,7 @@ void THexGrid::paintEvent(QPaintEvent*) {
         for (int i = 0; i < kBytesPerLine; ++i) {
             const qint64 at = offset + i;
             if (at < data_.size()) {
-                const auto b = static_cast<unsigned char>(data_[static_cast<int>(at)]);
+                const auto b = static_cast<unsigned char>(data_[static_cast<qsizetype>(at)]);
                 hex += QChar(digits[b >> 4]);
                 hex += QChar(digits[b & 15]);
                 text += (b >= 32 && b < 127) ? QChar(b) : QChar('.');

@@ -32,6 +32,7 @@ namespace penwick {
 using Sci = QsciScintillaBase;
 
 std::function<QMenu*()> TFormSource::SchemeMenuProvider;
+std::function<QMenu*()> TFormSource::PopupMenuProvider;
 std::function<void(const QString&)> TFormSource::OpenFileHandler;
 
 namespace {
@@ -78,6 +79,10 @@ TFormSource::TFormSource(QWidget* parent)
     : TFormCustom(parent), editor_(new TOnDemandEditor()), control_(std::make_unique<TQsciEditorControl>(editor_)) {
     setObjectName("TFormSource");
     editor_->setObjectName("Editor");
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QMenu* menu = PopupMenuProvider ? PopupMenuProvider() : nullptr) menu->popup(editor_->mapToGlobal(at));
+    });
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -215,10 +220,8 @@ void TFormSource::setupKeys() {
     shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), caseChange(TCaseChange::Lower));
     shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), caseChange(TCaseChange::Title));
     shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), caseChange(TCaseChange::Toggle));
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_C), [this] {
-        if (TPageSource* p = SourcePage()) p->SetColumnMode(!p->ColumnMode());
-    });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), [this] { editor_->autoCompleteFromAll(); });
+    // Alt+C (rectangular selection) and Ctrl+Space (the highlighter's completion list) are the main
+    // window's commands: a second shortcut here on the same keys would leave both keys dead.
 }
 
 void TFormSource::ApplyOptions() {
@@ -428,6 +431,11 @@ bool TFormSource::handleKey(QKeyEvent* key) {
             return true;
         }
         return false;
+    }
+    // Shift+Ctrl+\ (the key reads as "|" on layouts where Shift+\ is "|").
+    if ((k == Qt::Key_Backslash || k == Qt::Key_Bar) && mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
+        page->ToggleLineComment();
+        return true;
     }
     if (k == Qt::Key_F8 && mods == Qt::NoModifier) {
         if (SchemeMenuProvider)

@@ -62,6 +62,8 @@ public:
     static const QString& MarkerText();
     // The main window's colour-scheme menu (F8 opens it) and its open operation (dropped files).
     static std::function<QMenu*()> SchemeMenuProvider;
+    // The text view's own popup menu (the main window's `PopupMenu`) in place of the editor's stock menu.
+    static std::function<QMenu*()> PopupMenuProvider;
     static std::function<void(const QString&)> OpenFileHandler;
 
     // Counts an insertion the editor announced and has made since (large texts only).

@@ -83,8 +83,12 @@ bool TOpenProgress::Step(std::uint64_t done, std::uint64_t total) {
 
 bool TOpenProgress::eventFilter(QObject* watched, QEvent* event) {
     if (!isUserInput(event->type())) return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress && cancellable_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-        cancelled_ = true;
+    // A key bound to a command is first offered as a shortcut: accepting the offer keeps the
+    // command from running and has the key come as a key press, which is held back like any other.
+    // Escape cancels in either form, so a command on Escape cannot swallow it.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (key && cancellable_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) cancelled_ = true;
+    if (event->type() == QEvent::ShortcutOverride) event->accept();
     // A close must be refused, not just withheld (an accepted close event closes the window), and
     // asked for again once the open is over: it may come from the system (a termination signal)
     // rather than from the user, and must not be lost.

@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMdiArea>
 #include <QTabBar>
 #include <QTreeWidget>
 
 #include "base/uFileIO.h"
 #include "base/uPathUtils.h"
+#include "widgets/uAppMessageBox.h"
 #include "documents/ui/frmCustom.h"
 #include "documents/uFileKind.h"
 #include "documents/ui/uPageHex.h"
@@ -134,10 +136,23 @@ TPageEditor* TPageCollector::OpenFile(const QString& name, TCaretPosition caret,
         return nullptr;
     }
     bool binary = false;
+    std::int64_t textSize = 0;  // set when the text would not fit the editor
     try {
         binary = FileExists(full) && IsBinaryFile(FileNameBytes(full));
+        if (!binary && FileExists(full)) textSize = TextSizeBeyondLimit(FileNameBytes(full));
     } catch (const std::exception&) {
         binary = false;  // unreadable: the text page reports it when it loads
+    }
+    if (textSize > 0) {
+        // Positions in the editor are 32-bit: such a text would show garbage and save edits at
+        // the wrong place. The bytes are shown instead, and the user told why.
+        binary = true;
+        const QLocale locale;
+        AppMessageBox(QString("%1 is too large to edit as text: its text would take %2 bytes, more than %3.\n"
+                              "It is opened as bytes.")
+                          .arg(QFileInfo(full).fileName(), locale.toString(static_cast<qlonglong>(textSize)),
+                               locale.toString(static_cast<qlonglong>(kMaxTextBytes))),
+                      TMsgButtons::OK, TMsgIcon::Information);
     }
     if (binary) {
         TPageHex* hex = createPage<TPageHex>();

@@ -31,7 +31,7 @@ void TPageEditor::RecordDiskState(const TFileStamp& stamp) {
 }
 
 void TPageEditor::UpdateCaption() {
-    QString name = IsUntitled() ? TLanguage::Text(192) : DisplayFileName(QFileInfo(FileName).fileName());
+    QString name = IsUntitled() ? TLanguage::Text(TTextId::Untitled) : DisplayFileName(QFileInfo(FileName).fileName());
     if (name.isEmpty()) name = "Untitled";
     Caption = (IsModified() ? "*" : "") + name;
     if (View()) {
@@ -41,11 +41,11 @@ void TPageEditor::UpdateCaption() {
 }
 
 void ReportCannotOpen(const QString& fileName, const QString& reason) {
-    QString text = TLanguage::Text(195);
+    QString text = TLanguage::Text(TTextId::CannotOpenFile);
     if (text.isEmpty()) text = "Cannot open file.";
     text += "\n\n" + DisplayFileName(fileName);
     if (!reason.isEmpty()) text += "\n" + reason;
-    AppMessageBox(text, TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+    AppMessageBox(text, TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
 }
 
 void TPageEditor::Reload() {

@@ -66,7 +66,7 @@ bool TPageHex::SaveToFile(const QString& fileName) {
         return true;
     } catch (const std::exception& e) {
         // A failed save says why; the page keeps its bytes and stays modified.
-        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "documents/ui/uPageSource.h"
 
+#include "documents/uLanguageStyles.h"
+
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 #include <sys/stat.h>
@@ -27,6 +29,7 @@
 #include "documents/ui/uOpenProgress.h"
 #include "documents/ui/uStyleOnDemand.h"
 #include "documents/uTextStream.h"
+#include "search/uTextSearch.h"
 
 namespace penwick {
 
@@ -51,12 +54,6 @@ public:
 private:
     QsciScintilla* ed_;
 };
-
-qint64 countCharacters(const char* p, std::size_t n) {
-    qint64 count = 0;
-    for (std::size_t i = 0; i < n; ++i) count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
-    return count;
-}
 
 // Read-only for this user: the file's mode gives no one write permission (which the superuser,
 // who may write anything, is asked about as well), or the kernel says this user may not write it
@@ -85,6 +82,7 @@ public:
     std::string HighlighterName() const override { return p_.HighlighterName().toStdString(); }
     int Charset() const override { return p_.Charset(); }
     int LineBreakStyle() const override { return p_.LineBreakStyle(); }
+    bool HasLineBreak() const override { return p_.HasLineBreak(); }
     void SetCaret(int column, int line) override { p_.SetCaret(column, line); }
     void SetTopLine(int line) override { p_.SetTopLine(line); }
     void SetHighlighterPosition(int position) override { p_.SetHighlighter(position); }
@@ -116,6 +114,8 @@ TPageSource* TPageSource::Create(QMdiArea* area) {
         ++raw->changeCount_;
         if (!raw->loading_) raw->edited_ = true;
     });
+    QObject::connect(form->Editor(), &QsciScintilla::userListActivated, form,
+                     [raw](int id, const QString& item) { raw->completionChosen(id, item); });
     return raw;
 }
 
@@ -151,21 +151,23 @@ void TPageSource::SetEditorBytes(const std::string& utf8) {
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
     ed->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
     ed->SendScintilla(Sci::SCI_GOTOPOS, 0);
-    characters_ = countCharacters(utf8.data(), utf8.size());
+    counts_ = CountUtf8(utf8);
     loading_ = wasLoading;
     if (Form()) Form()->TextReplaced();
 }
 
 void TPageSource::NoteTextChange(const char* text, int length, bool inserted) {
     if (loading_ || !text || length <= 0) return;
-    const qint64 n = countCharacters(text, static_cast<std::size_t>(length));
-    characters_ += inserted ? n : -n;
+    const TTextCounts n = CountUtf8(std::string_view(text, static_cast<std::size_t>(length)));
+    const int sign = inserted ? 1 : -1;
+    counts_.Characters += sign * n.Characters;
+    counts_.Utf16Units += sign * n.Utf16Units;
 }
 
 void TPageSource::recountCharacters() {
     const long len = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
     const char* p = reinterpret_cast<const char*>(Editor()->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0, len));
-    characters_ = countCharacters(p, static_cast<std::size_t>(len));
+    counts_ = CountUtf8(std::string_view(p, static_cast<std::size_t>(len)));
 }
 
 void TPageSource::syncDocumentFromEditor() {
@@ -262,15 +264,31 @@ void TPageSource::SetCharset(int charset) {
     if (Form()) emit Form()->statusChanged(Form());
 }
 
+namespace {
+
+constexpr int kEolModeOfStyle[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
+
+}  // namespace
+
 void TPageSource::SetLineBreakStyle(int style) {
     if (style < 0 || style > 2) return;
-    static const int eol[] = {Sci::SC_EOL_CRLF, Sci::SC_EOL_LF, Sci::SC_EOL_CR};
-    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, eol[style]);
+    // The editor holds every line's own break; its mode only says what Enter and paste insert, so
+    // a new style alone changes no byte of the file (ConvertLineBreaks does).
+    Editor()->SendScintilla(Sci::SCI_SETEOLMODE, kEolModeOfStyle[style]);
     if (static_cast<int>(doc_.LineBreakStyle()) == style) return;
     ++changeCount_;
     doc_.SetLineBreakStyle(static_cast<TLineBreakStyle>(style));
-    if (!loading_) noteFormatChanged();
 }
+
+void TPageSource::ConvertLineBreaks(int style) {
+    if (style < 0 || style > 2) return;
+    SetLineBreakStyle(style);
+    // The editor's own conversion is one undoable step and reports its changes like typing.
+    Editor()->SendScintilla(Sci::SCI_CONVERTEOLS, kEolModeOfStyle[style]);
+    if (Form()) emit Form()->statusChanged(Form());
+}
+
+bool TPageSource::HasLineBreak() const { return Editor()->SendScintilla(Sci::SCI_GETLINECOUNT) > 1; }
 
 void TPageSource::ApplyOptions() {
     if (Form()) Form()->ApplyOptions();
@@ -326,8 +344,15 @@ void TPageSource::SetColumnMode(bool on) {
 
 qint64 TPageSource::SizeInBytes() const {
     if (Form()) Form()->FlushPendingInserts();
-    // As the file would hold the characters: one byte each in a code page, two in Unicode.
-    return doc_.Encoding() == TEncoding::Ansi ? characters_ : characters_ * 2;
+    // What the file would hold if saved now: the editor's bytes as they are for UTF-8, two bytes
+    // a unit for UTF-16, a byte a character in a code page; and the mark when one is written.
+    const qint64 mark = doc_.WritesMark() ? static_cast<qint64>(ByteOrderMark(doc_.Encoding()).size()) : 0;
+    switch (doc_.Encoding()) {
+    case TEncoding::Utf8: return mark + Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+    case TEncoding::Utf16LE:
+    case TEncoding::Utf16BE: return mark + counts_.Utf16Units * 2;
+    default: return counts_.Characters;
+    }
 }
 
 void TPageSource::StorePosition() {
@@ -355,9 +380,172 @@ void TPageSource::SetGutterVisible(bool visible) {
     Form()->RefreshRuler();
 }
 
-bool TPageSource::FindReplace(bool, bool, bool&) {
-    // Searching arrives with the find and replace dialogs.
-    return false;
+std::function<TReplaceAction(const TReplaceQuestion&)> TPageSource::ConfirmReplace;
+
+bool TPageSource::FindReplace(bool replace, bool backwards, bool& replaceAll) {
+    lastMatchCount_ = 0;
+    const TSearchOptions& o = ApplicationOptions().Search();
+    if (o.Text().empty()) return true;
+    const QString shown = QString::fromStdString(o.Text());
+    std::size_t found = 0;
+    try {
+        TTextSearcher searcher({o.Text(), o.Regular(), o.CaseSensitive(), o.WholeWords()});
+        found = replace ? replaceRun(searcher, backwards, replaceAll) : findOnce(searcher, backwards);
+    } catch (const ESearchError& e) {
+        AppMessageBox(QString::fromStdString(SearchErrorText(e)), TMsgButtons::OK, TMsgIcon::Error);
+        return true;
+    }
+    lastMatchCount_ = found;
+    if (found == 0) {
+        QApplication::beep();
+        const QString text = TLanguage::Text(194).isEmpty() ? QStringLiteral("Search string \"%s\" not found.")
+                                                            : TLanguage::Text(194);
+        AppMessageBox(QString(text).replace("%s", shown), TMsgButtons::OK, TMsgIcon::Information);
+        const TTextSelection sel = selection();
+        const long at = static_cast<long>(backwards ? sel.Start() : sel.End());
+        Editor()->SendScintilla(Sci::SCI_SETSEL, at, at);
+    }
+    return true;
+}
+
+void TPageSource::searchScope(std::size_t& scopeStart, std::size_t& scopeEnd, std::size_t& from, bool backwards) const {
+    const TSearchOptions& o = ApplicationOptions().Search();
+    const TTextSelection sel = selection();
+    scopeStart = 0;
+    scopeEnd = static_cast<std::size_t>(Editor()->SendScintilla(Sci::SCI_GETLENGTH));
+    if (o.SelectionOnly() && !sel.Empty()) {
+        scopeStart = sel.Start();
+        scopeEnd = sel.End();
+        from = backwards ? scopeEnd : scopeStart;
+        return;
+    }
+    if (o.FromCaret()) from = backwards ? sel.Start() : sel.End();
+    else from = backwards ? scopeEnd : scopeStart;
+}
+
+void TPageSource::selectMatch(std::size_t start, std::size_t end, bool caretAtStart) {
+    QsciScintilla* ed = Editor();
+    const long a = static_cast<long>(caretAtStart ? end : start), c = static_cast<long>(caretAtStart ? start : end);
+    const long line = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+    ed->SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
+    ed->SendScintilla(Sci::SCI_SETSEL, a, c);
+    ed->SendScintilla(Sci::SCI_SCROLLCARET);
+}
+
+std::size_t TPageSource::findOnce(TTextSearcher& searcher, bool backwards) {
+    std::size_t scopeStart = 0, scopeEnd = 0, from = 0;
+    searchScope(scopeStart, scopeEnd, from, backwards);
+    const std::string_view text = textView();
+    std::optional<TMatchRange> m;
+    if (backwards) {
+        m = FindLastBefore(searcher, text, scopeStart, from);
+    } else {
+        // An empty match where the last search left the caret would be found again and again.
+        const TTextSelection sel = selection();
+        m = searcher.Find(text, from, scopeEnd, sel.Empty() && from == sel.Caret);
+    }
+    if (!m) return 0;
+    selectMatch(m->Start, m->End, backwards);
+    return 1;
+}
+
+std::size_t TPageSource::replaceRun(TTextSearcher& searcher, bool backwards, bool& replaceAll) {
+    std::size_t scopeStart = 0, scopeEnd = 0, from = 0;
+    searchScope(scopeStart, scopeEnd, from, backwards);
+    const std::string replacement = ApplicationOptions().Search().ReplaceText();
+    const std::string lb = lineBreak();
+    // Matches and replacements come from the text as the run found it, so what a replacement
+    // inserts is never searched and every offset stays meaningful.
+    const std::string text(textView());
+    QsciScintilla* ed = Editor();
+    TUndoGroup group(ed);
+    long delta = 0;  // how far the editor's text has moved against `text` before the current match
+    std::size_t count = 0;
+    std::size_t caret = from;
+    bool all = replaceAll || !ConfirmReplace;
+    auto apply = [&](std::size_t start, std::size_t end, const std::string& with) {
+        replaceRange(static_cast<long>(start) + delta, static_cast<long>(end) + delta, with);
+        delta += static_cast<long>(with.size()) - static_cast<long>(end - start);
+        caret = static_cast<std::size_t>(static_cast<long>(end) + delta);
+        edited_ = true;
+    };
+    // Shows the match and asks; Replace, Skip or Cancel (ReplaceAll turns `all` on and answers Replace).
+    auto ask = [&](const TMatchRange& m) {
+        const long start = static_cast<long>(m.Start) + delta;
+        selectMatch(static_cast<std::size_t>(start), static_cast<std::size_t>(static_cast<long>(m.End) + delta), backwards);
+        TReplaceQuestion q;
+        q.Matched = QString::fromStdString(text.substr(m.Start, m.End - m.Start));
+        QWidget* vp = ed->viewport();
+        q.View = QRect(vp->mapToGlobal(QPoint(0, 0)), vp->size());
+        const int x = static_cast<int>(ed->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, start));
+        const int y = static_cast<int>(ed->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, start));
+        q.Match = vp->mapToGlobal(QPoint(x, y));
+        q.LineHeight = static_cast<int>(ed->SendScintilla(Sci::SCI_TEXTHEIGHT, 0UL));
+        const TReplaceAction a = ConfirmReplace(q);
+        if (a == TReplaceAction::ReplaceAll) {
+            all = true;
+            replaceAll = true;
+            return TReplaceAction::Replace;
+        }
+        return a;
+    };
+    std::string piece;
+    if (!backwards) {
+        ForEachMatch(searcher, text, from, scopeEnd, [&](const TMatchRange& m) {
+            ++count;
+            piece.clear();
+            searcher.AppendReplacement(text, replacement, lb, piece);
+            if (piece == std::string_view(text).substr(m.Start, m.End - m.Start)) return true;
+            if (!all) {
+                const TReplaceAction a = ask(m);
+                if (a == TReplaceAction::Cancel) return false;
+                if (a == TReplaceAction::Skip) return true;
+            }
+            if (!all) {
+                apply(m.Start, m.End, piece);
+                return true;
+            }
+            // Everything from here on at once: one change of the editor's text.
+            const TReplaceAllResult rest = ReplaceAllIn(searcher, text, m.Start, scopeEnd, replacement, lb);
+            if (rest.Matches) {
+                count += rest.Matches - 1;
+                apply(rest.Start, rest.End, rest.Text);
+            }
+            return false;
+        });
+    } else {
+        std::vector<TMatchRange> matches;
+        ForEachMatch(searcher, text, scopeStart, from, [&](const TMatchRange& m) {
+            matches.push_back(m);
+            return true;
+        });
+        count = matches.size();
+        // From the last match back: a replacement never moves the matches still to come.
+        for (std::size_t i = matches.size(); i-- > 0;) {
+            const TMatchRange m = matches[i];
+            if (!all) {
+                searcher.Find(text, m.Start, from);  // the match's groups, for its replacement
+                piece.clear();
+                searcher.AppendReplacement(text, replacement, lb, piece);
+                if (piece == std::string_view(text).substr(m.Start, m.End - m.Start)) continue;
+                const TReplaceAction a = ask(m);
+                if (a == TReplaceAction::Cancel) break;
+                if (a == TReplaceAction::Skip) continue;
+                if (!all) {
+                    apply(m.Start, m.End, piece);
+                    caret = m.Start;
+                    continue;
+                }
+            }
+            // This match and every one before it at once.
+            const TReplaceAllResult rest = ReplaceAllIn(searcher, text, scopeStart, m.End, replacement, lb);
+            if (rest.Matches) apply(rest.Start, rest.End, rest.Text);
+            caret = rest.Start;
+            break;
+        }
+    }
+    if (count) ed->SendScintilla(Sci::SCI_SETSEL, static_cast<long>(caret), static_cast<long>(caret));
+    return count;
 }
 
 bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc,
@@ -373,7 +561,7 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
     // UTF-8 text takes as many bytes as its file; a code page's text may take more, which the first
     // block tells, and the buffer is sized once more then.
     if (fileSize > 0) ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(fileSize + 1));
-    qint64 characters = 0;
+    TTextCounts counts;
     bool sized = false;
     TTextDecoder decoder([&](std::string_view utf8) {
         if (!sized) {
@@ -385,7 +573,9 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
             }
         }
         ed->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
-        characters += countCharacters(utf8.data(), utf8.size());
+        const TTextCounts piece = CountUtf8(utf8);
+        counts.Characters += piece.Characters;
+        counts.Utf16Units += piece.Utf16Units;
         return true;
     });
     bool done = false;
@@ -405,7 +595,7 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
     ed->SendScintilla(Sci::SCI_GOTOPOS, 0);
     doc.AdoptLoadedElsewhere(decoder.Facts());
     crc = CrcText(decoder.Facts().Crc);
-    characters_ = characters;
+    counts_ = counts;
     return true;
 }
 
@@ -423,10 +613,10 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     std::string previous;
     const bool hadText = Editor()->SendScintilla(Sci::SCI_GETLENGTH) > 0;
     if (hadText) previous = EditorBytes();
-    const qint64 previousCharacters = characters_;
+    const TTextCounts previousCounts = counts_;
     auto restore = [&] {
         SetEditorBytes(previous);
-        characters_ = previousCharacters;
+        counts_ = previousCounts;
         std::string().swap(previous);
     };
     {
@@ -472,7 +662,7 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         // A file seen for the first time: DOS-encoded Cyrillic is shown as such, and the language
         // follows the extension (or the first line of a script).
         if (doc_.WantsDosCharset()) SetCharset(kCharsetDos);
-        SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), FileNameBytes(fileName)));
+        chooseHighlighterFor(FileNameBytes(fileName));
     }
     loading_ = false;
     if (ok) {
@@ -523,18 +713,27 @@ bool TPageSource::SaveToFile(const QString& fileName) {
         formatChanged_ = false;
         edited_ = false;
         markedModified_ = false;
+        // Under a new name the language follows that name, as when the file is first opened.
+        if (fileName != FileName) chooseHighlighterFor(path);
         FileName = fileName;
         RecordDiskState(WithBytes(StampBefore(path), bytes));
         StorePosition();
     } catch (const std::exception& e) {
         ok = false;
-        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(150));
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
     }
     // The editor holds what the document would write again: its copy can go.
     if (!edited_ && doc_.Text().size() == static_cast<std::size_t>(Editor()->SendScintilla(Sci::SCI_GETLENGTH)))
         releaseDocumentText();
     UpdateCaption();
     return ok;
+}
+
+void TPageSource::chooseHighlighterFor(const std::string& path) {
+    constexpr long kHeadBytes = 512;  // enough for a "#!" line or an opening tag
+    const long head = std::min<long>(kHeadBytes, Editor()->SendScintilla(Sci::SCI_GETLENGTH));
+    const int position = ChooseHighlighterPosition(TdmHighlighters::Instance().Table(), path, bytesOf(0, head));
+    if (position != HighlighterIndex) SetHighlighter(position);
 }
 
 bool TPageSource::IsModified() const { return Editor() && (markedModified_ || formatChanged_ || Editor()->isModified()); }
@@ -737,6 +936,11 @@ void TPageSource::Indent() {
     if (auto edit = EditIndent(textView(), selection(), indentStyle(), false)) applyEdit(*edit);
 }
 
+void TPageSource::ToggleLineComment() {
+    const std::string prefix = LineCommentOf(HighlighterName().toStdString());
+    if (auto edit = EditToggleLineComment(textView(), selection(), prefix)) applyEdit(*edit);
+}
+
 void TPageSource::Unindent() {
     if (auto edit = EditIndent(textView(), selection(), indentStyle(), true)) applyEdit(*edit);
 }
@@ -843,6 +1047,45 @@ QString TPageSource::DefaultExtension() const {
     std::string first = masks.substr(0, masks.find(';'));
     if (first.rfind("*.", 0) != 0) return {};
     return QString::fromStdString(first.substr(2));
+}
+
+bool TPageSource::ShowCodeCompletion(const std::string& dataFolder) {
+    completion_.LoadLanguageResources(dataFolder, HighlighterName().toStdString());
+    if (!completion_.HasCompletion()) return false;
+    QsciScintilla* ed = Editor();
+    std::string items;
+    for (const std::string& item : completion_.ItemList) {
+        if (!items.empty()) items += '\n';
+        items += item;
+    }
+    ed->SendScintilla(Sci::SCI_AUTOCSETSEPARATOR, static_cast<long>('\n'));
+    ed->SendScintilla(Sci::SCI_AUTOCSETIGNORECASE, 1L);
+    // The files list entries in any order; selecting by the typed prefix needs them sorted.
+    ed->SendScintilla(Sci::SCI_AUTOCSETORDER, static_cast<long>(Sci::SC_ORDER_PERFORMSORT));
+    ed->SendScintilla(Sci::SCI_USERLISTSHOW, static_cast<uintptr_t>(kCompletionListId), items.c_str());
+    // The entry that starts with the word typed so far is the one chosen first.
+    const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long start = ed->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1);
+    const std::string typed = bytesOf(start, pos);
+    if (!typed.empty()) ed->SendScintilla(Sci::SCI_AUTOCSELECT, static_cast<uintptr_t>(0), typed.c_str());
+    return true;
+}
+
+void TPageSource::completionChosen(int id, const QString& item) {
+    if (id != kCompletionListId) return;
+    const std::string chosen = item.toStdString();
+    for (std::size_t i = 0; i < completion_.ItemList.size(); ++i) {
+        if (completion_.ItemList[i] != chosen) continue;
+        // The entry's insert text (the shown text when the lists differ in length) takes the place
+        // of the word typed so far.
+        const std::string& insert = i < completion_.InsertList.size() ? completion_.InsertList[i] : chosen;
+        QsciScintilla* ed = Editor();
+        const long pos = ed->SendScintilla(Sci::SCI_GETCURRENTPOS);
+        const long start = ed->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1);
+        applyEdit({static_cast<std::size_t>(start), static_cast<std::size_t>(pos), insert,
+                   {start + insert.size(), start + insert.size()}});
+        return;
+    }
 }
 
 QString TPageSource::WordAtCaret() const {

@@ -4,14 +4,18 @@
 // The editor holds the text as UTF-8 bytes. The document (`TTextDocument`) knows how the file is
 // written back; it keeps no second copy of the text while the page shows it: the editor's bytes go
 // back to it only for a save or a charset change.
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "documents/ui/uPageEditor.h"
 #include "documents/uRecovery.h"
+#include "documents/uCompletionLists.h"
 #include "documents/uTextDocument.h"
 #include "editing/uExport.h"
 #include "editing/uTextEdit.h"
@@ -23,6 +27,18 @@ namespace penwick {
 
 class TFormSource;
 class TOpenProgress;
+class TTextSearcher;
+
+// How a replacement run goes on after the user saw a match.
+enum class TReplaceAction { Cancel, Skip, Replace, ReplaceAll };
+// What the confirmation is asked with: the matched text, where the view's client area and the match
+// lie on the screen, and the height of a line.
+struct TReplaceQuestion {
+    QString Matched;
+    QRect View;
+    QPoint Match;
+    int LineHeight = 0;
+};
 
 class TPageSource : public TPageEditor {
 public:
@@ -53,7 +69,13 @@ public:
     QString HighlighterName() const;
     // Reinterprets the text in another charset (0 to 10); caret and first visible line stay.
     void SetCharset(int charset);
+    // The break (0 DOS, 1 Unix, 2 Mac) that new lines get; the lines there are keep theirs.
     void SetLineBreakStyle(int style);
+    // The line-break menu: the style becomes the page's and every line break of the text is
+    // rewritten in it, as one undo step (an edit only when a break changed).
+    void ConvertLineBreaks(int style);
+    // Whether the text holds any line break.
+    bool HasLineBreak() const;
     // Applies the editor and gutter options again (after the settings dialogs).
     void ApplyOptions();
 
@@ -75,6 +97,8 @@ public:
     // One indent step more or less for every line of a selection over several lines.
     void Indent();
     void Unindent();
+    // Comments the selected lines out with the language's line comment, or back in when all are.
+    void ToggleLineComment();
     // Typing an opening bracket with automatic brackets on: the pair goes in, the caret between;
     // false when the character should be typed as usual.
     bool TypeBracket(char typed);
@@ -97,6 +121,11 @@ public:
     // The first pattern of the language's filter without "*." ("cpp"); empty when none.
     QString DefaultExtension() const;
     QString WordAtCaret() const;
+    // Opens the highlighter's own completion list (the data folder's resources/<language>/ lists)
+    // at the caret; choosing an entry replaces the word typed so far with its insert text. False
+    // when the language has no list.
+    bool ShowCodeCompletion(const std::string& dataFolder);
+    static constexpr int kCompletionListId = 7;
 
     // ---- bookmarks ---------------------------------------------------------------------------
     // Sets bookmark n (0..9) at a 1-based column and line, moving it when set elsewhere.
@@ -124,11 +153,23 @@ public:
     void SetWordWrap(bool on);
     bool ColumnMode() const;
     void SetColumnMode(bool on);
-    // Bytes the file would take: the character count, twice that for a UTF-16 page.
+    // Bytes the file would take if saved now in the page's encoding, its mark included; kept
+    // current from each edit's inserted and deleted text, never by encoding the whole text again.
     qint64 SizeInBytes() const;
     // Writes and reads the page's entry in the edit-position history.
     void StorePosition();
     bool ApplyPosition();
+
+    // ---- find and replace -------------------------------------------------------------------
+    // FindReplace works with the search options. It selects the match found; a replacement run is
+    // one undo step and asks `ConfirmReplace` for each match unless "all" was chosen (replaceAll
+    // in). A match that already reads as its replacement is skipped without a question. Nothing
+    // found: a beep, the "not found" message, and the selection collapsed in the search's
+    // direction. An unusable expression is reported with the engine's message and changes nothing.
+    // Without a confirmation handler every match is replaced.
+    static std::function<TReplaceAction(const TReplaceQuestion&)> ConfirmReplace;
+    // The matches the last FindReplace of this page handled (0 when it found nothing or failed).
+    std::size_t LastMatchCount() const { return lastMatchCount_; }
 
     // The page interface.
     void FocusView() override;
@@ -161,8 +202,7 @@ public:
     // while the editor holds it.
     const TTextDocument& Document() const { return doc_; }
 
-    // Set while the text differs from what was loaded or last saved (a save writes line breaks in
-    // the page's style only then).
+    // Set while the text differs from what was loaded or last saved.
     bool EditedSinceLoad() const { return edited_; }
     void NoteEdited() { edited_ = true; }
     // The view reports every insertion and deletion so the size stays known without a recount.
@@ -186,6 +226,8 @@ public:
     void RestoreSnapshot(const TRecoverySnapshot& snapshot);
 
 private:
+    void completionChosen(int id, const QString& item);
+    TCompletionLists completion_;
     TPageSource() = default;
     // The editor's bytes back into the document before it reads its text.
     void syncDocumentFromEditor();
@@ -204,10 +246,18 @@ private:
     void applyHighlighter();
     // Streams the file into the editor; false when cancelled. Raises on a read error.
     bool readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc, TOpenProgress& progress);
+    // The language a first open of that file would get, from its name and the text's start.
+    void chooseHighlighterFor(const std::string& path);
     void recountCharacters();
     std::string lineBreak() const;
     void htmlRewrite(bool toText);
     void noteFormatChanged();
+    std::size_t findOnce(TTextSearcher& searcher, bool backwards);
+    std::size_t replaceRun(TTextSearcher& searcher, bool backwards, bool& replaceAll);
+    void selectMatch(std::size_t start, std::size_t end, bool caretAtStart);
+    // The range searched: the selection with "selected only", else the whole text; and where a
+    // search starts in it.
+    void searchScope(std::size_t& scopeStart, std::size_t& scopeEnd, std::size_t& from, bool backwards) const;
 
     class HistoryAdapter;
     TTextDocument doc_;
@@ -219,8 +269,9 @@ private:
     // Modified although the editor's own flag says otherwise (a recovered text never saved).
     bool markedModified_ = false;
     int serial_ = 0;
+    std::size_t lastMatchCount_ = 0;
     std::uint64_t changeCount_ = 0;
-    qint64 characters_ = 0;
+    TTextCounts counts_;  // kept current from every insertion and deletion
     std::array<int, kBookmarkCount> bookmarkHandle_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int, kBookmarkCount> bookmarkColumn_{};
 };

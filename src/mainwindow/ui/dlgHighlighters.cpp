@@ -44,7 +44,7 @@ TDialogHighlighters::TDialogHighlighters(QWidget* parent) : TDialogOkCancel(pare
 void TDialogHighlighters::ApplyTexts() {
     TDialogOkCancel::ApplyTexts();
     // The window names the menu the command lives in, the header the command itself.
-    const QString menu = TLanguage::IsEmpty() ? QStringLiteral("&Color Scheme") : TLanguage::Text(109);
+    const QString menu = TLanguage::Text(TTextId::ColorScheme);
     setWindowTitle(WindowCaption(TitleFromText(menu, TTitleSource::MenuCaption)));
 }
 

@@ -1,3 +1,4 @@
+#include "mainwindow/ui/dlgHelp.h"
 #include "mainwindow/ui/dlgMain.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -5,7 +6,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -15,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -23,9 +28,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
@@ -37,6 +44,9 @@
 #include <unistd.h>
 
 #include "widgets/uAppMessageBox.h"
+#include "widgets/uClipboard.h"
+#include <QDesktopServices>
+#include <QMdiSubWindow>
 #include "widgets/uFileNames.h"
 #include "base/uFileIO.h"
 #include "base/uPaths.h"
@@ -50,7 +60,9 @@
 #include "documents/ui/dmHL.h"
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uFoldApplier.h"
+#include "mainwindow/uFileAssociation.h"
 #include "mainwindow/ui/dlgHighlighters.h"
+#include "mainwindow/ui/dlgTips.h"
 #include "base/uCodepages.h"
 #include "documents/ui/uMDI.h"
 #include "documents/ui/uPageCollector.h"
@@ -58,16 +70,11 @@
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uRecoveryKeeper.h"
 #include "mainwindow/ui/dlgRecover.h"
+#include "console/ui/uConsole.h"
 
 namespace penwick {
 
 namespace {
-
-// A language text, or the given wording while no table is loaded.
-QString tx(int n, const char* fallback) {
-    const QString t = TLanguage::Text(n);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
 
 const char* const kLineBreakNames[] = {"DOS", "Unix", "Mac"};
 
@@ -107,16 +114,6 @@ QLabel* TMainDialog::Panel(int index) const {
 }
 
 std::string TMainDialog::dataFolder() const { return ApplicationOptions().DataFolder(); }
-
-QAction* TMainDialog::makeAction(const QString& name, const QKeySequence& shortcut, std::function<void()> run) {
-    auto* a = new QAction(this);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    actions_.insert(name, a);
-    addAction(a);
-    return a;
-}
 
 // ---- creation --------------------------------------------------------------------------------
 
@@ -182,7 +179,21 @@ void TMainDialog::FormCreate() {
     options.Editor().Load();
     options.Gutter().Load();
     TdmHighlighters::Instance().StartUp(options.General().NotUsedHL());
-    buildMenus();
+    createCommands();
+    bindFileCommands();
+    bindEditCommands();
+    bindFormatCommands();
+    bindWindowCommands();
+    bindAssociation();
+    bindHelpCommands();
+    bindSearchCommands();
+    bindViewCommands();
+    bindTextPageCommands();
+    bindConsoleCommands();
+    buildMenusFromTable();
+    fillStatusMenus();
+    applyShortCutScheme();
+    UpdateTrayIcon();
     buildStatusBar();
     mru_.LoadFromRegistry();
     rebuildReopenMenu();
@@ -200,14 +211,14 @@ void TMainDialog::FormCreate() {
     connect(&TLanguage::Instance(), &TLanguage::languageChanged, this, &TMainDialog::ApplyTexts);
     ApplyTexts();
     UpdateActions();
+    // The page-switching keys are taken before any child sees them: the editor would insert a tab
+    // or move by page, and the area would run its own Ctrl+Tab walk with its highlight frame.
+    qApp->installEventFilter(this);
 }
 
-void TMainDialog::buildMenus() {
+void TMainDialog::bindFileCommands() {
     auto& c = TPageCollector::Instance();
-    QStyle* st = style();
-
-    // File
-    makeAction("actFileNew", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+    bind("actFileNew", [this] {
         if (!general().OnlyOne()) {
             // Every copy runs on its own: New starts another one.
             QProcess::startDetached(QApplication::applicationFilePath(), {});
@@ -217,22 +228,37 @@ void TMainDialog::buildMenus() {
         TPageSource* page = TPageCollector::Instance().NewTextPage();
         if (page) page->SetLineBreakStyle(0);
         if (auto* dos = lineBreakGroup_->actions().value(0)) dos->setChecked(true);
-    })->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-    makeAction("actFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
-        QStringList files = AskOpenFileNames ? AskOpenFileNames()
-                                             : QFileDialog::getOpenFileNames(this, QString(), QDir::currentPath());
-        for (const QString& f : files) OpenFileCommand(f);
-    })->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    makeAction("actUpdReopen", {}, [this] {
-        if (!mru_.Empty()) OpenFileCommand(FileNameFromBytes(mru_.Items().front()));
     });
-    makeAction("actFileSave", QKeySequence(Qt::CTRL | Qt::Key_S), [&c, this] {
+    bind("actFileOpen", [this] {
+        QStringList files;
+        bool readOnly = false;
+        if (AskOpenFileNames) {
+            files = AskOpenFileNames();
+        } else {
+            // Our own dialog (not the desktop's) so it can carry the read-only box.
+            QFileDialog dialog(this, QString(), CurrentDirectory(),
+                               QtFileDialogFilter(TdmHighlighters::Instance().Table().OpenDialogFilter()));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+            auto* box = new QCheckBox("Open as &read-only", &dialog);
+            box->setObjectName("chkReadOnly");
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(box, grid->rowCount(), 0, 1, -1);
+            if (dialog.exec() == QDialog::Accepted) files = dialog.selectedFiles();
+            readOnly = box->isChecked();
+        }
+        for (const QString& f : files)
+            if (TPageEditor* page = OpenFileCommand(f); page && readOnly) page->SetReadOnly(true);
+    });
+    bind("actUpdReopen", [this] {
+        if (!mru_.Empty()) OpenFileCommand(FileNameFromBytes(mru_.Items().front()));
+    }, [this] { return !mru_.Empty(); });
+    bind("actFileSave", [&c, this] {
         if (TPageEditor* p = c.ActiveEditorPage()) SavePage(p);
-    })->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    makeAction("actFileSaveAs", {}, [&c, this] {
+    });
+    bind("actFileSaveAs", [&c, this] {
         if (TPageEditor* p = c.ActiveEditorPage()) SavePageAs(p);
     });
-    makeAction("actFileSaveAll", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), [&c, this] {
+    bind("actFileSaveAll", [&c, this] {
         QList<TPageEditor*> modified;
         for (int i = c.PageCount() - 1; i >= 0; --i)
             if (TPageEditor* p = c.EditorPageAt(i); p && p->IsModified()) modified << p;
@@ -245,78 +271,104 @@ void TMainDialog::buildMenus() {
                 SavePage(p);
             }
         }
+    }, [&c] {
+        for (int i = 0; i < c.PageCount(); ++i)
+            if (TPageEditor* p = c.EditorPageAt(i); p && p->IsModified()) return true;
+        return false;
     });
-    makeAction("actFileClose", {}, [&c] {
+    bind("actFileClose", [&c] {
         if (TFormCustom* v = c.ActiveView()) v->close();
     });
-    makeAction("actFileCloseAll", {}, [this] { closeViews(false); });
-    makeAction("actFileCloseAllButThis", {}, [this] { closeViews(true); });
-    makeAction("actFileExit", QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
+    bind("actFileCloseAll", [this] { closeViews(false); });
+    bind("actFileCloseAllButThis", [this] { closeViews(true); });
+    bind("actFileExit", [this] { close(); });
+    bind("actCopyFullPath", [&c] {
+        if (TPageEditor* p = c.ActiveEditorPage()) SetClipboardUnicode(p->FileName);
+    });
+    bind("actOpenContainFolder", [&c] {
+        TPageEditor* p = c.ActiveEditorPage();
+        if (!p || p->IsUntitled()) return;
+        const QString folder = QFileInfo(p->FileName).absolutePath();
+        // Only a folder that exists is handed to the desktop.
+        if (QFileInfo(folder).isDir()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
+}
 
-    // Edit
+QString QtFileDialogFilter(const std::string& filter) {
+    // "Description (masks)|*.a;*.b|..." pairs to Qt's "Description (*.a *.b);;..."
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const int paren = description.lastIndexOf('(');
+        if (paren > 0) description = description.left(paren).trimmed();
+        QStringList masks = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& m : masks) m = m.trimmed();
+        if (masks.isEmpty() || description.isEmpty()) continue;
+        out << description + " (" + masks.join(' ') + ")";
+    }
+    return out.join(";;");
+}
+
+void TMainDialog::bindEditCommands() {
+    auto& c = TPageCollector::Instance();
     auto onPage = [&c](auto f) {
         return [&c, f] {
             if (TPageEditor* p = c.ActiveEditorPage()) f(p);
         };
     };
-    makeAction("actEditUndo", QKeySequence(Qt::CTRL | Qt::Key_Z), onPage([](TPageEditor* p) { p->Undo(); }));
-    makeAction("actEditRedo", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), onPage([](TPageEditor* p) { p->Redo(); }));
-    makeAction("actEditCut", QKeySequence(Qt::CTRL | Qt::Key_X), onPage([](TPageEditor* p) { p->CutToClipboard(); }));
-    makeAction("actEditCopy", QKeySequence(Qt::CTRL | Qt::Key_C), onPage([](TPageEditor* p) { p->CopyToClipboard(); }));
-    makeAction("actEditPaste", QKeySequence(Qt::CTRL | Qt::Key_V), onPage([](TPageEditor* p) {
-                   QApplication::setOverrideCursor(Qt::WaitCursor);
-                   p->PasteFromClipboard();
-                   QApplication::restoreOverrideCursor();
-               }));
-    makeAction("actEditDelete", QKeySequence(Qt::Key_Delete), onPage([](TPageEditor* p) { p->DeleteSelection(); }));
-    makeAction("actEditSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A), onPage([](TPageEditor* p) { p->SelectAll(); }));
-    makeAction("actViewAsHexText", {}, [this] { switchTextHex(); });
+    auto pageIs = [&c](auto f) {
+        return [&c, f] {
+            TPageEditor* p = c.ActiveEditorPage();
+            return p && f(p);
+        };
+    };
+    bind("actEditUndo", onPage([](TPageEditor* p) { p->Undo(); }), pageIs([](TPageEditor* p) { return p->CanUndo(); }));
+    bind("actEditRedo", onPage([](TPageEditor* p) { p->Redo(); }), pageIs([](TPageEditor* p) { return p->CanRedo(); }));
+    bind("actEditCut", onPage([](TPageEditor* p) { p->CutToClipboard(); }), pageIs([](TPageEditor* p) { return p->CanCut(); }));
+    bind("actEditCopy", onPage([](TPageEditor* p) { p->CopyToClipboard(); }),
+         pageIs([](TPageEditor* p) { return p->HasSelection(); }));
+    bind("actEditPaste", [this, &c] {
+        TPageEditor* p = c.ActiveEditorPage();
+        if (!p) return;
+        // Shift held with a text page: the file chosen is inserted instead.
+        if ((QApplication::keyboardModifiers() & Qt::ShiftModifier) && c.ActiveTextPage()) {
+            actions_["actEditInsertFile"]->trigger();
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        p->PasteFromClipboard();
+        QApplication::restoreOverrideCursor();
+    }, [&c] {
+        TPageEditor* p = c.ActiveEditorPage();
+        return p && (p->CanPaste() || ((QApplication::keyboardModifiers() & Qt::ShiftModifier) && c.ActiveTextPage()));
+    });
+    bind("actEditDelete", onPage([](TPageEditor* p) {
+             // The enabled state trails the selection by up to one idle tick: a Del that arrives
+             // once the selection is gone still deletes the character after the caret.
+             if (auto* text = dynamic_cast<TPageSource*>(p); text && !p->HasSelection())
+                 text->Editor()->SendScintilla(QsciScintillaBase::SCI_CLEAR);
+             else
+                 p->DeleteSelection();
+         }),
+         pageIs([](TPageEditor* p) { return !p->IsReadOnly() && p->HasSelection(); }));
+    bind("actEditSelectAll", onPage([](TPageEditor* p) { p->SelectAll(); }));
+    bind("actEsc", [this, &c] {
+        TPageSource* text = c.ActiveTextPage();
+        if (text && text->Editor()->isListActive()) {
+            text->Editor()->cancelList();
+            return;
+        }
+        if (!general().ESC()) return;
+        if (c.PageCount() > 1) {
+            if (TFormCustom* v = c.ActiveView()) v->close();
+        } else {
+            close();
+        }
+    });
+}
 
-    actions_["actEditUndo"]->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
-    actions_["actEditRedo"]->setIcon(st->standardIcon(QStyle::SP_ArrowForward));
-
-    captionOf_ = {{"actFileNew", 7},       {"actFileOpen", 10},        {"actUpdReopen", 9},
-                  {"actFileSave", 12},     {"actFileSaveAs", 14},      {"actFileSaveAll", 363},
-                  {"actFileClose", 220},   {"actFileCloseAll", 362},   {"actFileCloseAllButThis", 399},
-                  {"actFileExit", 29},     {"actEditUndo", 30},        {"actEditRedo", 32},
-                  {"actEditCut", 34},      {"actEditCopy", 36},        {"actEditPaste", 38},
-                  {"actEditDelete", 40},   {"actEditSelectAll", 42},   {"actFormatHL", 112}};
-
-    QMenuBar* bar = menuBar();
-    bar->setObjectName("TBMenu");
-    fileMenu_ = bar->addMenu(QString());
-    fileMenu_->setObjectName("mnuFile");
-    fileMenu_->addAction(actions_["actFileNew"]);
-    fileMenu_->addAction(actions_["actFileOpen"]);
-    reopenMenu_ = fileMenu_->addMenu(QString());
-    reopenMenu_->setObjectName("mnuReopen");
-    fileMenu_->addAction(actions_["actFileSave"]);
-    fileMenu_->addAction(actions_["actFileSaveAs"]);
-    fileMenu_->addAction(actions_["actFileSaveAll"]);
-    fileMenu_->addSeparator();
-    fileMenu_->addAction(actions_["actFileClose"]);
-    fileMenu_->addAction(actions_["actFileCloseAll"]);
-    fileMenu_->addAction(actions_["actFileCloseAllButThis"]);
-    fileMenu_->addSeparator();
-    fileMenu_->addAction(actions_["actFileExit"]);
-
-    editMenu_ = bar->addMenu(QString());
-    editMenu_->setObjectName("mnuEdit");
-    for (const char* n : {"actEditUndo", "actEditRedo"}) editMenu_->addAction(actions_[n]);
-    editMenu_->addSeparator();
-    for (const char* n : {"actEditCut", "actEditCopy", "actEditPaste", "actEditDelete"}) editMenu_->addAction(actions_[n]);
-    editMenu_->addSeparator();
-    editMenu_->addAction(actions_["actEditSelectAll"]);
-
-    searchMenu_ = bar->addMenu(QString());
-    searchMenu_->setObjectName("mnuSearch");
-    viewMenu_ = bar->addMenu(QString());
-    viewMenu_->setObjectName("mnuView");
-
-    formatMenu_ = bar->addMenu(QString());
-    formatMenu_->setObjectName("mnuFormat");
-    charsetMenu_ = formatMenu_->addMenu(QString());
-    charsetMenu_->setObjectName("mnuCharset");
+void TMainDialog::fillStatusMenus() {
     charsetGroup_ = new QActionGroup(this);
     for (int i = 0; i <= 10; ++i) {
         QAction* a = charsetMenu_->addAction(QString::fromStdString(CharsetCaption(i)));
@@ -328,16 +380,10 @@ void TMainDialog::buildMenus() {
             updateStatus();
         });
     }
-    schemeMenu_ = formatMenu_->addMenu(QString());
-    schemeMenu_->setObjectName("mnuColorScheme");
     TdmHighlighters::Instance().BuildSchemeMenu(schemeMenu_, this, [this](int position) {
         if (TPageSource* p = TPageCollector::Instance().ActiveTextPage()) p->SetHighlighter(position);
         updateStatus();
     });
-    formatMenu_->addAction(makeAction("actFormatHL", {}, [this] {
-        TDialogHighlighters dialog(this);
-        dialog.exec();
-    }));
     // F8 in the editor: the same entries at the caret.
     auto* schemePopup = new QShortcut(QKeySequence(Qt::Key_F8), this);
     schemePopup->setObjectName("scSchemePopup");
@@ -351,8 +397,6 @@ void TMainDialog::buildMenus() {
                             static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL)));
         schemeMenu_->popup(ed->viewport()->mapToGlobal(at));
     });
-    lineBreakMenu_ = formatMenu_->addMenu(QString());
-    lineBreakMenu_->setObjectName("mnuLineBreak");
     lineBreakGroup_ = new QActionGroup(this);
     for (int i = 0; i < 3; ++i) {
         QAction* a = lineBreakMenu_->addAction(kLineBreakNames[i]);
@@ -360,25 +404,82 @@ void TMainDialog::buildMenus() {
         a->setData(i);
         lineBreakGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] {
-            if (TPageSource* p = TPageCollector::Instance().ActiveTextPage()) p->SetLineBreakStyle(i);
+            if (TPageSource* p = TPageCollector::Instance().ActiveTextPage()) p->ConvertLineBreaks(i);
             updateStatus();
         });
     }
     lineBreakGroup_->actions()[0]->setChecked(true);
+    fillBookmarkMenus();
+}
 
-    windowMenu_ = bar->addMenu(QString());
-    windowMenu_->setObjectName("mnuWindow");
-    windowMenu_->addAction(actions_["actViewAsHexText"]);
-    helpMenu_ = bar->addMenu(QString());
-    helpMenu_->setObjectName("mnuHelp");
+void TMainDialog::bindFormatCommands() {
+    bind("actFormatHL", [this] {
+        TDialogHighlighters dialog(this);
+        dialog.exec();
+    });
+}
 
-    auto* toolbar = addToolBar(QString());
-    toolbar->setObjectName("Toolbar");
-    toolbar->setIconSize(QSize(20, 20));
-    for (const char* n : {"actFileNew", "actFileOpen", "actFileSave"}) toolbar->addAction(actions_[n]);
-    toolbar->addSeparator();
-    for (const char* n : {"actEditUndo", "actEditRedo"}) toolbar->addAction(actions_[n]);
-    buildTextPageCommands();
+void TMainDialog::bindAssociation() {
+    // The update handler also names the extension in the caption.
+    bind("actFileExtAssoc", [this] {
+        TPageSource* p = TPageCollector::Instance().ActiveTextPage();
+        if (!p) return;
+        const QString ext = QFileInfo(p->FileName).suffix();
+        if (!CanAssociateExtension(ext.toStdString())) return;  // programs and installers are never taken over
+        try {
+            const TAssociation a = AssociateExtension(ext.toStdString(), FileNameBytes(QApplication::applicationFilePath()),
+                                                      p->HighlighterName().toStdString());
+            // A new type is known to the desktop only once its database is rebuilt.
+            const QString tool = QStandardPaths::findExecutable("update-mime-database");
+            if (a.NewMimeType && !tool.isEmpty()) QProcess::execute(tool, {QString::fromStdString(a.MimeFolder)});
+        } catch (const std::exception& e) {
+            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
+        }
+    }, [this] {
+        QAction* a = actions_["actFileExtAssoc"];
+        TPageEditor* p = TPageCollector::Instance().ActiveEditorPage();
+        const QString ext = p && !p->IsUntitled() ? QFileInfo(p->FileName).suffix() : QString();
+        if (ext.isEmpty()) {
+            a->setText(TLanguage::Text(TTextId::Associate));
+            return false;
+        }
+        a->setText(TLanguage::Text(TTextId::AssociateWith).replace("%s", "." + ext.toUpper()));
+        return TPageCollector::Instance().ActiveTextPage() != nullptr;
+    });
+}
+
+void TMainDialog::bindWindowCommands() {
+    bind("actViewAsHexText", [this] { switchTextHex(); }, [] {
+        TPageEditor* page = TPageCollector::Instance().ActiveEditorPage();
+        return page && !page->IsUntitled() && FileExists(page->FileName);
+    });
+    // Horizontal: the views one above another, each as wide as the area; vertical: side by side.
+    auto tile = [this](bool horizontal) {
+        QList<QMdiSubWindow*> views;
+        for (QMdiSubWindow* w : area_->subWindowList()) if (!w->isMinimized()) views << w;
+        if (views.isEmpty()) return;
+        const QRect r = area_->viewport()->rect();
+        const int n = views.size();
+        for (int i = 0; i < n; ++i) {
+            QMdiSubWindow* w = views[i];
+            if (w->isMaximized()) w->showNormal();
+            if (horizontal) w->setGeometry(0, r.height() * i / n, r.width(), r.height() * (i + 1) / n - r.height() * i / n);
+            else w->setGeometry(r.width() * i / n, 0, r.width() * (i + 1) / n - r.width() * i / n, r.height());
+        }
+    };
+    bind("actWindowTileHor", [tile] { tile(true); });
+    bind("actWindowTileVert", [tile] { tile(false); });
+    bind("actWindowCascade", [this] { area_->cascadeSubWindows(); });
+    bind("actWindowArrange", [this] {
+        // Minimised views line up along the bottom of the area, left to right.
+        int x = 0;
+        const int bottom = area_->viewport()->height();
+        for (QMdiSubWindow* w : area_->subWindowList()) {
+            if (!w->isMinimized()) continue;
+            w->move(x, bottom - w->height());
+            x += w->width();
+        }
+    });
 }
 
 void TMainDialog::buildStatusBar() {
@@ -412,39 +513,6 @@ void TMainDialog::buildStatusBar() {
     panels_[2]->setText("CAPS");
 }
 
-void TMainDialog::ApplyTexts() {
-    for (auto it = captionOf_.cbegin(); it != captionOf_.cend(); ++it) {
-        QAction* a = actions_.value(it.key());
-        const QString t = TLanguage::Text(it.value());
-        if (a && !t.isEmpty()) a->setText(t);
-    }
-    struct Fallback { const char* name; const char* text; };
-    static const Fallback fallbacks[] = {
-        {"actFileNew", "&New"}, {"actFileOpen", "&Open..."}, {"actUpdReopen", "Reopen"},
-        {"actFileSave", "&Save"}, {"actFileSaveAs", "S&ave As..."}, {"actFileSaveAll", "Save A&ll"},
-        {"actFileClose", "Close"}, {"actFileCloseAll", "Close All"}, {"actFileCloseAllButThis", "Close All But This"},
-        {"actFileExit", "E&xit"}, {"actEditUndo", "&Undo"}, {"actEditRedo", "&Redo"}, {"actEditCut", "Cu&t"},
-        {"actEditCopy", "&Copy"}, {"actEditPaste", "&Paste"}, {"actEditDelete", "&Delete"},
-        {"actEditSelectAll", "Select &All"}, {"actViewAsHexText", "Text <-> Hex"}, {"actFormatHL", "Used Color Schemes..."}};
-    for (const auto& f : fallbacks)
-        if (QAction* a = actions_.value(f.name); a && a->text().isEmpty()) a->setText(f.text);
-    fileMenu_->setTitle(tx(1, "&File"));
-    editMenu_->setTitle(tx(2, "&Edit"));
-    searchMenu_->setTitle(tx(3, "&Search"));
-    viewMenu_->setTitle(tx(4, "&View"));
-    formatMenu_->setTitle(tx(5, "F&ormat"));
-    windowMenu_->setTitle(tx(355, "&Window"));
-    helpMenu_->setTitle(tx(6, "&Help"));
-    reopenMenu_->setTitle(tx(9, "Reopen"));
-    charsetMenu_->setTitle(tx(110, "Charset"));
-    schemeMenu_->setTitle(tx(109, "Color Scheme"));
-    lineBreakMenu_->setTitle(tx(111, "Line Break"));
-    applyTextPageTexts();
-    for (int i = 0; i < tabs_->count(); ++i)
-        if (auto* v = reinterpret_cast<TFormCustom*>(tabs_->tabData(i).value<quintptr>()))
-            if (TPageEditor* p = v->EditorPage()) p->UpdateCaption();
-}
-
 void TMainDialog::rebuildReopenMenu() {
     reopenMenu_->clear();
     reopenMenu_->addAction(actions_["actUpdReopen"]);
@@ -455,7 +523,7 @@ void TMainDialog::rebuildReopenMenu() {
         connect(a, &QAction::triggered, this, [this, name, item] {
             if (!FileExists(name)) {
                 AppMessageBox("The file \"" + DisplayFileName(QFileInfo(name).fileName()) + "\" not found.", TMsgButtons::OK,
-                              TMsgIcon::Error, tx(150, "Error"));
+                              TMsgIcon::Error, TLanguage::Text(TTextId::Error));
                 mru_.Remove(item);
                 rebuildReopenMenu();
                 return;
@@ -536,6 +604,7 @@ void TMainDialog::FormShow() {
     recovery_->Start();
     offerRecovery();
     UpdateActions();
+    if (TTipOfDay::ShowOnStartup()) actions_["actHelpTips"]->trigger();
 }
 
 void TMainDialog::offerRecovery() {
@@ -605,6 +674,7 @@ TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
     TFoldApplier::Instance().Resume();
     PendingCaretPosition().Clear();
     if (TPageCustom* active = TPageCollector::Instance().ActivePage()) TPageCollector::Instance().RefreshTab(active);
+    if (page) followPageInConsole(page);
     UpdateActions();
     return page;
 }
@@ -627,7 +697,7 @@ void TMainDialog::offerCopyAside(const QString& fileName) {
             default: break;
         }
     } catch (const std::exception& e) {
-        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, tx(150, "Error"));
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
     }
 }
 
@@ -656,12 +726,12 @@ bool TMainDialog::SavePageAs(TPageEditor* page) {
     if (!page) return false;
     QString suggested = page->FileName;
     if (page->IsUntitled()) {
-        suggested = tx(192, "Untitled");
+        suggested = TLanguage::Text(TTextId::Untitled);
         if (general().UseDefaultFolder() && !general().DefaultFolder().empty())
             suggested = QDir(QString::fromStdString(general().DefaultFolder())).filePath(suggested);
     }
     const QString name = AskSaveFileName ? AskSaveFileName(suggested)
-                                         : QFileDialog::getSaveFileName(this, tx(14, "Save As").remove('&'), suggested);
+                                         : QFileDialog::getSaveFileName(this, TLanguage::Text(TTextId::SaveAs).remove('&'), suggested);
     if (name.isEmpty()) return false;
     const bool ok = page->SaveToFile(name);
     TPageCollector::Instance().RefreshTab(page);
@@ -674,8 +744,8 @@ bool TMainDialog::SavePageAs(TPageEditor* page) {
 bool TMainDialog::queryClose(TFormCustom* view) {
     TPageEditor* page = view ? view->EditorPage() : nullptr;
     if (!page || !page->IsModified()) return true;
-    const QString name = page->IsUntitled() ? tx(192, "Untitled") : DisplayFileName(QFileInfo(page->FileName).fileName());
-    QString question = tx(193, "Do you wish save changes in file %s ?");
+    const QString name = page->IsUntitled() ? TLanguage::Text(TTextId::Untitled) : DisplayFileName(QFileInfo(page->FileName).fileName());
+    QString question = TLanguage::Text(TTextId::SaveChangesQuestion);
     question.replace("%s", name);
     switch (AppMessageBox(question, TMsgButtons::YesNoCancel, TMsgIcon::Question)) {
         case mrYes:
@@ -753,12 +823,14 @@ void TMainDialog::FormClose() {
              &options.General(), &options.Search(), &options.Templates(), &options.Scripts(), &options.Print(),
              &options.Console(), &options.Spell(), &options.AutoCorrect()})
         group->Save();
+    console_->History().SaveToRegistry();
     for (int i = c.PageCount() - 1; i >= 0; --i)
         if (TPageCustom* p = c.PageAt(i)) p->View()->StoreState();
     mru_.SaveToRegistry();
 }
 
 void TMainDialog::FormDestroy() {
+    qApp->removeEventFilter(this);
     if (idle_) idle_->stop();
     closingDown_ = true;
     // Children outlive this object's members while QWidget tears them down (hiding them on the
@@ -846,40 +918,6 @@ void TMainDialog::updateStatus() {
     }
 }
 
-void TMainDialog::UpdateActions() {
-    auto& c = TPageCollector::Instance();
-    TPageEditor* page = c.ActiveEditorPage();
-    TPageSource* text = c.ActiveTextPage();
-    bool anyModified = false;
-    for (int i = 0; i < c.PageCount(); ++i)
-        if (TPageEditor* p = c.EditorPageAt(i); p && p->IsModified()) anyModified = true;
-    auto enable = [this](const char* name, bool on) {
-        if (QAction* a = actions_.value(name)) a->setEnabled(on);
-    };
-    enable("actUpdReopen", !mru_.Empty());
-    enable("actFileSave", page);
-    enable("actFileSaveAs", page);
-    enable("actFileSaveAll", anyModified);
-    enable("actFileClose", c.ActiveView());
-    enable("actFileCloseAll", c.ActiveView());
-    enable("actFileCloseAllButThis", c.ActiveView());
-    enable("actEditUndo", page && page->CanUndo());
-    enable("actEditRedo", page && page->CanRedo());
-    enable("actEditCut", page && page->CanCut());
-    enable("actEditCopy", page && page->HasSelection());
-    enable("actEditPaste", page && page->CanPaste());
-    enable("actEditDelete", page && page->IsReadOnly());
-    enable("actEditSelectAll", text);
-    enable("actViewAsHexText", page && !page->IsUntitled() && FileExists(page->FileName));
-    updateTextPageActions(text);
-    charsetMenu_->setEnabled(text);
-    schemeMenu_->setEnabled(text);
-    // The tab bar shows while no view is active or the active one is maximised; tiled views carry
-    // their own title bars.
-    tabs_->setVisible(!c.ActiveView() || c.ActiveView()->isMaximized());
-    updateStatus();
-}
-
 void TMainDialog::switchTextHex() {
     auto& c = TPageCollector::Instance();
     TPageEditor* page = c.ActiveEditorPage();
@@ -963,15 +1001,118 @@ void TMainDialog::changeEvent(QEvent* event) {
     // Coming back to the window puts the keyboard in the active page.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         if (QWidget* control = TMDI::Instance().ActiveControl()) control->setFocus();
+    // Minimised to the notification area only where the desktop really has one: without it the
+    // window would be unreachable.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && trayIcon_ && QSystemTrayIcon::isSystemTrayAvailable()) {
+        trayIcon_->show();
+        QTimer::singleShot(0, this, [this] { hide(); });
+    }
+}
+
+void TMainDialog::UpdateTrayIcon() {
+    const bool wanted = general().ToTray();
+    if (!wanted) {
+        delete trayIcon_;
+        trayIcon_ = nullptr;
+        return;
+    }
+    if (trayIcon_) return;
+    trayIcon_ = new QSystemTrayIcon(windowIcon().isNull() ? QApplication::windowIcon() : windowIcon(), this);
+    trayIcon_->setObjectName("TrayIcon");
+    trayIcon_->setToolTip(QString::fromStdString(Version().ProductTitle));
+    trayIcon_->setContextMenu(menus_["popTray"]);
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
+        showNormal();
+        raise();
+        activateWindow();
+        trayIcon_->hide();  // shown only while the window is hidden
+    });
 }
 
 // ---- mouse on the tab bar, the background and the status panels -------------------------------
 
+bool TMainDialog::switchPageByKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods == Qt::ControlModifier, ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    switch (key.key()) {
+    case Qt::Key_Tab:
+        if (!ctrl) return false;
+        stepByUse(1);
+        return true;
+    case Qt::Key_Backtab:
+        if (!ctrlShift) return false;
+        stepByUse(-1);
+        return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        if (!ctrl) return false;
+        stepByTab(key.key() == Qt::Key_PageDown ? 1 : -1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainDialog::stepByUse(int direction) {
+    auto& c = TPageCollector::Instance();
+    if (useWalk_.isEmpty()) {
+        for (int i = 0; i < c.PageCount(); ++i)
+            if (TPageCustom* p = c.PageAt(i)) useWalk_ << p->View();
+        useStep_ = 0;
+    }
+    const int n = static_cast<int>(useWalk_.size());
+    if (n < 2) return;
+    useStep_ = ((useStep_ + direction) % n + n) % n;
+    if (TFormCustom* view = useWalk_.value(useStep_)) {
+        area_->setActiveSubWindow(view);
+        if (view->Page()) view->Page()->FocusView();
+    }
+}
+
+void TMainDialog::stepByTab(int direction) {
+    const int n = tabs_->count();
+    if (n < 2) return;
+    const int from = std::max(0, tabs_->currentIndex());
+    tabs_->setCurrentIndex(((from + direction) % n + n) % n);
+    if (TPageCustom* p = TPageCollector::Instance().ActivePage()) p->FocusView();
+}
+
 bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Keys for this window only, whichever of its widgets has the focus.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride ||
+        event->type() == QEvent::KeyRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this) return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // In the console panel Ctrl+Tab means "back to the page"; the panel handles it itself.
+        if (console_ && console_->isAncestorOf(widget) && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab))
+            return false;
+        if (event->type() == QEvent::KeyRelease) {
+            if (key.key() == Qt::Key_Control) useWalk_.clear();  // the walk ends with Ctrl
+            return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Claimed here so that no shortcut of a child takes these keys first.
+            const bool ours = (key.modifiers() & Qt::ControlModifier) &&
+                              (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
+                               key.key() == Qt::Key_PageDown || key.key() == Qt::Key_PageUp);
+            if (!ours) return false;
+            event->accept();
+            return true;
+        }
+        if (switchPageByKey(key)) return true;
+        if (watched != tabs_) return false;
+    }
     if (watched == tabs_) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(event);
             const int i = tabs_->tabAt(me->position().toPoint());
+            if (me->button() == Qt::RightButton && i >= 0) {
+                tabs_->setCurrentIndex(i);
+                menus_["popTabs"]->popup(me->globalPosition().toPoint());
+                return true;
+            }
             if (me->button() == Qt::MiddleButton && i >= 0) {
                 if (auto* v = reinterpret_cast<TFormCustom*>(tabs_->tabData(i).value<quintptr>())) {
                     tabs_->setCurrentIndex(i);
@@ -986,6 +1127,9 @@ bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+    } else if (watched == area_->viewport() && event->type() == QEvent::ContextMenu) {
+        menus_["popMainDialog"]->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
     } else if (watched == area_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         actions_["actFileOpen"]->trigger();
         return true;

@@ -2,21 +2,30 @@
 // The main window: the frame that holds the pages (child views behind a tab bar), the menus and
 // commands, the status bar, and the start-up and shutdown of the editor's session.
 #include <QMainWindow>
+#include <QColor>
 #include <QMap>
+#include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <functional>
 
 #include "mainwindow/uMRUList.h"
+#include "mainwindow/ui/dlgHelp.h"
 
 class QAction;
+class QDialog;
+class QDateTime;
 class QActionGroup;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTabBar;
+class QSystemTrayIcon;
 class QTimer;
 class QTreeWidget;
+
+class QKeyEvent;
 
 namespace penwick {
 
@@ -24,6 +33,15 @@ class TFormCustom;
 class TPageEditor;
 class TPageSource;
 class TRecoveryKeeper;
+class TConsolePanel;
+
+
+// The date and time Insert writes: the locale's short date, then its long time without the time
+// zone; no time at midnight exactly.
+QString InsertDateTimeText(const QDateTime& when);
+// The highlighter list's open filter ("Description (masks)|*.a;*.b|...") in Qt's form
+// ("Description (*.a *.b);;...").
+QString QtFileDialogFilter(const std::string& filter);
 
 class TMainDialog : public QMainWindow {
     Q_OBJECT
@@ -41,6 +59,20 @@ public:
     QMenu* CharsetMenu() const { return charsetMenu_; }
     QMenu* LineBreakMenu() const { return lineBreakMenu_; }
     QMenu* SchemeMenu() const { return schemeMenu_; }
+    // A menu or popup of the menu table by name ("mnuFile", "popTabs", "PopupMenu", ...).
+    QMenu* Menu(const QString& name) const { return menus_.value(name, nullptr); }
+    // Asks for a colour, a file to insert; tests replace the questions. Invalid/empty = cancelled.
+    std::function<QColor()> AskColor;
+    std::function<QString()> AskInsertFileName;
+    std::function<QString()> AskRtfFileName;
+    // The help viewer, created on first use; `keyword` names a topic, empty for the contents.
+    // False (after "Help not found!") when the topic does not exist.
+    bool ShowHelp(const QString& keyword);
+    THelpViewer* HelpViewer() const { return helpViewer_; }
+    // The notification-area icon follows the `ToTray` setting (called at creation and after the
+    // settings change); null while it is off.
+    void UpdateTrayIcon();
+    QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
 
     // The open operation of every path into the editor: opens the file with the pending caret
     // position, then clears that position and refreshes the tab.
@@ -64,6 +96,17 @@ public:
     // The status bar's note that crash snapshots fail; hidden while they work.
     QLabel* RecoveryNote() const { return recoveryNote_; }
 
+    // The console panel (a bottom dock panel, hidden at first).
+    TConsolePanel* Console() const { return console_; }
+
+    // The Find (or Replace) dialog on the active text page, then the search it asks for.
+    void RunSearchDialog(bool replace);
+    // Called with the Find or Replace dialog just before it is shown; tests drive it from here.
+    std::function<void(QDialog*)> SearchDialogShown;
+    // Whether the Find dialog may still propose the clipboard's text (until a key is typed into an
+    // editor or a search dialog is confirmed).
+    bool ClipboardPrefill() const { return clipboardPrefill_; }
+
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
     // Re-reads every caption from the language table.
@@ -85,15 +128,44 @@ private:
     void FormClose();
     void FormDestroy();
 
-    QAction* makeAction(const QString& name, const QKeySequence& shortcut, std::function<void()> run);
-    void buildMenus();
+    // What the window adds to a row of the command table: the handler, and for `Custom` rules the
+    // enabling; `Checked` for commands that show a check mark.
+    struct TCommandBinding {
+        std::function<void()> Execute;
+        std::function<bool()> Enabled;
+        std::function<bool()> Checked;
+    };
+    // One action per row of the command table, hidden and disabled until bound.
+    void createCommands();
+    void bind(const char* name, std::function<void()> run, std::function<bool()> enabled = {},
+              std::function<bool()> checked = {});
+    // The menus and popups of the menu table, linking the actions.
+    void buildMenusFromTable();
+    // The shortcut scheme chosen in the settings, applied over the table's keys.
+    void applyShortCutScheme();
+    void bindFileCommands();
+    void bindEditCommands();
+    void bindViewCommands();
+    void bindFormatCommands();
+    void bindWindowCommands();
+    void bindHelpCommands();
+    void bindSearchCommands();
+    void bindAssociation();
+    void bindConsoleCommands();
+    // The console, when shown and idle, moves to the page's folder (shows where a page would be).
+    void followPageInConsole(TPageEditor* page);
+    void fillStatusMenus();
     void buildStatusBar();
     // The commands that act on the text page's own operations (convert, export, view, bookmarks,
-    // HTML snippets), their enabling and their captions.
-    void buildTextPageCommands();
-    void updateTextPageActions(TPageSource* text);
+    // HTML snippets, insert).
+    void bindTextPageCommands();
     void applyTextPageTexts();
     void updateBookmarkMenu();
+    void fillBookmarkMenus();
+    void fillRelatedMenu();
+    void fillWindowList();
+    void toggleFullScreen();
+    void changeFontSize(int step);
     void exportPage(const QString& extension);
     void rebuildReopenMenu();
     bool queryClose(TFormCustom* view);
@@ -106,43 +178,54 @@ private:
     void switchTextHex();
     void applyCaretSwitch(int kind, int value);
     std::string dataFolder() const;
+    // Ctrl+Tab / Ctrl+Shift+Tab and Ctrl+PgDn / Ctrl+PgUp, seen before any child widget: true when
+    // the key was one of them.
+    bool switchPageByKey(const QKeyEvent& key);
+    // Steps through the pages in order of use while Ctrl is held (Ctrl+Tab, Ctrl+Tab, ...).
+    void stepByUse(int direction);
+    // Next or previous tab, in the tab bar's order, wrapping at the ends.
+    void stepByTab(int direction);
     // Offers what a copy that ended without closing left behind, and restores or discards it.
     void offerRecovery();
 
     QStringList argv_;
     bool shownOnce_ = false;
     bool closingDown_ = false;
+    // The pages in order of use when Ctrl+Tab was first pressed, and how far the walk has gone;
+    // empty while Ctrl is not held.
+    QList<QPointer<TFormCustom>> useWalk_;
+    int useStep_ = 0;
     QMdiArea* area_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QTreeWidget* windowList_ = nullptr;
     QMap<QString, QAction*> actions_;
-    QMap<QString, int> captionOf_;  // action name -> language text number
+    QMap<QString, TCommandBinding> bindings_;
+    QMap<QString, QMenu*> menus_;  // by the menu table's names
     QList<QLabel*> panels_;
-    QMenu* fileMenu_ = nullptr;
-    QMenu* editMenu_ = nullptr;
-    QMenu* searchMenu_ = nullptr;
-    QMenu* viewMenu_ = nullptr;
-    QMenu* formatMenu_ = nullptr;
-    QMenu* windowMenu_ = nullptr;
-    QMenu* helpMenu_ = nullptr;
     QMenu* reopenMenu_ = nullptr;
     QMenu* charsetMenu_ = nullptr;
     QMenu* lineBreakMenu_ = nullptr;
     QActionGroup* charsetGroup_ = nullptr;
     QActionGroup* lineBreakGroup_ = nullptr;
     QMenu* schemeMenu_ = nullptr;
-    QMenu* convertMenu_ = nullptr;
-    QMenu* exportMenu_ = nullptr;
-    QMenu* editorMenu_ = nullptr;
-    QMenu* htmlMenu_ = nullptr;
     QMenu* toggleBookmarkMenu_ = nullptr;
     QMenu* gotoBookmarkMenu_ = nullptr;
     QTimer* idle_ = nullptr;
     TMRUList mru_;
     int handOverDepth_ = 0;
     QStringList pendingArgs_;
+    // The bounds and state before full screen.
+    QRect normalBounds_;
+    Qt::WindowStates normalState_;
+    bool fullScreen_ = false;
+    QList<QWidget*> hiddenForFullScreen_;
+    QPointer<THelpViewer> helpViewer_;
+    QSystemTrayIcon* trayIcon_ = nullptr;
     TRecoveryKeeper* recovery_ = nullptr;
+    TConsolePanel* console_ = nullptr;
     QLabel* recoveryNote_ = nullptr;
+    bool clipboardPrefill_ = true;
+    bool replaceAllChosen_ = false;
 };
 
 }  // namespace penwick

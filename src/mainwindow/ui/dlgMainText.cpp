@@ -2,6 +2,12 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QColorDialog>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QUuid>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,45 +18,22 @@
 
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uClipboard.h"
+#include "widgets/uFileNames.h"
 #include "config/uApplicationOptions.h"
 #include "config/ui/uLanguageUi.h"
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
+#include "documents/uTextDocument.h"
+#include "editing/uRtfReader.h"
+#include "base/uFileIO.h"
+#include <QApplication>
+#include "mainwindow/ui/dlgHelp.h"
 #include "mainwindow/ui/dlgMain.h"
 
 namespace penwick {
 
 namespace {
-
-struct TextCommand {
-    const char* Name;
-    int Text;  // language text, -1 for none
-    const char* English;
-};
-
-// Captions of the commands built here, in the order they are listed.
-const TextCommand kTextCommands[] = {
-    {"actFormatUpperCase", 54, "Uppercase"},
-    {"actFormatLowerCase", 56, "Lowercase"},
-    {"actFormatTitleCase", 58, "Titlecase"},
-    {"actFormatToggleCase", 60, "Togglecase"},
-    {"actEditRemoveSpaceLines", -1, "Delete Blank Lines"},
-    {"actEditTabToSpace", 62, "Tab to Space"},
-    {"actEditSpaceToTabs", 64, "Space to Tab"},
-    {"actEditBeautyHTML", 381, "Beauty HTML"},
-    {"actEditHTMLText", 66, "HTML to Text"},
-    {"actEditCopyAsHTML", 383, "Copy as HTML"},
-    {"actEditIncIndent", -1, "Indent"},
-    {"actFileExportRTF", 16, "Save as RTF..."},
-    {"actFileExportHTML", 17, "Save as HTML..."},
-    {"actFileExportTEX", 18, "Save as LaTeX..."},
-    {"actFormatWordWrap", 90, "Word Wrap"},
-    {"actFormatSpecChar", 93, "Show Hidden Characters"},
-    {"actViewRuler", 384, "Ruler"},
-    {"actFormatShowGutter", 91, "Show Gutter"},
-    {"actFormatLineNum", 92, "Show Line Numers in Gutter"},
-};
 
 struct HtmlSnippet {
     const char* Name;
@@ -84,52 +67,137 @@ const HtmlSnippet kHtmlSnippets[] = {
     {"actHTMLImageButton", "HTML Image Button", "<input type=\"image\" src=\"|\">", false},
 };
 
-QString textOr(int n, const char* english) {
-    const QString t = n >= 0 ? TLanguage::Text(n) : QString();
-    return t.isEmpty() ? QString::fromUtf8(english) : t;
-}
-
 TPageSource* activeText() { return TPageCollector::Instance().ActiveTextPage(); }
+
+template <typename F>
+auto onTextPage(F f) {
+    return [f] {
+        if (TPageSource* p = activeText()) f(p);
+    };
+}
 
 }  // namespace
 
-void TMainDialog::buildTextPageCommands() {
+QString InsertDateTimeText(const QDateTime& when) {
+    const QLocale locale;
+    QString text = locale.toString(when.date(), QLocale::ShortFormat);
+    if (when.time() != QTime(0, 0)) {
+        // The long time format without its time-zone field.
+        QString format = locale.timeFormat(QLocale::LongFormat);
+        format.remove(QRegularExpression("\\s*\\(?t+\\)?"));
+        text += " " + locale.toString(when.time(), format.trimmed());
+    }
+    return text;
+}
+
+void TMainDialog::bindTextPageCommands() {
     auto onText = [](auto f) {
         return [f] {
             if (TPageSource* p = activeText()) f(p);
         };
     };
-    auto caseCommand = [&](const char* name, QKeySequence keys, TCaseChange mode) {
-        makeAction(name, keys, onText([mode](TPageSource* p) { p->ChangeCase(mode); }));
+    auto textIs = [](auto f) {
+        return [f] {
+            TPageSource* p = activeText();
+            return p && f(p);
+        };
     };
-    caseCommand("actFormatUpperCase", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_U), TCaseChange::Upper);
-    caseCommand("actFormatLowerCase", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_L), TCaseChange::Lower);
-    caseCommand("actFormatTitleCase", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_T), TCaseChange::Title);
-    caseCommand("actFormatToggleCase", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Y), TCaseChange::Toggle);
-    makeAction("actEditRemoveSpaceLines", {}, onText([](TPageSource* p) { p->RemoveEmptyLines(); }));
-    makeAction("actEditTabToSpace", {}, onText([](TPageSource* p) { p->TabsToSpaces(); }));
-    makeAction("actEditSpaceToTabs", {}, onText([](TPageSource* p) { p->SpacesToTabs(); }));
-    makeAction("actEditBeautyHTML", {}, onText([](TPageSource* p) { p->HtmlReformat(); }));
-    makeAction("actEditHTMLText", {}, onText([](TPageSource* p) { p->HtmlToText(); }));
-    makeAction("actEditIncIndent", {}, onText([](TPageSource* p) { p->Indent(); }));
-    makeAction("actEditCopyAsHTML", {}, onText([](TPageSource* p) {
+    auto caseCommand = [&](const char* name, TCaseChange mode) {
+        bind(name, onText([mode](TPageSource* p) { p->ChangeCase(mode); }));
+    };
+    caseCommand("actFormatUpperCase", TCaseChange::Upper);
+    caseCommand("actFormatLowerCase", TCaseChange::Lower);
+    caseCommand("actFormatTitleCase", TCaseChange::Title);
+    caseCommand("actFormatToggleCase", TCaseChange::Toggle);
+    bind("actEditRemoveSpaceLines", onText([](TPageSource* p) { p->RemoveEmptyLines(); }));
+    bind("actEditTabToSpace", onText([](TPageSource* p) { p->TabsToSpaces(); }));
+    bind("actEditSpaceToTabs", onText([](TPageSource* p) { p->SpacesToTabs(); }));
+    bind("actEditBeautyHTML", onText([](TPageSource* p) { p->HtmlReformat(); }));
+    bind("actEditHTMLText", onText([](TPageSource* p) { p->HtmlToText(); }));
+    bind("actEditIncIndent", onText([](TPageSource* p) { p->Indent(); }));
+    bind("actEditCopyAsHTML", onText([](TPageSource* p) {
         try {
             SetClipboardUnicode(QString::fromStdString(p->ExportSelectionHtml()));
         } catch (const std::exception&) {
         }
     }));
-    makeAction("actFileExportRTF", {}, [this] { exportPage("rtf"); });
-    makeAction("actFileExportHTML", {}, [this] { exportPage("htm"); });
-    makeAction("actFileExportTEX", {}, [this] { exportPage("tex"); });
+    bind("actFormatColumnMode", onText([](TPageSource* p) { p->SetColumnMode(!p->ColumnMode()); }), {},
+         textIs([](TPageSource* p) { return p->ColumnMode(); }));
+    // Exports need the text page (a byte page has no exporter) that may be written.
+    auto exportable = textIs([](TPageSource* p) { return !p->IsReadOnly(); });
+    bind("actFileExportRTF", [this] { exportPage("rtf"); }, exportable);
+    bind("actFileExportHTML", [this] { exportPage("htm"); }, exportable);
+    bind("actFileExportTEX", [this] { exportPage("tex"); }, exportable);
 
-    makeAction("actFormatWordWrap", QKeySequence(Qt::Key_F2), onText([](TPageSource* p) {
+    bind("actEditCodeCompletion", onText([](TPageSource* p) { p->ShowCodeCompletion(ApplicationOptions().DataFolder()); }));
+
+    // Import: a new untitled page with the document's text, or its HTML highlighted as HTML.
+    auto import = [this](bool asHtml) {
+        return [this, asHtml] {
+            const QString name = AskRtfFileName ? AskRtfFileName()
+                                                : QFileDialog::getOpenFileName(this, QString(), QString(), "RTF files (*.rtf)");
+            if (name.isEmpty()) return;
+            std::string rtf;
+            try {
+                rtf = ReadWholeFile(FileNameBytes(name));
+            } catch (const std::exception& e) {
+                AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
+                return;
+            }
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const std::string text = asHtml ? RtfToHtml(rtf, DisplayFileName(QFileInfo(name).fileName()).toStdString()) : RtfToText(rtf);
+            QApplication::restoreOverrideCursor();
+            TPageSource* page = TPageCollector::Instance().NewTextPage();
+            if (!page) return;
+            page->SetLineBreakStyle(0);
+            page->ReplaceSelection(QString::fromStdString(text));
+            page->SetHighlighter(asHtml ? 2 : 0);
+            updateStatus();
+        };
+    };
+    bind("actFileImportRtfText", import(false));
+    bind("actFileImportRTF", import(true));
+
+    // Insert.
+    bind("actEditInsertColor", onText([this](TPageSource* p) {
+        const QColor color = AskColor ? AskColor() : QColorDialog::getColor(Qt::white, this);
+        if (color.isValid())
+            p->ReplaceSelection(QString("#%1%2%3")
+                                    .arg(color.red(), 2, 16, QChar('0'))
+                                    .arg(color.green(), 2, 16, QChar('0'))
+                                    .arg(color.blue(), 2, 16, QChar('0'))
+                                    .toUpper());
+    }));
+    bind("actEditInsertCurrentFileName", onText([](TPageSource* p) { p->InsertFileName(); }));
+    bind("actEditDateTime", onText([](TPageSource* p) { p->ReplaceSelection(InsertDateTimeText(QDateTime::currentDateTime())); }));
+    bind("actEditInsertGUID", onText([](TPageSource* p) {
+        p->ReplaceSelection(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    }));
+    bind("actEditInsertFile", onText([this](TPageSource* p) {
+        const QString name = AskInsertFileName ? AskInsertFileName() : QFileDialog::getOpenFileName(this);
+        if (name.isEmpty() || !QFileInfo(name).isFile()) return;
+        // Decoded as opening the file would decode it: marks, UTF-8, then the ANSI code page.
+        TTextDocument doc;
+        try {
+            doc.LoadFromFile(FileNameBytes(name));
+        } catch (const std::exception& e) {
+            AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
+            return;
+        }
+        p->ReplaceSelection(QString::fromStdString(doc.Text()));
+    }));
+
+    // View: the editor submenu.
+    bind("actFormatWordWrap", onText([](TPageSource* p) {
         const bool on = !p->WordWrap();
         p->SetWordWrap(on);
         TEditorOptions& options = ApplicationOptions().Editor();
         options.SetWordWrap(on);
         options.Save();
-    }))->setCheckable(true);
-    makeAction("actFormatSpecChar", {}, onText([](TPageSource* p) {
+    }), {}, textIs([](TPageSource* p) { return p->WordWrap(); }));
+    bind("actHighlighter", onText([](TPageSource* p) { p->SetHighlighting(!p->Highlighting()); }), {},
+         textIs([](TPageSource* p) { return p->Highlighting(); }));
+    bind("actFormatSpecChar", onText([](TPageSource* p) {
         TQsciEditorControl& control = p->Form()->Control();
         TEditorOptionSet set = control.Options();
         const bool on = !set.Has(TEditorOption::ShowSpecialChars);
@@ -138,21 +206,24 @@ void TMainDialog::buildTextPageCommands() {
         TEditorOptions& options = ApplicationOptions().Editor();
         options.SetShowSpecialChars(on);
         options.Save();
-    }))->setCheckable(true);
-    makeAction("actViewRuler", {}, onText([](TPageSource* p) {
+    }), {}, textIs([](TPageSource* p) { return p->Form()->Control().Options().Has(TEditorOption::ShowSpecialChars); }));
+    bind("actViewRuler", onText([](TPageSource* p) {
         const bool on = !p->Form()->RulerVisible();
         p->Form()->SetRulerVisible(on);
         TEditorOptions& options = ApplicationOptions().Editor();
         options.SetShowRuler(on);
         options.Save();
-    }))->setCheckable(true);
-    makeAction("actFormatShowGutter", {}, [] {
+    }), {}, textIs([](TPageSource* p) { return p->Form()->RulerVisible(); }));
+    bind("actFormatShowGutter", [] {
         if (TPageEditor* p = TPageCollector::Instance().ActiveEditorPage()) {
             p->SetGutterVisible(!p->GetGutterVisible());
             ApplicationOptions().Gutter().Save();
         }
-    })->setCheckable(true);
-    makeAction("actFormatLineNum", {}, onText([](TPageSource* p) {
+    }, {}, [] {
+        TPageEditor* p = TPageCollector::Instance().ActiveEditorPage();
+        return p && p->GetGutterVisible();
+    });
+    bind("actFormatLineNum", onText([](TPageSource* p) {
         TQsciEditorControl& control = p->Form()->Control();
         const bool on = !control.GutterShowLineNumbers();
         control.SetGutterShowLineNumbers(on);
@@ -160,38 +231,85 @@ void TMainDialog::buildTextPageCommands() {
         TGutterOptions& options = ApplicationOptions().Gutter();
         options.SetShowNumbers(on);
         options.Save();
-    }))->setCheckable(true);
+    }), textIs([](TPageSource* p) { return p->GetGutterVisible(); }),
+         textIs([](TPageSource* p) { return p->GetGutterVisible() && p->Form()->Control().GutterShowLineNumbers(); }));
+    bind("actViewIndentGuides", onText([](TPageSource* p) {
+        const bool on = !p->Editor()->indentationGuides();
+        p->Editor()->setIndentationGuides(on);
+        TEditorOptions& options = ApplicationOptions().Editor();
+        options.SetIndentGuides(on);
+        options.Save();
+    }), {}, textIs([](TPageSource* p) { return p->Editor()->indentationGuides(); }));
 
-    // Edit: the convert submenu and copy as HTML.
-    editMenu_->addSeparator();
-    editMenu_->addAction(actions_["actEditCopyAsHTML"]);
-    convertMenu_ = editMenu_->addMenu(QString());
-    convertMenu_->setObjectName("mnuConvert");
-    for (const char* n : {"actFormatUpperCase", "actFormatLowerCase", "actFormatTitleCase", "actFormatToggleCase"})
-        convertMenu_->addAction(actions_[n]);
-    convertMenu_->addSeparator();
-    for (const char* n : {"actEditRemoveSpaceLines", "actEditTabToSpace", "actEditSpaceToTabs"}) convertMenu_->addAction(actions_[n]);
-    convertMenu_->addSeparator();
-    for (const char* n : {"actEditBeautyHTML", "actEditHTMLText"}) convertMenu_->addAction(actions_[n]);
+    // The HTML snippets.
+    for (const HtmlSnippet& h : kHtmlSnippets) {
+        const QString snippet = QString::fromUtf8(h.Snippet);
+        const bool lines = h.Lines;
+        bind(h.Name, onText([snippet, lines](TPageSource* p) {
+            if (lines) p->InsertTag(snippet, "\t<li>", "</li>");
+            else p->InsertWithCaretMark(snippet);
+        }));
+    }
+    // The browser gets the file only after a save that succeeded.
+    bind("actHTMLBrowse", onText([this](TPageSource* p) {
+        if (p->IsModified() && !SavePage(p)) return;
+        if (!p->IsUntitled() && !p->IsModified()) QDesktopServices::openUrl(QUrl::fromLocalFile(p->FileName));
+    }));
 
-    // File: the export submenu before the close commands.
-    exportMenu_ = new QMenu(fileMenu_);
-    exportMenu_->setObjectName("mnuExport");
-    for (const char* n : {"actFileExportRTF", "actFileExportHTML", "actFileExportTEX"}) exportMenu_->addAction(actions_[n]);
-    fileMenu_->insertMenu(actions_["actFileClose"], exportMenu_);
-    fileMenu_->insertSeparator(actions_["actFileClose"]);
+    // F8 in an editor opens the colour-scheme menu; files dropped on an editor open as pages.
+    TFormSource::SchemeMenuProvider = [this] { return schemeMenu_; };
+    TFormSource::OpenFileHandler = [this](const QString& file) { OpenFileCommand(file); };
+}
 
-    // View: the editor submenu.
-    editorMenu_ = viewMenu_->addMenu(QString());
-    editorMenu_->setObjectName("mnuViewEditor");
-    for (const char* n : {"actFormatWordWrap", "actFormatSpecChar", "actViewRuler", "actFormatShowGutter", "actFormatLineNum"})
-        editorMenu_->addAction(actions_[n]);
+void TMainDialog::bindViewCommands() {
+    bind("actFormatAlwaysTop", [this] {
+        const QRect bounds = geometry();
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, actions_["actFormatAlwaysTop"]->isChecked());
+        setGeometry(bounds);
+        if (visible) show();
+    });
+    bind("actFormatFullScreen", [this] { toggleFullScreen(); }, {}, [this] { return fullScreen_; });
+    bind("actViewIncFont", [this] { changeFontSize(+1); }, [] { return activeText() != nullptr; });
+    bind("actViewDecFont", [this] { changeFontSize(-1); }, [] { return activeText() != nullptr; });
+    bind("actFormatBrack", onTextPage([](TPageSource* p) { p->Editor()->moveToMatchingBrace(); }));
+}
 
-    // Search: the bookmark submenus, ten numbers each.
-    toggleBookmarkMenu_ = searchMenu_->addMenu(QString());
-    toggleBookmarkMenu_->setObjectName("mnuToggleBookmarks");
-    gotoBookmarkMenu_ = searchMenu_->addMenu(QString());
-    gotoBookmarkMenu_->setObjectName("mnuGotoBookmarks");
+void TMainDialog::toggleFullScreen() {
+    if (!fullScreen_) {
+        normalBounds_ = geometry();
+        normalState_ = windowState();
+        hiddenForFullScreen_.clear();
+        for (QToolBar* bar : findChildren<QToolBar*>())
+            if (bar->isVisible()) hiddenForFullScreen_ << bar;
+        if (statusBar()->isVisible()) hiddenForFullScreen_ << statusBar();
+        for (QWidget* w : hiddenForFullScreen_) w->hide();
+        fullScreen_ = true;
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        fullScreen_ = false;
+        for (QWidget* w : hiddenForFullScreen_)
+            if (w) w->show();
+        hiddenForFullScreen_.clear();
+        setWindowState(normalState_);
+        if (!(normalState_ & (Qt::WindowMaximized | Qt::WindowFullScreen))) setGeometry(normalBounds_);
+    }
+}
+
+void TMainDialog::changeFontSize(int step) {
+    TPageSource* p = activeText();
+    if (!p) return;
+    QsciScintilla* ed = p->Editor();
+    // The view's zoom adds points to every style and the line numbers alike; the stored options keep
+    // their font.
+    const int points = p->Form()->Control().Font().Size + static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETZOOM));
+    if (step > 0 && points >= 50) return;
+    if (step < 0 && points < 7) return;
+    ed->SendScintilla(QsciScintillaBase::SCI_SETZOOM, ed->SendScintilla(QsciScintillaBase::SCI_GETZOOM) + step);
+    p->Form()->RefreshRuler();
+}
+
+void TMainDialog::fillBookmarkMenus() {
     for (int n = 0; n < TPageSource::kBookmarkCount; ++n) {
         QAction* t = toggleBookmarkMenu_->addAction(QString());
         t->setObjectName(QString("actToggleBookmark%1").arg(n));
@@ -214,84 +332,18 @@ void TMainDialog::buildTextPageCommands() {
             if (TPageSource* p = activeText()) p->GotoBookmark(n);
         });
     }
-
-    // The HTML snippets: a toolbar (hidden until asked for) and the same commands in a menu.
-    auto* htmlBar = new QToolBar(this);
-    htmlBar->setObjectName("ToolbarHTML");
-    htmlBar->setWindowTitle("HTML");
-    htmlBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    htmlMenu_ = formatMenu_->addMenu("HTML");
-    htmlMenu_->setObjectName("mnuHTML");
-    for (const HtmlSnippet& h : kHtmlSnippets) {
-        const QString snippet = QString::fromUtf8(h.Snippet);
-        const bool lines = h.Lines;
-        QAction* a = makeAction(h.Name, {}, onText([snippet, lines](TPageSource* p) {
-            if (lines) p->InsertTag(snippet, "\t<li>", "</li>");
-            else p->InsertWithCaretMark(snippet);
-        }));
-        a->setText(h.Caption);
-        htmlMenu_->addAction(a);
-        htmlBar->addAction(a);
-    }
-    QAction* browse = makeAction("actHTMLBrowse", {}, onText([this](TPageSource* p) {
-        if (p->IsModified() && !SavePage(p)) return;
-        if (!p->IsUntitled()) QDesktopServices::openUrl(QUrl::fromLocalFile(p->FileName));
-    }));
-    browse->setText("View in Browser");
-    htmlMenu_->addSeparator();
-    htmlMenu_->addAction(browse);
-    htmlBar->addAction(browse);
-    addToolBar(Qt::TopToolBarArea, htmlBar);
-    htmlBar->hide();
-
-    // F8 in an editor opens the colour-scheme menu; files dropped on an editor open as pages.
-    TFormSource::SchemeMenuProvider = [this] { return schemeMenu_; };
-    TFormSource::OpenFileHandler = [this](const QString& file) { OpenFileCommand(file); };
 }
 
 void TMainDialog::applyTextPageTexts() {
-    for (const TextCommand& c : kTextCommands)
-        if (QAction* a = actions_.value(c.Name)) a->setText(textOr(c.Text, c.English));
-    convertMenu_->setTitle(textOr(51, "Convert"));
-    exportMenu_->setTitle(textOr(15, "Export"));
-    editorMenu_->setTitle(textOr(119, "Editor"));
-    toggleBookmarkMenu_->setTitle(textOr(82, "Toggle Bookmarks"));
-    gotoBookmarkMenu_->setTitle(textOr(83, "Goto Bookmarks"));
     const QList<QAction*> toggles = toggleBookmarkMenu_->actions(), gotos = gotoBookmarkMenu_->actions();
-    for (int n = 0; n < toggles.size(); ++n) toggles[n]->setText(textOr(85, "Toggle Bookmark %d").replace("%d", QString::number(n)));
-    for (int n = 0; n < gotos.size(); ++n) gotos[n]->setText(textOr(86, "Goto Bookmark %d").replace("%d", QString::number(n)));
+    for (int n = 0; n < toggles.size(); ++n) toggles[n]->setText(TLanguage::Text(TTextId::ToggleBookmark).replace("%d", QString::number(n)));
+    for (int n = 0; n < gotos.size(); ++n) gotos[n]->setText(TLanguage::Text(TTextId::GotoBookmark).replace("%d", QString::number(n)));
 }
 
 void TMainDialog::updateBookmarkMenu() {
     TPageSource* p = activeText();
     const QList<QAction*> gotos = gotoBookmarkMenu_->actions();
     for (int n = 0; n < gotos.size(); ++n) gotos[n]->setEnabled(p && p->IsBookmarkSet(n));
-}
-
-void TMainDialog::updateTextPageActions(TPageSource* text) {
-    auto set = [this](const char* name, bool enabled, int checked = -1) {
-        QAction* a = actions_.value(name);
-        if (!a) return;
-        a->setEnabled(enabled);
-        if (checked >= 0) a->setChecked(checked == 1);
-    };
-    for (const char* n : {"actFormatUpperCase", "actFormatLowerCase", "actFormatTitleCase", "actFormatToggleCase",
-                          "actEditRemoveSpaceLines", "actEditTabToSpace", "actEditSpaceToTabs", "actEditBeautyHTML",
-                          "actEditHTMLText", "actEditCopyAsHTML", "actEditIncIndent", "actHTMLBrowse"})
-        set(n, text);
-    for (const HtmlSnippet& h : kHtmlSnippets) set(h.Name, text);
-    // Exports need the text page (a byte page has no exporter) that may be written.
-    for (const char* n : {"actFileExportRTF", "actFileExportHTML", "actFileExportTEX"}) set(n, text && !text->IsReadOnly());
-    set("actFormatWordWrap", text, text ? text->WordWrap() : 0);
-    set("actFormatSpecChar", text, text ? text->Form()->Control().Options().Has(TEditorOption::ShowSpecialChars) : 0);
-    set("actViewRuler", text, text ? text->Form()->RulerVisible() : 0);
-    TPageEditor* page = TPageCollector::Instance().ActiveEditorPage();
-    set("actFormatShowGutter", page, page ? page->GetGutterVisible() : 0);
-    const bool gutter = text && text->GetGutterVisible();
-    set("actFormatLineNum", gutter, gutter ? text->Form()->Control().GutterShowLineNumbers() : 0);
-    for (QAction* a : toggleBookmarkMenu_->actions()) a->setEnabled(text);
-    if (!text)
-        for (QAction* a : gotoBookmarkMenu_->actions()) a->setEnabled(false);
 }
 
 void TMainDialog::exportPage(const QString& extension) {
@@ -307,7 +359,7 @@ void TMainDialog::exportPage(const QString& extension) {
     try {
         p->ExportToFile(extension, name);
     } catch (const std::exception& e) {
-        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, textOr(150, "Error"));
+        AppMessageBox(QString::fromStdString(e.what()), TMsgButtons::OK, TMsgIcon::Error, TLanguage::Text(TTextId::Error));
     }
 }
 

@@ -28,7 +28,7 @@ TDialogRecover::TDialogRecover(const TRecoveryOffer& offer, QWidget* parent) : T
     auto* layout = new QVBoxLayout(pMain);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(lvPages);
-    const QString untitled = TLanguage::Text(192).isEmpty() ? QString("Untitled") : TLanguage::Text(192);
+    const QString untitled = TLanguage::Text(TTextId::Untitled);
     for (const auto& item : offer.Items) {
         const TRecoverySnapshot& s = item.Snapshot;
         const QFileInfo file(DisplayFileName(FileNameFromBytes(s.FileName)));

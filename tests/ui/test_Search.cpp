@@ -1,0 +1,399 @@
+// Find and replace as a person meets them: the dialogs and their keys, the questions of a
+// replacement run, undo, the histories and proposals, errors, and the expression workbench.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "QtTestMain.h"
+#include "UiTestHelpers.h"
+#include "config/uApplicationOptions.h"
+#include "config/uLanguage.h"
+#include "documents/ui/uPageCollector.h"
+#include "documents/ui/uPageSource.h"
+#include "mainwindow/ui/dlgMain.h"
+#include "mainwindow/ui/dlgReplaceText.h"
+#include "mainwindow/ui/dlgSearchRegular.h"
+
+using namespace penwick;
+using namespace penwick::test;
+
+namespace {
+
+QString selected(TPageSource* p) { return p->GetSelectedText(); }
+
+// The button of the dialog whose caption carries that Alt+letter; null unless exactly one does.
+QAbstractButton* mnemonicButton(QWidget* dialog, Qt::Key letter) {
+    QAbstractButton* found = nullptr;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || QKeySequence::mnemonic(b->text()) != QKeySequence(Qt::ALT | letter)) continue;
+        if (found) return nullptr;
+        found = b;
+    }
+    return found;
+}
+
+// Answers each confirmation of a replacement run with the next key (Alt+Y, Alt+N, Alt+A or Escape),
+// remembering the question's text.
+struct ConfirmAnswers {
+    QList<QKeyCombination> keys;
+    QStringList asked;
+    QTimer timer;
+    ConfirmAnswers() {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* d = qobject_cast<TDialogConfirmReplace*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            asked << d->lblConfirmation->text();
+            d->activateWindow();
+            QTest::qWaitForWindowActive(d);
+            const QKeyCombination k = keys.isEmpty() ? QKeyCombination(Qt::Key_Escape) : keys.takeFirst();
+            // The offscreen platform does not dispatch mnemonics reliably: the button that owns the
+            // letter is pressed instead, so a caption losing its letter still fails.
+            if (k.key() == Qt::Key_Escape) d->reject();
+            else if (QAbstractButton* b = mnemonicButton(d, k.key())) b->click();
+            else d->reject();
+        });
+        timer.start();
+    }
+};
+
+// Runs Find or Replace with `fill` acting on the dialog once it shows.
+void searchDialog(TMainDialog& w, const char* action, std::function<void(TDialogSearchText*)> fill) {
+    w.SearchDialogShown = [fill](QDialog* d) {
+        QTimer::singleShot(0, d, [d, fill] {
+            // Accelerators reach the active window only.
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            fill(static_cast<TDialogSearchText*>(d));
+        });
+    };
+    run(w, action);
+    w.SearchDialogShown = nullptr;
+}
+
+void typeInto(QComboBox* box, const QString& text) {
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
+}  // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    TPageCollector& c = TPageCollector::Instance();
+    TPageSource* open(TMainDialog& w, const QString& name, const QByteArray& bytes) {
+        return static_cast<TPageSource*>(w.OpenFileCommand(writeFile(dir_.filePath(name), bytes)));
+    }
+
+private slots:
+    void init() {
+        LoadBuiltInLanguage();
+        TSearchOptions& o = ApplicationOptions().Search();
+        o.SetText("");
+        o.SetTextHistory("");
+        o.SetReplaceText("");
+        o.SetReplaceTextHistory("");
+        o.SetRegular(false);
+        o.SetCaseSensitive(false);
+        o.SetWholeWords(false);
+        o.SetSelectionOnly(false);
+        o.SetFromCaret(false);
+        o.SetBackwards(false);
+        o.SetTextAtCaret(false);
+        o.Save();  // a new window reads the stored group
+        ApplicationOptions().General().SetAutoBak(false);
+    }
+
+    void findEnterFindNextPreviousAndNotFound() {
+        TMainDialog w;
+        w.show();
+        TPageSource* p = open(w, "a.txt", "one two\r\nTwo three\r\ntwo\r\n");
+        p->SetCaret(1, 1);
+        searchDialog(w, "actEditFind", [](TDialogSearchText* d) {
+            typeInto(d->cbSearchText, "two");
+            QTest::keyClick(d->cbSearchText->lineEdit(), Qt::Key_Return);  // Enter is OK
+        });
+        QCOMPARE(selected(p), QString("two"));
+        QCOMPARE(p->CaretLine(), 1);
+        QCOMPARE(ApplicationOptions().Search().Text(), std::string("two"));
+        QVERIFY(ApplicationOptions().Search().FromCaret());
+        // Find Next takes the selection ("two") and goes on from the caret, case ignored.
+        run(w, "actEditFindNext");
+        QCOMPARE(selected(p), QString("Two"));
+        QCOMPARE(p->CaretLine(), 2);
+        run(w, "actEditFindNext");
+        QCOMPARE(p->CaretLine(), 3);
+        run(w, "actEditFindPrev");
+        QCOMPARE(selected(p), QString("Two"));
+        QCOMPARE(p->CaretLine(), 2);
+        // Nothing further back but the first; then not found, the selection collapsed to its start.
+        run(w, "actEditFindPrev");
+        QCOMPARE(p->CaretLine(), 1);
+        {
+            Answers answers;
+            answers.replies << mrOK;
+            run(w, "actEditFindPrev");
+            QCOMPARE(answers.asked, QStringList{"Search string \"Two\" not found."});
+        }
+        QVERIFY(!p->HasSelection());
+        QCOMPARE(p->CaretColumn(), 5);
+        // Cancel runs nothing and keeps the options.
+        searchDialog(w, "actEditFind", [](TDialogSearchText* d) {
+            typeInto(d->cbSearchText, "three");
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QCOMPARE(ApplicationOptions().Search().Text(), std::string("Two"));
+        QVERIFY(!p->HasSelection());
+        w.close();
+    }
+
+    void replaceAsksForEachMatchAndUndoesAtOnce() {
+        TMainDialog w;
+        w.show();
+        TPageSource* p = open(w, "r.txt", "cat Cat cat cat cat\r\n");
+        const std::string before = p->EditorBytes();
+        // A match that already reads as its replacement is passed over without a question.
+        ConfirmAnswers confirm;
+        confirm.keys = {QKeyCombination(Qt::ALT | Qt::Key_N), QKeyCombination(Qt::ALT | Qt::Key_Y),
+                        QKeyCombination(Qt::ALT | Qt::Key_A)};
+        searchDialog(w, "actEditReplace", [](TDialogSearchText* d) {
+            auto* r = static_cast<TDialogReplaceText*>(d);
+            typeInto(r->cbSearchText, "cat");
+            QTest::keyClick(r, Qt::Key_R, Qt::AltModifier);
+            QVERIFY(r->cbReplaceText->hasFocus());
+            QTest::keyClicks(r->cbReplaceText->lineEdit(), "Cat");
+            QTest::keyClick(r->cbReplaceText->lineEdit(), Qt::Key_Return);
+        });
+        QCOMPARE(confirm.asked.size(), 3);
+        QCOMPARE(confirm.asked[0], QString("Replace this occurence of \"cat\"?"));
+        QCOMPARE(p->EditorBytes(), std::string("cat Cat Cat Cat Cat\r\n"));
+        QVERIFY(p->IsModified());
+        run(w, "actEditUndo");
+        QCOMPARE(p->EditorBytes(), before);
+
+        // Cancel stops the run; what was replaced stays.
+        confirm.asked.clear();
+        confirm.keys = {QKeyCombination(Qt::ALT | Qt::Key_Y), QKeyCombination(Qt::Key_Escape)};
+        p->SetCaret(1, 1);
+        ApplicationOptions().Search().SetFromCaret(false);
+        bool all = false;
+        p->FindReplace(true, false, all);
+        QCOMPARE(confirm.asked.size(), 2);
+        QCOMPARE(p->EditorBytes(), std::string("Cat Cat cat cat cat\r\n"));
+        run(w, "actEditUndo");
+
+        // Backwards from the caret: the matches before it, last first.
+        confirm.asked.clear();
+        confirm.keys = {QKeyCombination(Qt::ALT | Qt::Key_Y), QKeyCombination(Qt::ALT | Qt::Key_N),
+                        QKeyCombination(Qt::ALT | Qt::Key_A)};
+        ApplicationOptions().Search().SetReplaceText("dog");
+        ApplicationOptions().Search().SetFromCaret(true);
+        p->SetCaret(16, 1);  // before the last "cat"
+        p->FindReplace(true, true, all);
+        QCOMPARE(p->EditorBytes(), std::string("dog dog cat dog cat\r\n"));
+        p->Editor()->setModified(false);
+        w.close();
+    }
+
+    void replaceAllAsksNothingAndKeepsTheHistories() {
+        TMainDialog w;
+        w.show();
+        TPageSource* p = open(w, "all.txt", "a1 b22 c333\nx4\n");
+        ApplicationOptions().Search().SetTextHistory("older");
+        ConfirmAnswers confirm;
+        searchDialog(w, "actEditReplace", [](TDialogSearchText* d) {
+            auto* r = static_cast<TDialogReplaceText*>(d);
+            typeInto(r->cbSearchText, "([a-z])(\\d+)");
+            QVERIFY(mnemonicButton(r, Qt::Key_E) == r->cbSearchRegular);
+            r->cbSearchRegular->click();
+            QVERIFY(r->cbSearchRegular->isChecked());
+            typeInto(r->cbReplaceText, "$2\\n${1}");
+            QCOMPARE(QKeySequence::mnemonic(r->btnReplaceAll->text()), QKeySequence(Qt::ALT | Qt::Key_A));
+            r->btnReplaceAll->click();
+        });
+        QVERIFY(confirm.asked.isEmpty());
+        QCOMPARE(p->EditorBytes(), std::string("1\na 22\nb 333\nc\n4\nx\n"));
+        const TSearchOptions& o = ApplicationOptions().Search();
+        QCOMPARE(o.TextHistory(), std::string("older"));
+        QCOMPARE(o.ReplaceText(), std::string("$2\\n${1}"));
+        run(w, "actEditUndo");
+        QCOMPARE(p->EditorBytes(), std::string("a1 b22 c333\nx4\n"));
+        p->Editor()->setModified(false);
+        w.close();
+    }
+
+    void historyRulesAndProposals() {
+        TMainDialog w;
+        w.show();
+        TPageSource* p = open(w, "h.txt", "Foo foo\nbar\n");
+        auto confirmWith = [&](const QString& text) {
+            searchDialog(w, "actEditFind", [text](TDialogSearchText* d) {
+                typeInto(d->cbSearchText, text);
+                d->accept();
+            });
+        };
+        // The first proposal is the clipboard's one line (not searched from the caret).
+        QApplication::clipboard()->setText("clip");
+        QString shown;
+        bool fromCaret = true;
+        searchDialog(w, "actEditFind", [&](TDialogSearchText* d) {
+            shown = d->cbSearchText->currentText();
+            fromCaret = d->cbSearchFromCursor->isChecked();
+            d->reject();
+        });
+        QCOMPARE(shown, QString("clip"));
+        QVERIFY(!fromCaret);
+        QVERIFY(w.ClipboardPrefill());
+        // A key typed into the editor ends it.
+        p->Editor()->setFocus();
+        QTest::keyClick(p->Editor(), Qt::Key_Z);
+        QVERIFY(!w.ClipboardPrefill());
+        run(w, "actEditUndo");
+
+        Answers answers;  // "not found" boxes
+        for (const char* t : {"foo", "bar", "FOO"}) confirmWith(t);
+        QCOMPARE(QString::fromStdString(ApplicationOptions().Search().TextHistory()), QString("FOO\r\nbar"));
+        // The eleventh distinct text pushes the oldest out.
+        for (int i = 1; i <= 9; ++i) confirmWith(QString("t%1").arg(i));
+        const QString h = QString::fromStdString(ApplicationOptions().Search().TextHistory());
+        QCOMPARE(h.split("\r\n").size(), 10);
+        QVERIFY(h.startsWith("t9\r\n") && h.endsWith("\r\nFOO") && !h.contains("bar"));
+
+        // A one-line selection is proposed and searched from the caret; one over lines makes the
+        // search "selected only".
+        p->Editor()->setSelection(1, 0, 1, 3);
+        bool selOnly = true;
+        searchDialog(w, "actEditFind", [&](TDialogSearchText* d) {
+            shown = d->cbSearchText->currentText();
+            fromCaret = d->cbSearchFromCursor->isChecked();
+            selOnly = d->cbSearchSelectedOnly->isChecked();
+            d->reject();
+        });
+        QCOMPARE(shown, QString("bar"));
+        QVERIFY(fromCaret);
+        p->Editor()->setSelection(0, 2, 1, 2);
+        searchDialog(w, "actEditFind", [&](TDialogSearchText* d) {
+            fromCaret = d->cbSearchFromCursor->isChecked();
+            selOnly = d->cbSearchSelectedOnly->isChecked();
+            d->reject();
+        });
+        QVERIFY(!fromCaret);
+        QVERIFY(selOnly);
+        p->Editor()->setModified(false);
+        w.close();
+    }
+
+    void patternPopupAndInvalidExpressions() {
+        TMainDialog w;
+        w.show();
+        TPageSource* p = open(w, "e.txt", "aaa(b\n");
+        QString boxText;
+        int cursor = -1;
+        Answers answers;
+        answers.replies << mrOK << mrOK;
+        searchDialog(w, "actEditFind", [&](TDialogSearchText* d) {
+            typeInto(d->cbSearchText, "x");
+            for (QAction* a : d->popRegExp->actions())
+                if (a->data().toInt() == 23) a->trigger();  // "{,}", the cursor after the brace
+            boxText = d->cbSearchText->currentText();
+            cursor = d->cbSearchText->lineEdit()->cursorPosition();
+            QVERIFY(d->cbSearchRegular->isChecked());
+            typeInto(d->cbSearchText, "a(");
+            d->accept();
+        });
+        QCOMPARE(boxText, QString("x{,}"));
+        QCOMPARE(cursor, 2);
+        run(w, "actEditFindPrev");  // the bad expression again, without the dialog
+        QCOMPARE(answers.asked.size(), 2);
+        for (const QString& a : answers.asked) QVERIFY2(a.contains("at character 3"), qPrintable(a));
+        QCOMPARE(p->EditorBytes(), std::string("aaa(b\n"));
+        w.close();
+    }
+
+    void confirmationSitsBesideTheMatch() {
+        struct Case {
+            QRect view;
+            QPoint match;
+            QSize dialog;
+            QPoint expected;
+        } cases[] = {
+            {{100, 100, 600, 300}, {150, 120}, {200, 80}, {150, 120 + 16 + 4}},   // below
+            {{100, 100, 600, 300}, {150, 290}, {200, 80}, {150, 290 - 80 - 4}},   // lower third: above
+            {{100, 100, 600, 300}, {650, 120}, {200, 80}, {500, 140}},            // pulled back inside
+            {{100, 100, 150, 300}, {150, 120}, {200, 80}, {75, 140}},             // narrow view: centred
+        };
+        for (const Case& c : cases) QCOMPARE(TDialogConfirmReplace::Placement(c.view, c.match, 16, c.dialog), c.expected);
+    }
+
+    void workbenchListsEveryMatchAndSharesTheHistory() {
+        TMainDialog w;
+        w.show();
+        open(w, "w.txt", "id=1\r\nid=22\r\nname=x\r\n");
+        ApplicationOptions().Search().SetTextHistory("first\r\nsecond");
+        Answers answers;
+        answers.replies << mrOK << mrOK << mrOK;
+        {
+            TDialogSearchRegular d(&w);
+            QCOMPARE(ComboEntries(d.cbSearchText), QStringList({"first", "second"}));
+            d.cbSearchText->setEditText("id=\\d+\\n");
+            QCOMPARE(d.Find(), 2);
+            QCOMPARE(d.mRes->toPlainText(), QString("id=1\n\nid=22\n"));
+            d.cbSearchText->setEditText("(");
+            QCOMPARE(d.Find(), 0);
+            QVERIFY(d.mRes->toPlainText().isEmpty());
+        }
+        QCOMPARE(answers.asked.size(), 2);
+        QCOMPARE(answers.asked[0], QString("Found 2 matches"));
+        QVERIFY(answers.asked[1].contains("at character 2"));
+        QCOMPARE(ApplicationOptions().Search().TextHistory(), std::string("first\r\nsecond"));
+        w.close();
+    }
+
+    // The whole path by keys inside the dialogs: the texts, Alt+R, Enter, "Yes to all", then Save.
+    void replaceByKeysAndSave() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QString file = writeFile(dir_.filePath("keys.txt"), "red green red\nred\n");
+        TPageSource* p = static_cast<TPageSource*>(w.OpenFileCommand(file));
+        p->SetCaret(1, 1);
+        ConfirmAnswers confirm;
+        confirm.keys = {QKeyCombination(Qt::ALT | Qt::Key_A)};
+        w.SearchDialogShown = [](QDialog* d) {
+            QTimer::singleShot(0, d, [d] {
+                d->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(d));
+                auto* r = static_cast<TDialogReplaceText*>(d);
+                QTest::keyClicks(r->cbSearchText->lineEdit(), "red");
+                QTest::keyClick(r, Qt::Key_R, Qt::AltModifier);
+                QTest::keyClicks(r->cbReplaceText->lineEdit(), "blue");
+                QTest::keyClick(r->cbReplaceText->lineEdit(), Qt::Key_Return);
+                if (r->isVisible()) r->reject();  // fails below instead of hanging
+            });
+        };
+        QCOMPARE(w.Action("actEditReplace")->shortcut(), QKeySequence("Ctrl+R"));
+        run(w, "actEditReplace");
+        w.SearchDialogShown = nullptr;
+        QCOMPARE(confirm.asked.size(), 1);
+        run(w, "actFileSave");
+        QCOMPARE(readFile(file), QByteArray("blue green blue\nblue\n"));
+        w.close();
+    }
+};
+
+PENWICK_QTEST_MAIN(TestSearch)
+#include "test_Search.moc"

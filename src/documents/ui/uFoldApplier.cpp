@@ -2,6 +2,10 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
 #include "config/uApplicationOptions.h"
 #include "documents/ui/dmHL.h"
 #include "documents/uFoldRegions.h"
@@ -25,6 +29,9 @@ TFoldApplier::TFoldApplier() {
     applyTimer_.setSingleShot(true);
     applyTimer_.setInterval(0);
     connect(&applyTimer_, &QTimer::timeout, this, [this] { applySlices(); });
+    rescanTimer_.setSingleShot(true);
+    rescanTimer_.setInterval(0);
+    connect(&rescanTimer_, &QTimer::timeout, this, [this] { rescanEdits(); });
     thread_ = std::make_unique<TScanKeywordThread>([this] { rescanInBackground(); });
 }
 
@@ -65,7 +72,7 @@ void TFoldApplier::watch(QsciScintilla* editor) {
     generation_[editor] = 0;
     // Large texts are told about changes only before they happen: both kinds count.
     connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this, editor](int, int type, const char*, int, int, int line, int levelNow, int, int, int) {
+            [this, editor](int position, int type, const char*, int, int, int line, int levelNow, int, int, int) {
                 if ((type & QsciScintillaBase::SC_MOD_CHANGEFOLD) && !settingLevels_) {
                     keepLevel(editor, line, levelNow);
                     return;
@@ -74,13 +81,16 @@ void TFoldApplier::watch(QsciScintilla* editor) {
                                             QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
                 if (!(type & kTextChange)) return;
                 ++generation_[editor];
-                Request(editor);
+                noteEdit(editor, type, position);
             });
     connect(editor, &QObject::destroyed, this, [this, editor] {
         generation_.erase(editor);
-        levels_.erase(editor);
         pending_.erase(editor);
         applying_.erase(editor);
+        trackers_.erase(editor);
+        edits_.erase(editor);
+        rescanning_.erase(editor);
+        rescanOffset_.erase(editor);
     });
 }
 
@@ -91,7 +101,89 @@ void TFoldApplier::Rescan(QsciScintilla* editor, int position) {
     ShowFoldMargin(editor, ApplicationOptions().Editor().CodeFolding());
     // The levels come from the background: until they do, the margin shows no markers.
     ++generation_[editor];
+    trackers_.erase(editor);
+    edits_.erase(editor);
+    rescanning_.erase(editor);
+    applying_.erase(editor);
     Request(editor);
+}
+
+bool TFoldApplier::LevelsReady(QsciScintilla* editor) const {
+    const auto it = trackers_.find(editor);
+    return it != trackers_.end() && !it->second->Pending() && !edits_.count(editor) && !applying_.count(editor) &&
+           !pending_.count(editor);
+}
+
+void TFoldApplier::noteEdit(QsciScintilla* editor, int type, long position) {
+    const auto it = trackers_.find(editor);
+    if (it == trackers_.end()) {
+        // No whole scan is in yet: the one asked for now reads the changed text.
+        Request(editor);
+        return;
+    }
+    constexpr int kBefore = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+    if (!(type & kBefore)) return;  // told before it happened already
+    flushEdit(editor);
+    Edit e;
+    e.Line = static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    e.LinesBefore = editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    e.Insert = (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) != 0;
+    edits_[editor] = e;
+    // Levels still being set wait for the rescan, then go on to the end of the text.
+    if (const auto a = applying_.find(editor); a != applying_.end()) a->second.To = std::numeric_limits<long>::max();
+    rescanning_[editor] = editor;
+    if (!rescanTimer_.isActive()) rescanTimer_.start();
+}
+
+void TFoldApplier::flushEdit(QsciScintilla* editor) {
+    const auto e = edits_.find(editor);
+    if (e == edits_.end()) return;
+    const Edit edit = e->second;
+    edits_.erase(e);
+    const auto t = trackers_.find(editor);
+    if (t == trackers_.end()) return;
+    // Told before it happened, counted now that it has: "\r" and "\n" joining or parting makes the
+    // line count the only sure measure.
+    const long now = editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    const int moved = static_cast<int>(std::abs(now - edit.LinesBefore));
+    if (edit.Insert) t->second->Edited(edit.Line, 0, moved);
+    else t->second->Edited(edit.Line, moved, 0);
+}
+
+void TFoldApplier::rescanEdits() {
+    for (auto it = rescanning_.begin(); it != rescanning_.end();) {
+        QsciScintilla* editor = it->second.data();
+        const auto t = editor ? trackers_.find(editor) : trackers_.end();
+        if (t == trackers_.end()) {
+            it = rescanning_.erase(it);
+            continue;
+        }
+        flushEdit(editor);
+        const std::shared_ptr<TFoldTracker> tracker = t->second;
+        if (!tracker->Pending()) {
+            it = rescanning_.erase(it);
+            continue;
+        }
+        if (!tracker->Scanning())
+            rescanOffset_[editor] = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                          static_cast<unsigned long>(tracker->Begin()));
+        const Slice slice = copySlice(editor, generation_[editor], rescanOffset_[editor]);
+        rescanOffset_[editor] = slice.Next;
+        if (!tracker->Feed(slice.Text, slice.Last)) {
+            ++it;
+            continue;
+        }
+        it = rescanning_.erase(it);
+        if (tracker->Pending()) {
+            // The edits told did not add up to the text: the whole text is scanned again.
+            trackers_.erase(editor);
+            applying_.erase(editor);
+            Request(editor);
+            continue;
+        }
+        applyLater(editor, tracker->ChangedFrom(), tracker->ChangedTo());
+    }
+    if (!rescanning_.empty()) rescanTimer_.start();
 }
 
 void TFoldApplier::ScanNow(QsciScintilla* editor) {
@@ -100,17 +192,18 @@ void TFoldApplier::ScanNow(QsciScintilla* editor) {
     const quint64 generation = ++generation_[editor];
     pending_.erase(editor);
     applying_.erase(editor);
-    const auto scanner = scannerFor(editor->property(kPositionProperty).toInt());
-    TFoldScanner::Run run(*scanner);
-    long offset = 0;
+    rescanning_.erase(editor);
+    edits_.erase(editor);
+    auto tracker = std::make_shared<TFoldTracker>(scannerFor(editor->property(kPositionProperty).toInt()));
+    long offset = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(tracker->Begin()));
     for (;;) {
-        Slice slice = copySlice(editor, generation, offset);
+        const Slice slice = copySlice(editor, generation, offset);
         if (!slice.Valid) return;
-        run.Feed(slice.Text);
         offset = slice.Next;
-        if (slice.Last) break;
+        if (tracker->Feed(slice.Text, slice.Last)) break;
     }
-    ApplyLevels(editor, run.Finish());
+    trackers_[editor] = tracker;
+    applyRange(editor, *tracker, 0, tracker->LineCount());
 }
 
 void TFoldApplier::Request(QsciScintilla* editor) {
@@ -149,7 +242,8 @@ void TFoldApplier::rescanInBackground() {
     for (Job& job : *jobs) {
         // The scan runs here over slices the main thread copies one at a time, so neither thread
         // ever holds or copies the whole text.
-        TFoldScanner::Run run(*job.Scanner);
+        job.Tracker = std::make_shared<TFoldTracker>(job.Scanner);
+        job.Tracker->Begin();
         auto slice = std::make_shared<Slice>();
         long offset = 0;
         bool valid = true;
@@ -162,13 +256,12 @@ void TFoldApplier::rescanInBackground() {
                 valid = false;  // the text changed (a rescan is asked for) or the editor is gone
                 break;
             }
-            run.Feed(slice->Text);
+            const bool done = job.Tracker->Feed(slice->Text, slice->Last);
             std::string().swap(slice->Text);
             offset = slice->Next;
-            if (slice->Last) break;
+            if (done) break;
         }
         if (!valid) continue;
-        job.Result = run.Finish();
         QMetaObject::invokeMethod(this, [this, job = std::move(job)]() mutable { startApplying(std::move(job)); },
                                   Qt::QueuedConnection);
     }
@@ -218,67 +311,83 @@ TFoldApplier::Slice TFoldApplier::copySlice(const QPointer<QsciScintilla>& edito
 
 void TFoldApplier::startApplying(Job job) {
     if (!job.Editor || generation_[job.Editor.data()] != job.Generation) return;
-    Applying& a = applying_[job.Editor.data()];
-    a.Editor = job.Editor;
-    a.Generation = job.Generation;
-    a.Result = std::move(job.Result);
-    a.Next = 0;
+    QsciScintilla* editor = job.Editor.data();
+    trackers_[editor] = job.Tracker;
+    applyLater(editor, 0, job.Tracker->LineCount());
+}
+
+void TFoldApplier::applyLater(QsciScintilla* editor, long from, long to) {
+    Applying& a = applying_[editor];
+    if (!a.Editor) {
+        a.Editor = editor;
+        a.Next = from;
+        a.To = to;
+    } else {
+        a.Next = std::min(a.Next, from);
+        a.To = std::max(a.To, to);
+    }
     if (!applyTimer_.isActive()) applyTimer_.start();
 }
 
 void TFoldApplier::applySlices() {
+    bool progressed = false;
     for (auto it = applying_.begin(); it != applying_.end();) {
         Applying& a = it->second;
+        const auto t = a.Editor ? trackers_.find(a.Editor.data()) : trackers_.end();
         const long lines = a.Editor ? a.Editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) : 0;
-        // A text changed since its scan has another scan coming.
-        if (!a.Editor || generation_[a.Editor.data()] != a.Generation || lines != a.Result.LineCount) {
+        if (t == trackers_.end()) {
             it = applying_.erase(it);
             continue;
         }
-        const long to = std::min(lines, a.Next + kApplyLines);
-        applyRange(a.Editor, a.Result, a.Next, to);
+        // A text changed since: the rescan under way goes on with this when it is done.
+        if (t->second->Pending() || lines != t->second->LineCount()) {
+            ++it;
+            continue;
+        }
+        progressed = true;
+        const long to = std::min({lines, a.To, a.Next + kApplyLines});
+        applyRange(a.Editor, *t->second, a.Next, to);
         a.Next = to;
-        if (a.Next >= lines) it = applying_.erase(it);
+        if (a.Next >= std::min(lines, a.To)) it = applying_.erase(it);
         else ++it;
     }
-    if (!applying_.empty()) applyTimer_.start();
+    if (progressed && !applying_.empty()) applyTimer_.start();
 }
 
-void TFoldApplier::ApplyLevels(QsciScintilla* editor, const TFoldResult& result) {
-    const long lines = editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
-    if (lines != result.LineCount || static_cast<long>(result.Levels.size()) < lines) return;
-    applyRange(editor, result, 0, lines);
+namespace {
+
+int editorLevel(const TFoldTracker& tracker, long line) {
+    int level = QsciScintillaBase::SC_FOLDLEVELBASE + tracker.Levels()[static_cast<std::size_t>(line)];
+    if (tracker.Header(static_cast<int>(line))) level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+    return level;
 }
 
-void TFoldApplier::applyRange(QsciScintilla* editor, const TFoldResult& result, long from, long to) {
-    TFoldApplier& self = Instance();
-    std::vector<int>& kept = self.levels_[editor];
-    if (from == 0 || static_cast<long>(kept.size()) != result.LineCount)
-        kept.assign(static_cast<std::size_t>(result.LineCount), 0);
-    self.settingLevels_ = true;
+}  // namespace
+
+void TFoldApplier::applyRange(QsciScintilla* editor, const TFoldTracker& tracker, long from, long to) {
+    settingLevels_ = true;
     for (long line = from; line < to; ++line) {
-        int level = QsciScintillaBase::SC_FOLDLEVELBASE + result.Levels[static_cast<std::size_t>(line)];
-        if (result.Headers[static_cast<std::size_t>(line)]) level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
-        kept[static_cast<std::size_t>(line)] = level;
+        const int level = editorLevel(tracker, line);
         if (editor->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != level)
             editor->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), level);
     }
-    self.settingLevels_ = false;
+    settingLevels_ = false;
 }
 
 void TFoldApplier::keepLevel(QsciScintilla* editor, int line, int level) {
     // Some lexers fold whatever the "fold" property says, each time they style a stretch: their
-    // levels go, ours come back. Only while the text has the lines our levels were made for; after
-    // a change the rescan brings new ones.
-    const auto it = levels_.find(editor);
-    if (it == levels_.end() || line < 0) return;
-    const std::vector<int>& kept = it->second;
-    if (static_cast<long>(kept.size()) != editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) ||
-        static_cast<std::size_t>(line) >= kept.size() || kept[static_cast<std::size_t>(line)] == level ||
-        kept[static_cast<std::size_t>(line)] == 0)  // not set yet: its slice is still to come
+    // levels go, ours come back. Only while our levels are those of the text as it is and set
+    // (a line whose slice is still to come is left alone); after a change the rescan brings them.
+    const auto it = trackers_.find(editor);
+    if (it == trackers_.end() || line < 0 || applying_.count(editor) || edits_.count(editor)) return;
+    const TFoldTracker& tracker = *it->second;
+    if (tracker.Pending() || line >= tracker.LineCount() ||
+        tracker.LineCount() != editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT))
         return;
+    const int ours = editorLevel(tracker, line);
+    if (ours == level) return;
     settingLevels_ = true;
-    editor->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), kept[static_cast<std::size_t>(line)]);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), ours);
     settingLevels_ = false;
 }
 

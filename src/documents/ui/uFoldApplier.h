@@ -3,11 +3,13 @@
 // worked out by our fold scanner (the lexers' own folders stay off, so every language folds the
 // same way) and handed to the editor line by line.
 //
-// Scans run on the keyword scanner thread, after a load or a change of language and after the
-// user's changes (a burst of changes costs one rescan per pause). The main thread copies the text to
-// it a slice of at most 1 MiB at a time and sets the levels that come back a slice of lines per turn
-// of the event loop, so a large text never blocks input; until the levels arrive the fold margin
-// shows no markers.
+// The whole text is scanned on the keyword scanner thread after a load or a change of language (and
+// after changes made before that scan is in). The main thread copies the text to it a slice of at
+// most 1 MiB at a time and sets the levels that come back a slice of lines per turn of the event
+// loop, so a large text never blocks input; until the levels arrive the fold margin shows no
+// markers. Once they are in, the user's changes are rescanned on the main thread from the changed
+// line until the scan meets its old state again (TFoldTracker), a slice per turn of the event loop,
+// and only the levels that may have changed are set.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -44,10 +46,8 @@ public:
     void Request(QsciScintilla* editor);
     // Shows the fold margin (boxed tree, margin 2) or hides it.
     static void ShowFoldMargin(QsciScintilla* editor, bool on);
-    // Sets the editor's fold levels from a scan of its present text; a result for another number of
-    // lines is ignored. Only lines whose level changes are touched. Levels a lexer's own folder sets
-    // afterwards are put back while the text keeps its lines.
-    static void ApplyLevels(QsciScintilla* editor, const TFoldResult& result);
+    // Whether the editor's levels are all in and up to date with its text.
+    bool LevelsReady(QsciScintilla* editor) const;
 
     // File operations pause the background rescans; requests made meanwhile are served on Resume.
     void Pause();
@@ -61,7 +61,7 @@ private:
         QPointer<QsciScintilla> Editor;
         std::shared_ptr<const TFoldScanner> Scanner;
         quint64 Generation = 0;
-        TFoldResult Result;
+        std::shared_ptr<TFoldTracker> Tracker;
     };
     struct Slice {
         bool Valid = false;  // false: the editor is gone or its text changed since the scan began
@@ -71,9 +71,14 @@ private:
     };
     struct Applying {
         QPointer<QsciScintilla> Editor;
-        quint64 Generation = 0;
-        TFoldResult Result;
         long Next = 0;
+        long To = 0;
+    };
+    // An insertion or deletion told before it happens: its extent in lines is known once it is done.
+    struct Edit {
+        int Line = 0;
+        long LinesBefore = 0;
+        bool Insert = true;
     };
     // At most this many bytes are copied for the scanner at a time (a longer line goes whole).
     static constexpr long kSliceBytes = 1024 * 1024;
@@ -88,9 +93,13 @@ private:
     std::vector<Job> takeJobs();  // on the main thread
     Slice copySlice(const QPointer<QsciScintilla>& editor, quint64 generation, long offset);
     void startApplying(Job job);
+    void applyLater(QsciScintilla* editor, long from, long to);
     void applySlices();
-    static void applyRange(QsciScintilla* editor, const TFoldResult& result, long from, long to);
+    void applyRange(QsciScintilla* editor, const TFoldTracker& tracker, long from, long to);
     void keepLevel(QsciScintilla* editor, int line, int level);
+    void noteEdit(QsciScintilla* editor, int type, long position);
+    void flushEdit(QsciScintilla* editor);
+    void rescanEdits();
 
     std::unique_ptr<TScanKeywordThread> thread_;
     std::map<int, std::shared_ptr<const TFoldScanner>> scanners_;  // by table index
@@ -98,7 +107,12 @@ private:
     std::map<const QsciScintilla*, quint64> generation_;
     std::map<const QsciScintilla*, Applying> applying_;
     QTimer applyTimer_;
-    std::map<const QsciScintilla*, std::vector<int>> levels_;  // as last applied, per line
+    // Per editor, its folds once a whole scan is in; edits then go to it.
+    std::map<const QsciScintilla*, std::shared_ptr<TFoldTracker>> trackers_;
+    std::map<const QsciScintilla*, Edit> edits_;
+    std::map<const QsciScintilla*, QPointer<QsciScintilla>> rescanning_;
+    std::map<const QsciScintilla*, long> rescanOffset_;
+    QTimer rescanTimer_;
     bool settingLevels_ = false;
     std::mutex mutex_;
     std::condition_variable ready_;

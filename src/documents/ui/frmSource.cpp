@@ -21,6 +21,7 @@
 #include "config/uApplicationOptions.h"
 #include "documents/uMatchPairs.h"
 #include "documents/ui/dmHL.h"
+#include "documents/ui/uFoldApplier.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uRuler.h"
@@ -266,6 +267,7 @@ void TFormSource::FlushPendingInserts() {
 void TFormSource::TextReplaced() {
     pendingInsert_ = {0, 0};
     styler_->Reset();
+    TFoldApplier::Instance().TextReplaced(editor_);
     control_->UpdateGutterWidth();
     markerFrom_ = markerTo_ = 0;
     // The widget answers every insertion and deletion it reports by counting the characters from the

@@ -91,6 +91,7 @@ void TFoldApplier::watch(QsciScintilla* editor) {
         edits_.erase(editor);
         rescanning_.erase(editor);
         rescanOffset_.erase(editor);
+        collapseWhenReady_.erase(editor);
     });
 }
 
@@ -108,10 +109,35 @@ void TFoldApplier::Rescan(QsciScintilla* editor, int position) {
     Request(editor);
 }
 
+void TFoldApplier::TextReplaced(QsciScintilla* editor) {
+    if (!editor || !generation_.count(editor)) return;  // not folded yet: its first Rescan comes
+    ++generation_[editor];
+    trackers_.erase(editor);
+    edits_.erase(editor);
+    rescanning_.erase(editor);
+    applying_.erase(editor);
+    Request(editor);
+}
+
 bool TFoldApplier::LevelsReady(QsciScintilla* editor) const {
     const auto it = trackers_.find(editor);
     return it != trackers_.end() && !it->second->Pending() && !edits_.count(editor) && !applying_.count(editor) &&
            !pending_.count(editor);
+}
+
+void TFoldApplier::FoldAll(QsciScintilla* editor, bool collapse) {
+    if (!editor) return;
+    editor->SendScintilla(QsciScintillaBase::SCI_FOLDALL,
+                          collapse ? QsciScintillaBase::SC_FOLDACTION_CONTRACT : QsciScintillaBase::SC_FOLDACTION_EXPAND);
+    if (collapse && !LevelsReady(editor)) collapseWhenReady_[editor] = editor;
+    else collapseWhenReady_.erase(editor);
+}
+
+void TFoldApplier::levelsApplied(QsciScintilla* editor) {
+    const auto it = collapseWhenReady_.find(editor);
+    if (it == collapseWhenReady_.end() || !LevelsReady(editor)) return;
+    collapseWhenReady_.erase(it);
+    editor->SendScintilla(QsciScintillaBase::SCI_FOLDALL, QsciScintillaBase::SC_FOLDACTION_CONTRACT);
 }
 
 void TFoldApplier::noteEdit(QsciScintilla* editor, int type, long position) {
@@ -204,6 +230,7 @@ void TFoldApplier::ScanNow(QsciScintilla* editor) {
     }
     trackers_[editor] = tracker;
     applyRange(editor, *tracker, 0, tracker->LineCount());
+    levelsApplied(editor);
 }
 
 void TFoldApplier::Request(QsciScintilla* editor) {
@@ -348,8 +375,13 @@ void TFoldApplier::applySlices() {
         const long to = std::min({lines, a.To, a.Next + kApplyLines});
         applyRange(a.Editor, *t->second, a.Next, to);
         a.Next = to;
-        if (a.Next >= std::min(lines, a.To)) it = applying_.erase(it);
-        else ++it;
+        if (a.Next >= std::min(lines, a.To)) {
+            QsciScintilla* editor = a.Editor.data();
+            it = applying_.erase(it);
+            levelsApplied(editor);
+        } else {
+            ++it;
+        }
     }
     if (progressed && !applying_.empty()) applyTimer_.start();
 }
@@ -394,7 +426,7 @@ void TFoldApplier::keepLevel(QsciScintilla* editor, int line, int level) {
 void TFoldApplier::ShowFoldMargin(QsciScintilla* editor, bool on) {
     if (!editor) return;
     editor->setFolding(on ? QsciScintilla::BoxedTreeFoldStyle : QsciScintilla::NoFoldStyle, kFoldMargin);
-    if (!on) editor->SendScintilla(QsciScintillaBase::SCI_FOLDALL, QsciScintillaBase::SC_FOLDACTION_EXPAND);
+    if (!on) Instance().FoldAll(editor, false);
     // The margin only shows our levels: the lexer's own folder stays off.
     editor->SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "0");
 }

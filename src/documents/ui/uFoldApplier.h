@@ -44,10 +44,17 @@ public:
     void ScanNow(QsciScintilla* editor);
     // Asks for a background rescan of the editor (any position given before is kept).
     void Request(QsciScintilla* editor);
+    // The editor's whole text was replaced without telling of it (a load with its change events
+    // off): what was kept goes, and the whole text is scanned again in the background.
+    void TextReplaced(QsciScintilla* editor);
     // Shows the fold margin (boxed tree, margin 2) or hides it.
     static void ShowFoldMargin(QsciScintilla* editor, bool on);
     // Whether the editor's levels are all in and up to date with its text.
     bool LevelsReady(QsciScintilla* editor) const;
+    // Collapses or expands every block. A collapse asked for while levels are still arriving
+    // collapses what is known now and is done again once they are all in, so that blocks whose
+    // levels come later collapse too; an expansion (or hiding the margin) drops that.
+    void FoldAll(QsciScintilla* editor, bool collapse);
 
     // File operations pause the background rescans; requests made meanwhile are served on Resume.
     void Pause();
@@ -100,6 +107,7 @@ private:
     void noteEdit(QsciScintilla* editor, int type, long position);
     void flushEdit(QsciScintilla* editor);
     void rescanEdits();
+    void levelsApplied(QsciScintilla* editor);
 
     std::unique_ptr<TScanKeywordThread> thread_;
     std::map<int, std::shared_ptr<const TFoldScanner>> scanners_;  // by table index
@@ -113,6 +121,7 @@ private:
     std::map<const QsciScintilla*, QPointer<QsciScintilla>> rescanning_;
     std::map<const QsciScintilla*, long> rescanOffset_;
     QTimer rescanTimer_;
+    std::map<const QsciScintilla*, QPointer<QsciScintilla>> collapseWhenReady_;
     bool settingLevels_ = false;
     std::mutex mutex_;
     std::condition_variable ready_;

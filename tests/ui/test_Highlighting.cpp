@@ -290,6 +290,16 @@ private slots:
         for (int k = 0; k < 4; ++k) ed.SendScintilla(QsciScintillaBase::SCI_UNDO);
         QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&ed), 5000);
         QVERIFY(matchesWholeScan());
+        // Breaks made or joined without a "\n" in the text typed: a "\r" before a "\n" makes one
+        // break of two bytes, a letter between them two breaks, and deleting the letter one again.
+        const long lineEnd = ed.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 20UL);
+        insertAt(lineEnd, "\r");
+        insertAt(lineEnd + 1, "{");
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&ed), 5000);
+        QVERIFY(matchesWholeScan());
+        ed.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(lineEnd + 1), 1L);
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&ed), 5000);
+        QVERIFY(matchesWholeScan());
     }
 
     void coloursAreStoredAndComeBackInANewEditor() {

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "QtTestMain.h"
+#include "base/uCRC32.h"
+#include "base/uFileStamp.h"
 #include "UiTestHelpers.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
@@ -200,6 +202,28 @@ private slots:
     // Escape during a long open cancels it: a page made for the file goes, and an empty untitled
     // page that would have been reused stays as it was. The file is large, so the open runs long
     // enough to show its progress.
+    // A file read in blocks records the checksum of all its bytes and its size and time, as the
+    // change monitor and the crash snapshots compare against them; a reload records them again.
+    void aStreamedOpenRecordsTheFileOnDisk() {
+        TMainDialog w;
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 3 * 1024 * 1024 + 17; ++i) bytes += "line " + QByteArray::number(i) + " \xD0\x96\n";
+        const QString file = writeFile(dir_.filePath("stamped.txt"), bytes);
+        auto* p = static_cast<TPageSource*>(w.OpenFileCommand(file));
+        QVERIFY(p);
+        const std::string path = file.toStdString();
+        QCOMPARE(p->Stamp.Crc, FileCrcOf(path));
+        QCOMPARE(p->FileCrc.toStdString(), FileCrcOf(path));
+        QCOMPARE(p->Stamp.Size, static_cast<std::int64_t>(bytes.size()));
+        QCOMPARE(CompareWithDisk(p->Stamp, path), TDiskChange::Same);
+        writeFile(file, bytes + "more\n");
+        QCOMPARE(CompareWithDisk(p->Stamp, path), TDiskChange::Changed);
+        p->Reload();
+        QCOMPARE(p->Stamp.Crc, FileCrcOf(path));
+        QCOMPARE(CompareWithDisk(p->Stamp, path), TDiskChange::Same);
+        p->View()->CloseWithoutPrompt();
+    }
+
     void aCancelledOpenLeavesThePagesAsTheyWere_data() {
         QTest::addColumn<bool>("reuse");
         QTest::newRow("new page") << false;

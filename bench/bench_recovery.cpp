@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -182,6 +183,9 @@ protected:
                           write / cp, kRounds, write, cp, Counter("BM_SnapshotAgainstCpSync", "ratio_min"),
                           Counter("BM_SnapshotAgainstCpSync", "ratio_max"));
             out << line;
+            // The goal `make bench` sums up at its end.
+            if (const char* results = std::getenv("PENWICK_BENCH_RESULTS"))
+                std::ofstream(results, std::ios::app) << "snapshot of 100 MB written / cp + sync\t" << write / cp << "\t1.5\n";
         }
         const double tick = Time("BM_SnapshotTick"), key = Time("BM_KeystrokeWithoutSnapshots");
         if (tick > 0 && key > 0) {

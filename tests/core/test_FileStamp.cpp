@@ -114,6 +114,16 @@ TEST(FileStamp, TheMonitorsLookGivesTheNewChecksum) {
     EXPECT_EQ(ExamineDisk(TFileStamp{}, path, true).Change, TDiskChange::Changed);
     EXPECT_EQ(ExamineDisk(TFileStamp{}, path, true).Now.Crc, CrcOf("a longer text\n"));
     EXPECT_EQ(ExamineDisk(TFileStamp{}, dir.File("absent")).Change, TDiskChange::Same);
+
+    // Replaced by a FIFO with no writer: the look neither waits for one nor reads; no checksum
+    // means nothing to ask about.
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    read = 0;
+    const TDiskState fifo = ExamineDisk(stamp, path, true, &read);
+    EXPECT_EQ(fifo.Change, TDiskChange::Changed);
+    EXPECT_EQ(fifo.Now.Crc, "");
+    EXPECT_EQ(read, 0u);
 }
 
 // A stamp from a snapshot written before the status change time and inode were kept cannot be

@@ -261,7 +261,7 @@ struct TThreadFindReplace::Impl {
                 walker.ScanDir = d.back() == '/' ? d : d + "/";
                 walker.OnUpdateProc = [this](const std::string& p) { perFile(p); };
                 walker.OnError = [this](const std::string& dir, const std::string& why) {
-                    drainDone();
+                    drainAll();
                     add(TFindResult{TFindResultKind::Error, "Can't open folder " + dir + ": " + why, dir, 0, 0});
                 };
                 walker.StopRequested = [this] { return checkpoint(); };
@@ -302,7 +302,7 @@ struct TThreadFindReplace::Impl {
         if (!options.ForceBakFiles && hasBakExtension(path)) return;
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
-            drainDone();
+            drainAll();
             add(TFindResult{TFindResultKind::Error, "File \"" + path + "\" not fount", path, 0, 0});
             return;
         }
@@ -314,7 +314,7 @@ struct TThreadFindReplace::Impl {
             ++counts.SearchedFiles;
         }
         if (!query) {
-            drainDone();
+            drainAll();
             if (!options.MatchCount)
                 add(TFindResult{TFindResultKind::FileListed, path + " [1, 1] \"\"", path, 1, 1});
             return;
@@ -399,10 +399,15 @@ struct TThreadFindReplace::Impl {
         return true;
     }
 
-    // Hands on every outcome that is ready, in order. Called before a line of the walk itself is
-    // added, so that line lands after the files walked before it.
+    // Hands on every outcome that is ready, in order.
     void drainDone() {
         while (takeFront(false)) {
+        }
+    }
+    // Hands on every outcome, waiting for them: before a line of the walk itself is added, so that
+    // it lands after the files walked before it.
+    void drainAll() {
+        while (takeFront(true)) {
         }
     }
 

@@ -15,7 +15,8 @@
 
 #include "base/uFileIO.h"
 #include "base/uTextRewrite.h"
-#include "documents/uTextDocument.h"
+#include "base/SynUnicode.h"
+#include "base/uCodepages.h"
 #include "search/uDataReader.h"
 #include "search/uFolders.h"
 #include "search/uSearch.h"
@@ -57,6 +58,75 @@ bool entryExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// A file's bytes as text, decoded as a first open decodes them (mark, UTF-8, mark-less UTF-16, else
+// the ANSI code page, or DOS Cyrillic where a Cyrillic code page makes that the likely reading),
+// and encoded back the same way. The ANSI code page is the user's setting, looked up once per run:
+// looking it up per file would read the settings store for every file of a tree.
+struct TAnsiPages {
+    std::shared_ptr<const TCodePage> Ansi = TCodePage::ForCharset(kCharsetWindows);
+    bool Cyrillic = UserAnsiCodePage() == kCyrillicAnsiCodePage;
+};
+
+struct TFileText {
+    TEncoding Encoding = TEncoding::Ansi;
+    bool Mark = false;
+    std::shared_ptr<const TCodePage> Page;
+    std::string OddTail;  // the odd last byte of UTF-16 bytes, written back after the text
+
+    // Whether the raw bytes already tell the text holds a NUL (8-bit and UTF-8 text: a NUL byte is
+    // a NUL character), so a binary file to be skipped need not be decoded at all.
+    bool RawNulTells() const { return Encoding == TEncoding::Ansi || Encoding == TEncoding::Utf8; }
+
+    std::string_view Detect(std::string_view bytes, const TAnsiPages& pages) {
+        Encoding = DetectEncoding(bytes);
+        const std::string_view mark = ByteOrderMark(Encoding);
+        Mark = !mark.empty() && bytes.substr(0, mark.size()) == mark;
+        const std::string_view body = Mark ? bytes.substr(mark.size()) : bytes;
+        if (Encoding == TEncoding::Ansi)
+            Page = pages.Cyrillic && LooksDosCyrillic(body) ? TCodePage::ForCharset(kCharsetDos) : pages.Ansi;
+        return body;
+    }
+    std::string Decode(std::string_view body) {
+        switch (Encoding) {
+        case TEncoding::Utf8: return std::string(body);
+        case TEncoding::Utf16LE:
+        case TEncoding::Utf16BE:
+            OddTail = body.size() % 2 ? std::string(body.substr(body.size() - 1)) : std::string();
+            return Utf16BytesToUtf8(body.substr(0, body.size() - OddTail.size()), Encoding == TEncoding::Utf16BE);
+        case TEncoding::Ansi: break;
+        }
+        // Every code page of the charset list reads ASCII as ASCII: most source files need no
+        // conversion at all.
+        if (isAscii(body)) return std::string(body);
+        return Page->Decode(body);
+    }
+    static bool isAscii(std::string_view s) {
+        const char* p = s.data();
+        std::size_t n = s.size(), i = 0;
+        std::uint64_t any = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            any |= w;
+        }
+        for (; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+        return (any & 0x8080808080808080ull) == 0;
+    }
+    std::string Encode(std::string_view text, std::size_t* unmappable) const {
+        std::string out(Mark ? ByteOrderMark(Encoding) : std::string_view());
+        switch (Encoding) {
+        case TEncoding::Utf8: out += text; break;
+        case TEncoding::Utf16LE:
+        case TEncoding::Utf16BE:
+            out += Utf8ToUtf16Bytes(text, Encoding == TEncoding::Utf16BE, unmappable);
+            out += OddTail;
+            break;
+        case TEncoding::Ansi: out += Page->Encode(text, unmappable); break;
+        }
+        return out;
+    }
+};
+
 // What one file produced, before it is handed on in walk order.
 struct TFileOutcome {
     std::vector<TFindResult> Results;
@@ -86,21 +156,35 @@ struct TFileReader {
         };
     }
 
-    // Reads, decodes and matches one file. The document and the bytes read stay in `doc` and
-    // `bytes` for a rewrite. Returns false when the file was not matched (read error, binary, empty).
-    bool Read(const std::string& path, TFileOutcome& out, TTextDocument& doc, std::string& bytes) {
+    // Reads, decodes and matches one file. How it was decoded and the bytes read stay in `decoded`
+    // and `bytes` for a rewrite. Returns false when the file was not matched (read error, binary,
+    // empty).
+    bool Read(const std::string& path, const TAnsiPages& pages, TFileOutcome& out, TFileText& decoded,
+              std::string& bytes) {
         Path = path;
         Out = &out;
         try {
-            bytes = ReadWholeFile(path);
+            // A binary file to be skipped is known by its first bytes: the encoding is told by the
+            // first kUtf8ProbeSize bytes (and the few after them), and in 8-bit or UTF-8 text a
+            // NUL byte there settles it, so the rest is never read.
+            const int fd = OpenRegularFileForReading(path);
+            struct Closer {
+                int fd;
+                ~Closer() { ::close(fd); }
+            } closer{fd};
+            bytes.clear();
+            readInto(fd, path, bytes, kUtf8ProbeSize + 8);
+            if (Options.SkipBinary && std::memchr(bytes.data(), 0, bytes.size()) && decodedIsRaw(bytes, pages))
+                return false;
+            readInto(fd, path, bytes, 0);
         } catch (const EFileError& e) {
             out.Results.push_back(error("Can't open file " + path + ": " + e.Reason(), path));
             return false;
         }
         // Decoded as a first open decodes it, so a UTF-16 file is text and not a binary guess.
-        doc.LoadFromBytes(bytes);
-        doc.ApplyFirstOpenCharset();
-        std::string text = doc.Text();
+        const std::string_view body = decoded.Detect(bytes, pages);
+        if (Options.SkipBinary && decoded.RawNulTells() && std::memchr(body.data(), 0, body.size())) return false;
+        std::string text = decoded.Decode(body);
         if (Options.CheckBinary || Options.SkipBinary) {
             const std::size_t nul = text.find('\0');
             if (nul != std::string::npos) {
@@ -119,6 +203,37 @@ struct TFileReader {
         if (out.Matches > 0 && !Options.MatchCount)
             out.Results.push_back(TFindResult{TFindResultKind::Separator, {}, {}, 0, 0});
         return out.Matches > 0;
+    }
+
+    static bool decodedIsRaw(std::string_view bytes, const TAnsiPages& pages) {
+        TFileText t;
+        t.Detect(bytes, pages);
+        return t.RawNulTells();
+    }
+
+    // Appends what the descriptor still holds (up to `limit` bytes in all when not 0) to `out`.
+    static void readInto(int fd, const std::string& path, std::string& out, std::size_t limit) {
+        struct stat st {};
+        std::size_t want = 1 << 16;
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
+        for (;;) {
+            std::size_t room = want > out.size() ? want - out.size() : 1 << 16;
+            if (limit) {
+                if (out.size() >= limit) return;
+                room = std::min(room, limit - out.size());
+            }
+            const std::size_t old = out.size();
+            out.resize(old + room);
+            const ssize_t got = ::read(fd, out.data() + old, room);
+            if (got < 0) {
+                const int err = errno;
+                out.resize(old);
+                if (err == EINTR) continue;
+                throw EFileError("read", path, std::strerror(err), err);
+            }
+            out.resize(old + static_cast<std::size_t>(got));
+            if (got == 0) return;
+        }
     }
 
     static TFindResult error(std::string text, const std::string& path) {
@@ -150,6 +265,7 @@ struct TThreadFindReplace::Impl {
     TMaskList masks;
     std::unique_ptr<TSearchQuery> query;  // null when only listing files
     std::unique_ptr<TFileReader> reader;  // the worker's own, for replacements and a single reader
+    std::unique_ptr<TAnsiPages> pages;
     std::chrono::steady_clock::time_point startTime;
 
     // Parallel reading: files are handed to readers in walk order and their outcomes taken back in
@@ -242,6 +358,7 @@ struct TThreadFindReplace::Impl {
             readJob();
             AddMaskList(masks, filter);
             if (!findText.empty()) {
+                pages = std::make_unique<TAnsiPages>();
                 query = std::make_unique<TSearchQuery>(
                     TSearchQuery{findText, options.RegExp, options.MatchCase, options.WholeWords});
                 reader = std::make_unique<TFileReader>(options, *query, replaceText);
@@ -334,7 +451,7 @@ struct TThreadFindReplace::Impl {
         if (n <= 1) return;
         ahead = static_cast<std::size_t>(n) * 16;
         for (int i = 0; i < n; ++i)
-            pool.emplace_back([this] {
+            pool.emplace_back([this, &pages = *pages] {
                 TFileReader own(options, *query, replaceText);
                 for (;;) {
                     std::shared_ptr<Task> t;
@@ -345,9 +462,9 @@ struct TThreadFindReplace::Impl {
                         t = queue.front();
                         queue.pop_front();
                     }
-                    TTextDocument doc;
+                    TFileText decoded;
                     std::string bytes;
-                    own.Read(t->Path, t->Outcome, doc, bytes);
+                    own.Read(t->Path, pages, t->Outcome, decoded, bytes);
                     {
                         std::lock_guard lock(poolMutex);
                         t->Done = true;
@@ -360,9 +477,9 @@ struct TThreadFindReplace::Impl {
     void dispatch(const std::string& path) {
         if (pool.empty()) {
             TFileOutcome o;
-            TTextDocument doc;
+            TFileText decoded;
             std::string bytes;
-            reader->Read(path, o, doc, bytes);
+            reader->Read(path, *pages, o, decoded, bytes);
             take(o);
             return;
         }
@@ -427,9 +544,9 @@ struct TThreadFindReplace::Impl {
 
     void replaceIn(const std::string& path) {
         TFileOutcome o;
-        TTextDocument doc;
+        TFileText decoded;
         std::string bytes;
-        const bool matched = reader->Read(path, o, doc, bytes);
+        const bool matched = reader->Read(path, *pages, o, decoded, bytes);
         // Never over unsaved work: the page's edits would be lost, or would overwrite the
         // replacements on its next save. Asked only of files that would change.
         if (matched && events.IsOpenWithUnsavedChanges(path)) {
@@ -439,9 +556,8 @@ struct TThreadFindReplace::Impl {
         take(o);
         if (!matched) return;
         try {
-            doc.SetText(reader->Matcher.GetText());
             std::size_t unmappable = 0;
-            const std::string newBytes = doc.SaveToBytes(&unmappable);
+            const std::string newBytes = decoded.Encode(reader->Matcher.GetText(), &unmappable);
             if (unmappable > 0) {
                 add(TFindResult{TFindResultKind::Error,
                                 path + ": not rewritten: " + std::to_string(unmappable) +

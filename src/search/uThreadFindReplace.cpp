@@ -184,7 +184,13 @@ struct TFileReader {
         // Decoded as a first open decodes it, so a UTF-16 file is text and not a binary guess.
         const std::string_view body = decoded.Detect(bytes, pages);
         if (Options.SkipBinary && decoded.RawNulTells() && std::memchr(body.data(), 0, body.size())) return false;
-        std::string text = decoded.Decode(body);
+        std::string text;
+        // UTF-8 without a mark, or ASCII, is its own text: taken over rather than copied, unless a
+        // rewrite needs the bytes read for its backup.
+        if (!Options.DoReplace && !decoded.Mark &&
+            (decoded.Encoding == TEncoding::Utf8 || (decoded.Encoding == TEncoding::Ansi && TFileText::isAscii(body))))
+            text = std::move(bytes);
+        else text = decoded.Decode(body);
         if (Options.CheckBinary || Options.SkipBinary) {
             const std::size_t nul = text.find('\0');
             if (nul != std::string::npos) {
@@ -366,7 +372,7 @@ struct TThreadFindReplace::Impl {
             startPool();
             for (const std::string& f : files) {
                 if (checkpoint()) break;
-                if (masks.Matches(baseName(f))) perFile(f);
+                if (masks.Matches(baseName(f))) perFile(f, nullptr);
             }
             for (const std::string& d : dirs) {
                 if (checkpoint()) break;
@@ -376,7 +382,11 @@ struct TThreadFindReplace::Impl {
                 walker.FileMask = filter;
                 walker.UpdateList = true;
                 walker.ScanDir = d.back() == '/' ? d : d + "/";
-                walker.OnUpdateProc = [this](const std::string& p) { perFile(p); };
+                walker.OnUpdateProc = [this, &walker](const std::string& p) {
+                    const TFilePack& f = walker.Files.back();  // the walker's own look at it
+                    const TFileKey key{f.Dev, f.Ino};
+                    perFile(p, &key);
+                };
                 walker.OnError = [this](const std::string& dir, const std::string& why) {
                     drainAll();
                     add(TFindResult{TFindResultKind::Error, "Can't open folder " + dir + ": " + why, dir, 0, 0});
@@ -414,18 +424,24 @@ struct TThreadFindReplace::Impl {
         fatal = std::move(message);
     }
 
-    void perFile(const std::string& path) {
+    // `known`: the walker's device and inode of the file, so it is not looked at twice.
+    void perFile(const std::string& path, const TFileKey* known) {
         if (checkpoint()) return;
         if (!options.ForceBakFiles && hasBakExtension(path)) return;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) {
-            drainAll();
-            add(TFindResult{TFindResultKind::Error, "File \"" + path + "\" not fount", path, 0, 0});
-            return;
+        TFileKey key;
+        if (known) key = *known;
+        else {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0) {
+                drainAll();
+                add(TFindResult{TFindResultKind::Error, "File \"" + path + "\" not fount", path, 0, 0});
+                return;
+            }
+            key = keyOf(st);
         }
         // Keyed by device and inode: a file reached twice (a link, a listed and walked file) is
         // processed once, and never by two readers at once.
-        if (!processed.insert(keyOf(st)).second) return;
+        if (!processed.insert(key).second) return;
         {
             std::lock_guard lock(mutex);
             ++counts.SearchedFiles;
@@ -546,6 +562,8 @@ struct TThreadFindReplace::Impl {
         TFileOutcome o;
         TFileText decoded;
         std::string bytes;
+        struct stat before {};
+        const bool seen = ::stat(path.c_str(), &before) == 0;
         const bool matched = reader->Read(path, *pages, o, decoded, bytes);
         // Never over unsaved work: the page's edits would be lost, or would overwrite the
         // replacements on its next save. Asked only of files that would change.
@@ -562,6 +580,16 @@ struct TThreadFindReplace::Impl {
                 add(TFindResult{TFindResultKind::Error,
                                 path + ": not rewritten: " + std::to_string(unmappable) +
                                     " character(s) cannot be written in the file's encoding",
+                                path, 0, 0});
+                return;
+            }
+            // Another program may have written the file since it was read: its bytes would be
+            // lost under the rewrite.
+            struct stat now {};
+            if (!seen || ::stat(path.c_str(), &now) != 0 || now.st_ino != before.st_ino || now.st_size != before.st_size ||
+                now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec ||
+                now.st_size != static_cast<off_t>(bytes.size())) {
+                add(TFindResult{TFindResultKind::Error, path + ": changed by another program while it was read; not rewritten",
                                 path, 0, 0});
                 return;
             }

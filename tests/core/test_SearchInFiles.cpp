@@ -317,3 +317,26 @@ TEST(SearchInFiles, PauseHoldsTheWorkerBetweenFiles) {
     EXPECT_EQ(run.Counts().SearchedFiles, 3);
     EXPECT_EQ(events.done, 1);
 }
+
+TEST(SearchInFiles, AFileChangedByAnotherProgramWhileReadIsNotRewritten) {
+    TempDir t;
+    WriteAll(t.File("a.txt"), "old");
+    Outcome o;
+    // The question about unsaved pages comes between the read and the rewrite: another program
+    // writes the file right then.
+    struct Writer : Recorder {
+        std::string path;
+        bool IsOpenWithUnsavedChanges(const std::string&) override {
+            WriteAll(path, "theirs, longer");
+            return false;
+        }
+    } events;
+    events.path = t.File("a.txt");
+    TThreadFindReplace run(SplitJobLines("[main]\nfindtext=old\nreplacetext=new\ndoreplace=1\n[dirs]\ncount=2\n2=" + t.Path() + "\n"), events);
+    run.Start();
+    run.Wait();
+    EXPECT_EQ(ReadAll(t.File("a.txt")), "theirs, longer");
+    EXPECT_FALSE(std::filesystem::exists(t.File("a.txt.bak")));
+    ASSERT_FALSE(run.Results().empty());
+    EXPECT_EQ(run.Results().back().Text, t.File("a.txt") + ": changed by another program while it was read; not rewritten");
+}

@@ -178,7 +178,7 @@ struct TFileReader {
                 return false;
             readInto(fd, path, bytes, 0);
         } catch (const EFileError& e) {
-            out.Results.push_back(error("Can't open file " + path + ": " + e.Reason(), path));
+            out.Results.push_back(error("Can't open file " + path + ": " + e.Reason(), {}));
             return false;
         }
         // Decoded as a first open decodes it, so a UTF-16 file is text and not a binary guess.
@@ -389,7 +389,7 @@ struct TThreadFindReplace::Impl {
                 };
                 walker.OnError = [this](const std::string& dir, const std::string& why) {
                     drainAll();
-                    add(TFindResult{TFindResultKind::Error, "Can't open folder " + dir + ": " + why, dir, 0, 0});
+                    add(TFindResult{TFindResultKind::Error, "Can't open folder " + dir + ": " + why, {}, 0, 0});
                 };
                 walker.StopRequested = [this] { return checkpoint(); };
                 walker.ScanFolders();
@@ -434,7 +434,7 @@ struct TThreadFindReplace::Impl {
             struct stat st {};
             if (::stat(path.c_str(), &st) != 0) {
                 drainAll();
-                add(TFindResult{TFindResultKind::Error, "File \"" + path + "\" not fount", path, 0, 0});
+                add(TFindResult{TFindResultKind::Error, "File \"" + path + "\" not fount", {}, 0, 0});
                 return;
             }
             key = keyOf(st);

@@ -224,6 +224,9 @@ struct TFileReader {
     static void readInto(int fd, const std::string& path, std::string& out, std::size_t size, std::size_t limit) {
         std::size_t want = size ? size + 1 : 1 << 16;
         for (;;) {
+            // What the file held when opened is what is searched: no read just to see its end. (A
+            // file that grows meanwhile is caught before any rewrite: its size no longer agrees.)
+            if (size && out.size() >= size) return;
             std::size_t room = want > out.size() ? want - out.size() : 1 << 16;
             if (limit) {
                 if (out.size() >= limit) return;

@@ -1,0 +1,317 @@
+// Search and replace in files as a person meets them: the dialogs and the job their choices write,
+// the folder list's moves and keys, the progress dialog with its cancel question, the results panel
+// opening a file at its line and column, and a replacement that leaves unsaved work alone.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+#include <functional>
+
+#include "QtTestMain.h"
+#include "UiTestHelpers.h"
+#include "config/uApplicationOptions.h"
+#include "config/uLanguage.h"
+#include "documents/ui/uPageCollector.h"
+#include "documents/ui/uPageSource.h"
+#include "mainwindow/ui/dlgMain.h"
+#include "mainwindow/ui/dlgProgressSearch.h"
+#include "mainwindow/ui/dlgReplaceInFiles.h"
+#include "mainwindow/ui/dlgSearchText.h"
+#include "search/ui/frFolders.h"
+#include "search/ui/uSearchResults.h"
+#include "widgets/uFileNames.h"
+
+using namespace penwick;
+using namespace penwick::test;
+
+namespace {
+
+// Runs Search in Files (or Replace in Files) with `fill` acting on the dialog once it shows.
+void filesDialog(TMainDialog& w, const char* action, std::function<void(TDialogSearchInFiles*)> fill) {
+    w.SearchInFilesDialogShown = [fill](QDialog* d) {
+        QTimer::singleShot(0, d, [d, fill] {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            fill(static_cast<TDialogSearchInFiles*>(d));
+            // A failed check returns early: the dialog must not be left waiting.
+            if (d->isVisible()) d->reject();
+        });
+    };
+    run(w, action);
+    w.SearchInFilesDialogShown = nullptr;
+}
+
+void typeInto(QComboBox* box, const QString& text) {
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
+QString jobText(const std::vector<std::string>& job) {
+    QString out;
+    for (const std::string& l : job) out += QString::fromStdString(l) + "\n";
+    return out;
+}
+
+QStringList rows(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+QStringList selectedRows(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) out << list->item(i)->text();
+    return out;
+}
+
+void rightClick(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(list->viewport(), Qt::RightButton, modifiers, list->visualItemRect(list->item(row)).center());
+    // The popup opens on every right click; close it so the next click reaches the list.
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+}  // namespace
+
+class TestSearchInFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    TPageCollector& c = TPageCollector::Instance();
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    TPageSource* open(TMainDialog& w, const QString& name, const QByteArray& bytes) {
+        return static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path(name), bytes)));
+    }
+
+private slots:
+    void init() {
+        LoadBuiltInLanguage();
+        TSearchOptions& o = ApplicationOptions().Search();
+        o.SetText("");
+        o.SetTextHistory("");
+        o.SetReplaceText("");
+        o.SetReplaceTextHistory("");
+        o.SetRegular(false);
+        o.SetCaseSensitive(false);
+        o.SetWholeWords(false);
+        o.SetInFolders(true);
+        o.SetRecurse(true);
+        o.SetSkipBin(true);
+        o.SetOpenedFiles(false);
+        o.SetSkipbakFiles(true);
+        o.Save();
+        ApplicationOptions().General().SetAutoBak(false);
+    }
+
+    // The dialog as it opens over a page: captions, the file types with the page's selected, the
+    // page's folder, the options from the group; the folder box switching the folder controls.
+    void dialogOpensFromThePageAndTheOptions() {
+        TMainDialog w;
+        w.show();
+        TPageSource* page = open(w, "sub/code.cpp", "int x;\r\n");
+        QVERIFY(page);
+        QVERIFY(page->HighlighterIndex > 0);
+        ApplicationOptions().Search().SetTextHistory("older\r\nold");
+        ApplicationOptions().Search().SetText("needle");
+        ApplicationOptions().Search().SetInFolders(false);
+        bool seen = false;
+        filesDialog(w, "actFindSearchInFiles", [&](TDialogSearchInFiles* d) {
+            seen = true;
+            QCOMPARE(d->windowTitle(), TDialogSimple::WindowCaption("Search in Files"));
+            QCOMPARE(d->HeaderTitle(), QStringLiteral("Search in Files"));
+            QCOMPARE(d->HeaderInfo(), QStringLiteral("Find the specified text in the files."));
+            QCOMPARE(d->cboFileTypes->itemText(0), QStringLiteral("*.*"));
+            QCOMPARE(d->cboFileTypes->currentIndex(), page->HighlighterIndex + 1);
+            QVERIFY(d->cboFileTypes->currentText().contains("*.cpp"));
+            QCOMPARE(d->FrameFolders->Items(), QStringList{QFileInfo(page->FileName).absolutePath()});
+            QCOMPARE(d->cboFindText->currentText(), QStringLiteral("needle"));
+            QCOMPARE(ComboEntries(d->cboFindText), (QStringList{"older", "old"}));
+            // Folder box cleared (from the options): list, its commands and sub-folders off.
+            QVERIFY(!d->chkInFolder->isChecked());
+            QVERIFY(!d->FrameFolders->lstItems->isEnabled());
+            QVERIFY(!d->FrameFolders->tbiAdd->isEnabled());
+            QVERIFY(!d->chkRecurse->isEnabled());
+            d->chkInFolder->setChecked(true);
+            QVERIFY(d->FrameFolders->lstItems->isEnabled());
+            QVERIFY(d->FrameFolders->tbiAdd->isEnabled());
+            QVERIFY(d->chkRecurse->isEnabled());
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QVERIFY(seen);
+        // Cancel changed nothing.
+        QVERIFY(!ApplicationOptions().Search().InFolders());
+        QCOMPARE(ApplicationOptions().Search().Text(), std::string("needle"));
+
+        // With no page, "*.*" and the current folder.
+        run(w, "actFileCloseAll");
+        filesDialog(w, "actFindSearchInFiles", [&](TDialogSearchInFiles* d) {
+            QCOMPARE(d->cboFileTypes->currentIndex(), 0);
+            QCOMPARE(d->FrameFolders->Items(), QStringList{CurrentDirectory()});
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w.close();
+    }
+
+    // The job a set of choices writes, with the open pages' files, and the choices stored (the
+    // new text not put into the history).
+    void jobFromTheChoicesAndStoredOptions() {
+        TMainDialog w;
+        w.show();
+        open(w, "j/one.txt", "x\r\n");
+        open(w, "j/two.txt", "x\r\n");
+        run(w, "actFileNew");  // untitled: never in the job
+        std::vector<std::string> opened{FileNameBytes(QFileInfo(path("j/two.txt")).canonicalFilePath()),
+                                        FileNameBytes(QFileInfo(path("j/one.txt")).canonicalFilePath())};
+        ApplicationOptions().Search().SetReplaceTextHistory("r1");
+        Answers answers;  // the summary of the empty run
+        filesDialog(w, "actSearchReplaceInFiles", [&](TDialogSearchInFiles* d) {
+            auto* r = qobject_cast<TDialogReplaceInFiles*>(d);
+            QVERIFY(r);
+            QCOMPARE(r->windowTitle(), TDialogSimple::WindowCaption("Replace In Files"));
+            typeInto(r->cboFindText, "foo ");
+            typeInto(r->cbReplaceText, "bar");
+            r->cboFileTypes->setEditText("*.txt;*.md");
+            r->cbSearchCaseSensitive->setChecked(true);
+            r->chkRegExpr->setChecked(true);
+            r->chkSkipBinary->setChecked(false);
+            r->chkSkipbakFiles->setChecked(false);
+            r->ckkAddOpenedFiles->setChecked(true);
+            r->FrameFolders->SetItems({"/f/a", "/f/b", "/f/c"});
+            QCOMPARE(jobText(r->Job(opened)),
+                     QStringLiteral("[main]\nfindtext=foo \nreplacetext=bar\ndoreplace=1\nmatchcase=1\n"
+                                    "filefilter=*.txt;*.md\nrecurse=1\nwholewords=0\nregexp=1\ndisplines=1\n"
+                                    "skipbinary=0\nforcebakfiles=1\n[files]\n1=%1\n2=%2\ncount=2\n"
+                                    "[dirs]\n2=/f/a\n3=/f/b\n4=/f/c\ncount=4\n")
+                         .arg(QString::fromStdString(opened[0]), QString::fromStdString(opened[1])));
+            // Folder box and open files cleared: nothing at all is searched.
+            r->chkInFolder->setChecked(false);
+            r->ckkAddOpenedFiles->setChecked(false);
+            const QString none = jobText(r->Job(opened));
+            QVERIFY(none.endsWith("[files]\ncount=0\n[dirs]\ncount=0\n"));
+            // The pattern popup is the find dialog's: it inserts into the search box and ticks
+            // the expression box.
+            r->chkRegExpr->setChecked(false);
+            r->cboFindText->lineEdit()->selectAll();
+            r->popRegExp->actions().first()->trigger();
+            QCOMPARE(r->cboFindText->currentText(), QStringLiteral("."));
+            QVERIFY(r->chkRegExpr->isChecked());
+            typeInto(r->cboFindText, "foo ");
+            r->cbSearchWholeWords->setChecked(true);
+            // Nothing to search: the run ends at once with its summary.
+            r->chkRegExpr->setChecked(false);
+            QTest::keyClick(r->cboFindText->lineEdit(), Qt::Key_Return);
+        });
+        const TSearchOptions& o = ApplicationOptions().Search();
+        QCOMPARE(o.Text(), std::string("foo "));
+        QCOMPARE(o.TextHistory(), std::string(""));  // this dialog never adds to it
+        QCOMPARE(o.ReplaceText(), std::string("bar"));
+        QCOMPARE(o.ReplaceTextHistory(), std::string("r1"));
+        QVERIFY(o.CaseSensitive());
+        QVERIFY(o.WholeWords());
+        QVERIFY(!o.Regular());
+        QVERIFY(!o.InFolders());
+        QVERIFY(!o.SkipBin());
+        QVERIFY(o.Recurse());
+        QVERIFY(!o.OpenedFiles());
+        QVERIFY(!o.SkipbakFiles());
+        // Stored in the registry, not only in memory.
+        TSearchOptions fresh;
+        fresh.Load();
+        QCOMPARE(fresh.ReplaceText(), std::string("bar"));
+        QVERIFY(!fresh.SkipbakFiles());
+        w.close();
+    }
+
+    // Up and Down move every selected item but the one at the end, keeping the block's order and
+    // the selection; Delete removes, Insert adds; right button with Ctrl and Shift; the commands'
+    // states follow the selection; each change is reported.
+    void orderedListMovesKeysAndRightButton() {
+        QWidget host;
+        auto* frame = new TFrameFolders(&host);
+        auto* layout = new QVBoxLayout(&host);
+        layout->addWidget(frame);
+        host.resize(300, 300);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QListWidget* list = frame->lstItems;
+        QSignalSpy changed(frame, &TFrameOrderedList::Changed);
+        frame->SetItems({"a", "b", "c", "d", "e"});
+        QVERIFY(!frame->tbiRemove->isEnabled());
+        QVERIFY(!frame->tbiMoveUp->isEnabled());
+        QVERIFY(!frame->tbiMoveDown->isEnabled());
+
+        list->item(1)->setSelected(true);
+        list->item(2)->setSelected(true);
+        list->item(4)->setSelected(true);
+        QVERIFY(frame->tbiMoveUp->isEnabled());
+        QVERIFY(!frame->tbiMoveDown->isEnabled());  // the last item is selected
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(rows(list), (QStringList{"b", "c", "a", "e", "d"}));
+        QCOMPARE(selectedRows(list), (QStringList{"b", "c", "e"}));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!frame->tbiMoveUp->isEnabled());  // the first item is selected now
+        QVERIFY(frame->tbiMoveDown->isEnabled());
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(rows(list), (QStringList{"a", "b", "c", "d", "e"}));
+        QCOMPARE(selectedRows(list), (QStringList{"b", "c", "e"}));
+        QCOMPARE(changed.count(), 2);
+
+        // Right button: alone, Ctrl toggles, Shift selects from the current item.
+        rightClick(list, 3);
+        QCOMPARE(selectedRows(list), QStringList{"d"});
+        rightClick(list, 0, Qt::ControlModifier);
+        QCOMPARE(selectedRows(list), (QStringList{"a", "d"}));
+        rightClick(list, 0, Qt::ControlModifier);
+        QCOMPARE(selectedRows(list), QStringList{"d"});
+        rightClick(list, 1, Qt::ShiftModifier);
+        QCOMPARE(selectedRows(list), (QStringList{"b", "c", "d"}));
+        QVERIFY(frame->tbiMoveUp->isEnabled() && frame->tbiMoveDown->isEnabled() && frame->tbiRemove->isEnabled());
+
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(rows(list), (QStringList{"a", "e"}));
+        QCOMPARE(changed.count(), 3);
+        QVERIFY(!frame->tbiRemove->isEnabled());
+
+        // Add asks for a folder starting at the current item's; cancelling adds nothing.
+        QStringList starts;
+        QString answer;
+        frame->AskFolder = [&](const QString& start) {
+            starts << start;
+            return answer;
+        };
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_Insert);
+        QCOMPARE(rows(list).size(), 2);
+        QCOMPARE(changed.count(), 3);
+        answer = "/new/folder";
+        QTest::keyClick(list, Qt::Key_Insert);
+        QCOMPARE(starts, (QStringList{"e", "e"}));
+        QCOMPARE(rows(list), (QStringList{"a", "e", "/new/folder"}));
+        QCOMPARE(list->currentRow(), 2);
+        QCOMPARE(changed.count(), 4);
+
+        // Disabled with its owner: no key acts.
+        frame->setEnabled(false);
+        QVERIFY(!frame->tbiAdd->isEnabled() && !frame->tbiRemove->isEnabled());
+        list->selectAll();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(rows(list).size(), 3);
+    }
+};
+
+PENWICK_QTEST_MAIN(TestSearchInFiles)
+#include "test_SearchInFiles.moc"

@@ -77,6 +77,13 @@ QStringList selectedRows(QListWidget* list) {
     return out;
 }
 
+// A double click as the list sees it: the first click selects, the second opens.
+void doubleClick(QListWidget* list, int row) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
 void rightClick(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}) {
     QTest::mouseClick(list->viewport(), Qt::RightButton, modifiers, list->visualItemRect(list->item(row)).center());
     // The popup opens on every right click; close it so the next click reaches the list.
@@ -310,6 +317,62 @@ private slots:
         list->selectAll();
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(rows(list).size(), 3);
+    }
+
+    // Enter and double click open the item's file at its line and column (columns count
+    // characters, so letters beyond ASCII before the match do not shift it); a path holding " ["
+    // still opens; a line naming no file (an error, the blank separator) opens nothing.
+    void resultsOpenTheFileAtLineAndColumn() {
+        TMainDialog w;
+        w.show();
+        const QString odd = writeFile(path("odd [1, 2] \"x\"/caf\u00e9 [3].txt"), "first\r\n\u00e9\u00e9\u00e9 needle\r\n");
+        const QString plain = writeFile(path("plain.txt"), "a\nb\nc needle\n");
+        QVERIFY(!odd.isEmpty() && !plain.isEmpty());
+        std::vector<TFindResult> results;
+        results.push_back({TFindResultKind::Occurrence, (odd + " [2, 5] \": \u00e9\u00e9\u00e9 needle\"").toStdString(),
+                           FileNameBytes(odd), 2, 5});
+        results.push_back({TFindResultKind::Separator, "", "", 0, 0});
+        results.push_back({TFindResultKind::Occurrence, (plain + " [3, 3] \": c needle\"").toStdString(),
+                           FileNameBytes(plain), 3, 3});
+        results.push_back({TFindResultKind::Error, "Can't open file /x: denied", "", 0, 0});
+        TSearchResultsPanel* panel = w.SearchResults();
+        QVERIFY(panel);
+        QVERIFY(panel->isHidden());
+        QCOMPARE(panel->objectName(), QStringLiteral("winSearch"));
+        panel->SetResults(results, "Search for: \"needle\"");
+        panel->show();
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Search for: \"needle\""));
+        QListWidget* log = panel->lbLog;
+        QCOMPARE(log->count(), 4);
+        QCOMPARE(log->item(0)->text(), QString::fromStdString(results[0].Text));
+
+        log->setFocus();
+        log->setCurrentRow(0);
+        QTest::keyClick(log, Qt::Key_Return);
+        TPageSource* page = c.ActiveTextPage();
+        QVERIFY(page);
+        QCOMPARE(page->FileName, odd);
+        QCOMPARE(page->CaretLine(), 2);
+        QCOMPARE(page->CaretColumn(), 5);
+        QCOMPARE(page->Editor()->text(1).mid(page->CaretColumn() - 1, 6), QStringLiteral("needle"));
+
+        // Separator and error lines: nothing opens, the active page stays.
+        const int pages = c.PageCount();
+        for (int row : {1, 3}) {
+            log->setCurrentRow(row);
+            QTest::keyClick(log, Qt::Key_Enter);
+            doubleClick(log, row);
+            QCOMPARE(c.PageCount(), pages);
+            QCOMPARE(c.ActiveTextPage(), page);
+        }
+
+        // Double click.
+        doubleClick(log, 2);
+        page = c.ActiveTextPage();
+        QCOMPARE(page->FileName, plain);
+        QCOMPARE(page->CaretLine(), 3);
+        QCOMPARE(page->CaretColumn(), 3);
+        w.close();
     }
 };
 

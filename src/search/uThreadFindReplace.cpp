@@ -1,28 +1,496 @@
 #include "search/uThreadFindReplace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 
+#include "base/uFileIO.h"
+#include "base/uTextRewrite.h"
+#include "documents/uTextDocument.h"
+#include "search/uDataReader.h"
+#include "search/uFolders.h"
+#include "search/uSearch.h"
+
 namespace penwick {
+
+namespace {
+
+// The job's switches.
+struct TJobOptions {
+    bool MatchCase = false, WholeWords = false, DispLines = false, Recurse = false, RegExp = false,
+         MatchCount = false, CheckBinary = false, SkipBinary = false, DoReplace = false, EscapeSeq = false,
+         Backup = true, ForceBakFiles = false;
+};
+
+struct TFileKey {
+    std::uint64_t Dev = 0, Ino = 0;
+    auto operator<=>(const TFileKey&) const = default;
+};
+
+TFileKey keyOf(const struct stat& st) {
+    return TFileKey{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool hasBakExtension(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    return SameTextAscii(std::string_view(path).substr(dot), ".bak");
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool entryExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// What one file produced, before it is handed on in walk order.
+struct TFileOutcome {
+    std::vector<TFindResult> Results;
+    std::int64_t Matches = 0;
+};
+
+// The job's matching as one reader needs it: each reader owns its matcher (a compiled expression
+// keeps per-search state).
+struct TFileReader {
+    const TJobOptions& Options;
+    TSearch Matcher;
+    std::string Path;
+    TFileOutcome* Out = nullptr;
+
+    TFileReader(const TJobOptions& options, const TSearchQuery& query, const std::string& replacement)
+        : Options(options), Matcher(query, options.DoReplace, replacement) {
+        Matcher.OnMatch = [this](const TMatch& m) {
+            ++Out->Matches;
+            if (Options.MatchCount) return;
+            std::string text = Path + " [" + std::to_string(m.Line) + ", " + std::to_string(m.Column) + "] \"";
+            if (Options.DispLines) {
+                text += ": ";
+                text += m.Text;
+            }
+            text += '"';
+            Out->Results.push_back(TFindResult{TFindResultKind::Occurrence, std::move(text), Path, m.Line, m.Column});
+        };
+    }
+
+    // Reads, decodes and matches one file. The document and the bytes read stay in `doc` and
+    // `bytes` for a rewrite. Returns false when the file was not matched (read error, binary, empty).
+    bool Read(const std::string& path, TFileOutcome& out, TTextDocument& doc, std::string& bytes) {
+        Path = path;
+        Out = &out;
+        try {
+            bytes = ReadWholeFile(path);
+        } catch (const EFileError& e) {
+            out.Results.push_back(error("Can't open file " + path + ": " + e.Reason(), path));
+            return false;
+        }
+        // Decoded as a first open decodes it, so a UTF-16 file is text and not a binary guess.
+        doc.LoadFromBytes(bytes);
+        doc.ApplyFirstOpenCharset();
+        std::string text = doc.Text();
+        if (Options.CheckBinary || Options.SkipBinary) {
+            const std::size_t nul = text.find('\0');
+            if (nul != std::string::npos) {
+                if (Options.SkipBinary) return false;
+                std::replace(text.begin() + static_cast<std::ptrdiff_t>(nul), text.end(), '\0', '\a');
+            }
+        }
+        if (text.empty()) return false;
+        Matcher.SetText(std::move(text));
+        try {
+            Matcher.Execute();
+        } catch (const ESearchError& e) {
+            out.Results.push_back(error("Regular Expression Error: " + SearchErrorText(e), path));
+            return false;
+        }
+        if (out.Matches > 0 && !Options.MatchCount)
+            out.Results.push_back(TFindResult{TFindResultKind::Separator, {}, {}, 0, 0});
+        return out.Matches > 0;
+    }
+
+    static TFindResult error(std::string text, const std::string& path) {
+        return TFindResult{TFindResultKind::Error, std::move(text), path, 0, 0};
+    }
+};
+
+}  // namespace
 
 struct TThreadFindReplace::Impl {
     std::vector<std::string> job;
     TFindReplaceEvents& events;
     std::thread thread;
-    mutable std::mutex mutex;
+
+    mutable std::mutex mutex;  // guards the fields below it up to `results`
     std::condition_variable wake;
-    bool paused = false, stop = false, finished = false;
-    int workers = 1;
+    bool paused = false, stop = false, finished = false, started = false;
     TFindCounts counts;
     std::string findText, replaceText, fatal;
     bool replacing = false;
     std::vector<TFindResult> results;
 
+    int workers = 0;
+    TJobOptions options;
+    std::string filter = "*.*";
+    std::int64_t idle = 0;
+    std::vector<std::string> files, dirs;
+    std::set<TFileKey> processed;
+    TMaskList masks;
+    std::unique_ptr<TSearchQuery> query;  // null when only listing files
+    std::unique_ptr<TFileReader> reader;  // the worker's own, for replacements and a single reader
+    std::chrono::steady_clock::time_point startTime;
+
+    // Parallel reading: files are handed to readers in walk order and their outcomes taken back in
+    // the same order, never more than `ahead` at a time.
+    struct Task {
+        std::string Path;
+        TFileOutcome Outcome;
+        bool Done = false;
+    };
+    std::mutex poolMutex;
+    std::condition_variable poolWake, poolDone;
+    std::deque<std::shared_ptr<Task>> queue, pending;
+    bool poolClosing = false;
+    std::vector<std::thread> pool;
+    std::size_t ahead = 0;
+
     Impl(std::vector<std::string> lines, TFindReplaceEvents& e) : job(std::move(lines)), events(e) {}
-    void run() {
+
+    bool stopRequested() {
         std::lock_guard lock(mutex);
-        finished = true;
+        return stop;
+    }
+    // Holds still here while paused; answers whether a stop was requested.
+    bool checkpoint() {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return !paused || stop; });
+        return stop;
+    }
+
+    void add(TFindResult r) {
+        {
+            std::lock_guard lock(mutex);
+            results.push_back(r);
+        }
+        events.OnResult(r);
+    }
+    void take(TFileOutcome& o) {
+        {
+            std::lock_guard lock(mutex);
+            counts.TotalMatches += o.Matches;
+            if (o.Matches > 0) ++counts.MatchedFiles;
+        }
+        for (TFindResult& r : o.Results) add(std::move(r));
+    }
+
+    void readJob() {
+        const TDataReader r(job);
+        TJobOptions& o = options;
+        const std::string find = r.ReadString("main", "findtext", "");
+        std::string replace = r.ReadString("main", "replacetext", find);
+        auto sw = [&](const char* name, bool& bit) { bit = r.ReadBool("main", name, bit); };
+        sw("doreplace", o.DoReplace);
+        sw("checkbinary", o.CheckBinary);
+        sw("skipbinary", o.SkipBinary);
+        sw("matchcase", o.MatchCase);
+        sw("forcebakfiles", o.ForceBakFiles);
+        sw("wholewords", o.WholeWords);
+        sw("displines", o.DispLines);
+        sw("recurse", o.Recurse);
+        sw("regexp", o.RegExp);
+        sw("escapeseq", o.EscapeSeq);
+        sw("backup", o.Backup);
+        sw("matchcount", o.MatchCount);
+        filter = r.ReadString("main", "filefilter", "*.*");
+        idle = std::max<std::int64_t>(0, r.ReadInteger("main", "idle", 0));
+        auto list = [&](const char* section, std::vector<std::string>& into) {
+            const std::int64_t count = r.ReadInteger(section, "count", 0);
+            for (std::int64_t i = 1; i <= count; ++i) {
+                std::string v = r.ReadString(section, std::to_string(i), "");
+                if (!v.empty()) into.push_back(std::move(v));
+            }
+        };
+        list("files", files);
+        list("dirs", dirs);
+        filter = FilterToMaskText(filter);
+        if (o.DoReplace) {
+            if (!find.empty()) o.CheckBinary = o.SkipBinary = true;  // a file with a NUL is never rewritten
+            else o.DoReplace = false;
+        }
+        if (o.EscapeSeq) replace = DecodeEscapes(replace);
+        std::lock_guard lock(mutex);
+        findText = find;
+        replaceText = replace;
+        replacing = o.DoReplace;
+    }
+
+    void run() {
+        startTime = std::chrono::steady_clock::now();
+        try {
+            readJob();
+            AddMaskList(masks, filter);
+            if (!findText.empty()) {
+                query = std::make_unique<TSearchQuery>(
+                    TSearchQuery{findText, options.RegExp, options.MatchCase, options.WholeWords});
+                reader = std::make_unique<TFileReader>(options, *query, replaceText);
+            }
+            startPool();
+            for (const std::string& f : files) {
+                if (checkpoint()) break;
+                if (masks.Matches(baseName(f))) perFile(f);
+            }
+            for (const std::string& d : dirs) {
+                if (checkpoint()) break;
+                TSearchFolders walker;
+                walker.DoRecursive = options.Recurse;
+                walker.ScanOptions = TScanOptions::soSpecifiedDir;
+                walker.FileMask = filter;
+                walker.UpdateList = true;
+                walker.ScanDir = d.back() == '/' ? d : d + "/";
+                walker.OnUpdateProc = [this](const std::string& p) { perFile(p); };
+                walker.OnError = [this](const std::string& dir, const std::string& why) {
+                    drainDone();
+                    add(TFindResult{TFindResultKind::Error, "Can't open folder " + dir + ": " + why, dir, 0, 0});
+                };
+                walker.StopRequested = [this] { return checkpoint(); };
+                walker.ScanFolders();
+                walker.ClearFiles();  // the run keeps no list of its own; the walker's is not needed
+            }
+        } catch (const EMaskError& e) {
+            setFatal(e.what());
+        } catch (const ESearchError& e) {
+            setFatal("Regular Expression Error: " + SearchErrorText(e));
+        } catch (const std::exception& e) {
+            setFatal(e.what());
+        }
+        stopPool();
+        const auto elapsed = std::chrono::steady_clock::now() - startTime;
+        bool stopped = false;
+        {
+            std::lock_guard lock(mutex);
+            counts.Seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+            stopped = stop;
+            finished = true;
+        }
+        if (!stopped) events.OnDone(Counts());
+    }
+
+    TFindCounts Counts() {
+        std::lock_guard lock(mutex);
+        return counts;
+    }
+
+    void setFatal(std::string message) {
+        std::lock_guard lock(mutex);
+        fatal = std::move(message);
+    }
+
+    void perFile(const std::string& path) {
+        if (checkpoint()) return;
+        if (!options.ForceBakFiles && hasBakExtension(path)) return;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            drainDone();
+            add(TFindResult{TFindResultKind::Error, "File \"" + path + "\" not fount", path, 0, 0});
+            return;
+        }
+        // Keyed by device and inode: a file reached twice (a link, a listed and walked file) is
+        // processed once, and never by two readers at once.
+        if (!processed.insert(keyOf(st)).second) return;
+        {
+            std::lock_guard lock(mutex);
+            ++counts.SearchedFiles;
+        }
+        if (!query) {
+            drainDone();
+            if (!options.MatchCount)
+                add(TFindResult{TFindResultKind::FileListed, path + " [1, 1] \"\"", path, 1, 1});
+            return;
+        }
+        if (idle > 0) std::this_thread::sleep_for(std::chrono::milliseconds(idle));
+        if (!stopRequested()) events.OnFile(path, Counts());
+        if (options.DoReplace) replaceIn(path);
+        else dispatch(path);
+    }
+
+    // --- reading in parallel -------------------------------------------------------------------
+
+    void startPool() {
+        if (!query || options.DoReplace) return;
+        int n = workers;
+        if (n <= 0) n = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+        if (n <= 1) return;
+        ahead = static_cast<std::size_t>(n) * 16;
+        for (int i = 0; i < n; ++i)
+            pool.emplace_back([this] {
+                TFileReader own(options, *query, replaceText);
+                for (;;) {
+                    std::shared_ptr<Task> t;
+                    {
+                        std::unique_lock lock(poolMutex);
+                        poolWake.wait(lock, [&] { return poolClosing || !queue.empty(); });
+                        if (queue.empty()) return;
+                        t = queue.front();
+                        queue.pop_front();
+                    }
+                    TTextDocument doc;
+                    std::string bytes;
+                    own.Read(t->Path, t->Outcome, doc, bytes);
+                    {
+                        std::lock_guard lock(poolMutex);
+                        t->Done = true;
+                    }
+                    poolDone.notify_all();
+                }
+            });
+    }
+
+    void dispatch(const std::string& path) {
+        if (pool.empty()) {
+            TFileOutcome o;
+            TTextDocument doc;
+            std::string bytes;
+            reader->Read(path, o, doc, bytes);
+            take(o);
+            return;
+        }
+        auto t = std::make_shared<Task>();
+        t->Path = path;
+        {
+            std::lock_guard lock(poolMutex);
+            queue.push_back(t);
+            pending.push_back(t);
+        }
+        poolWake.notify_one();
+        drainDone();
+        // Never too far ahead: wait for the oldest outcome.
+        while (pendingCount() >= ahead) takeFront(true);
+    }
+
+    std::size_t pendingCount() {
+        std::lock_guard lock(poolMutex);
+        return pending.size();
+    }
+
+    // Takes the oldest outcome when it is ready (or waits for it); false when there is none.
+    bool takeFront(bool waitForIt) {
+        std::shared_ptr<Task> t;
+        {
+            std::unique_lock lock(poolMutex);
+            if (pending.empty()) return false;
+            if (waitForIt) poolDone.wait(lock, [&] { return pending.front()->Done; });
+            else if (!pending.front()->Done) return false;
+            t = pending.front();
+            pending.pop_front();
+        }
+        take(t->Outcome);
+        return true;
+    }
+
+    // Hands on every outcome that is ready, in order. Called before a line of the walk itself is
+    // added, so that line lands after the files walked before it.
+    void drainDone() {
+        while (takeFront(false)) {
+        }
+    }
+
+    void stopPool() {
+        while (takeFront(true)) {
+        }
+        {
+            std::lock_guard lock(poolMutex);
+            poolClosing = true;
+        }
+        poolWake.notify_all();
+        for (std::thread& t : pool) t.join();
+        pool.clear();
+    }
+
+    // --- replacing -----------------------------------------------------------------------------
+
+    void replaceIn(const std::string& path) {
+        TFileOutcome o;
+        TTextDocument doc;
+        std::string bytes;
+        const bool matched = reader->Read(path, o, doc, bytes);
+        // Never over unsaved work: the page's edits would be lost, or would overwrite the
+        // replacements on its next save. Asked only of files that would change.
+        if (matched && events.IsOpenWithUnsavedChanges(path)) {
+            add(TFindResult{TFindResultKind::Error, path + ": skipped: open with unsaved changes", path, 0, 0});
+            return;
+        }
+        take(o);
+        if (!matched) return;
+        try {
+            doc.SetText(reader->Matcher.GetText());
+            std::size_t unmappable = 0;
+            const std::string newBytes = doc.SaveToBytes(&unmappable);
+            if (unmappable > 0) {
+                add(TFindResult{TFindResultKind::Error,
+                                path + ": not rewritten: " + std::to_string(unmappable) +
+                                    " character(s) cannot be written in the file's encoding",
+                                path, 0, 0});
+                return;
+            }
+            if (options.Backup && (options.ForceBakFiles || !hasBakExtension(path)))
+                if (!makeBackup(path, bytes)) return;
+            SaveFileAtomically(path, newBytes);
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0) processed.insert(keyOf(st));  // a rename gives a new inode
+            events.OnFileRewritten(path);
+        } catch (const std::exception& e) {
+            add(TFindResult{TFindResultKind::Error, e.what(), path, 0, 0});
+        }
+    }
+
+    // The backup is a copy of the bytes read, with the file's permissions, made before the file is
+    // touched; when it cannot be made the file is left as it is.
+    bool makeBackup(const std::string& path, const std::string& bytes) {
+        std::string name = path + ".bak";
+        if (options.ForceBakFiles) {
+            for (int n = 1; entryExists(name); ++n) name = path + ".bak" + std::to_string(n);
+        } else if (entryExists(name) && ::unlink(name.c_str()) != 0) {
+            add(TFindResult{TFindResultKind::Error,
+                            "ERROR: Cannot replace backup file " + name + ": " + std::strerror(errno), path, 0, 0});
+            return false;
+        }
+        struct stat st {};
+        const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
+        // O_EXCL: the name was just freed; anything there now was put there by someone else.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+        std::string why;
+        if (fd < 0) why = std::strerror(errno);
+        else {
+            std::size_t done = 0;
+            while (done < bytes.size() && why.empty()) {
+                const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) why = std::strerror(w < 0 ? errno : ENOSPC);
+                else done += static_cast<std::size_t>(w);
+            }
+            if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);
+            struct stat b {};
+            if (why.empty() && ::fstat(fd, &b) == 0) processed.insert(keyOf(b));  // never searched itself
+            ::close(fd);
+            if (!why.empty()) ::unlink(name.c_str());
+        }
+        if (!why.empty()) {
+            add(TFindResult{TFindResultKind::Error, "ERROR: Cannot make backup file " + name + ": " + why, path, 0, 0});
+            return false;
+        }
+        return true;
     }
 };
 
@@ -35,7 +503,10 @@ TThreadFindReplace::~TThreadFindReplace() {
 }
 
 void TThreadFindReplace::Start() {
-    if (!impl_->thread.joinable()) impl_->thread = std::thread([this] { impl_->run(); });
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->started) return;
+    impl_->started = true;
+    impl_->thread = std::thread([this] { impl_->run(); });
 }
 void TThreadFindReplace::Pause() {
     std::lock_guard lock(impl_->mutex);
@@ -56,16 +527,13 @@ void TThreadFindReplace::RequestStop() {
     impl_->wake.notify_all();
 }
 void TThreadFindReplace::Wait() {
-    if (impl_->thread.joinable()) impl_->thread.join();
+    if (impl_->thread.joinable() && impl_->thread.get_id() != std::this_thread::get_id()) impl_->thread.join();
 }
 bool TThreadFindReplace::Finished() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->finished;
 }
-TFindCounts TThreadFindReplace::Counts() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->counts;
-}
+TFindCounts TThreadFindReplace::Counts() const { return impl_->Counts(); }
 std::string TThreadFindReplace::FindText() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->findText;
@@ -78,7 +546,7 @@ std::vector<TFindResult> TThreadFindReplace::Results() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->results;
 }
-void TThreadFindReplace::SetWorkers(int count) { impl_->workers = count < 1 ? 1 : count; }
+void TThreadFindReplace::SetWorkers(int count) { impl_->workers = count; }
 std::string TThreadFindReplace::ReplaceText() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->replaceText;

@@ -10,8 +10,11 @@
 // thread at any time; Results() is complete only after Wait().
 //
 // Additions beyond the shared shape (kept apart so the other side can ignore them):
-// - TThreadFindReplace::SetWorkers(n) chooses how many threads read and match files (default: the
-//   machine's cores, at most 8); results keep the walk order whatever the number.
+// - TThreadFindReplace::SetWorkers(n) chooses how many threads read and match files (0, the default:
+//   the machine's cores, at most 8); results keep the walk order whatever the number. A replacing
+//   run reads, asks and rewrites one file at a time on the worker.
+// - OnDone is raised also when the run ended on FatalError() (it was not cancelled); the receiver
+//   shows the error then instead of the counts.
 // - TThreadFindReplace::ReplaceText() and Replacing() for the progress dialog's header.
 #include <cstdint>
 #include <memory>
@@ -39,8 +42,8 @@ public:
     virtual void OnFile(const std::string& /*path*/, const TFindCounts& /*counts*/) {}
     // Each result line as it is added, in walk order.
     virtual void OnResult(const TFindResult& /*result*/) {}
-    // Asked before a file is rewritten; true skips the file with the line
-    // "<path>: skipped: open with unsaved changes".
+    // Asked before a file that has occurrences is rewritten; true skips it (no occurrence lines,
+    // not counted as matched) with the Error line "<path>: skipped: open with unsaved changes".
     virtual bool IsOpenWithUnsavedChanges(const std::string& /*path*/) { return false; }
     virtual void OnFileRewritten(const std::string& /*path*/) {}   // unmodified pages of it are reloaded
     virtual void OnDone(const TFindCounts& /*counts*/) {}          // not raised after a stop request

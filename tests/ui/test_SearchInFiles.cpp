@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QtTest>
 #include <functional>
+#include <QPointer>
 
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
@@ -373,6 +374,173 @@ private slots:
         QCOMPARE(page->CaretLine(), 3);
         QCOMPARE(page->CaretColumn(), 3);
         w.close();
+    }
+
+    // A search through the dialog: the progress dialog runs the job, the results panel lists every
+    // line in walk order under the run's title, the summary follows, Enter opens a result.
+    void searchThroughTheDialogListsAndOpens() {
+        TMainDialog w;
+        w.show();
+        const QString a = writeFile(path("tree/a.txt"), "one needle\nNEEDLE two needle\n");
+        const QString b = writeFile(path("tree/sub/b.cpp"), "x\r\n  needle\r\n");
+        writeFile(path("tree/bin.dat"), QByteArray("needle\0", 7));
+        writeFile(path("tree/none.txt"), "nothing\n");
+        QVERIFY(w.OpenFileCommand(a));
+        Answers answers;
+        answers.replies << mrOK;
+        QPointer<QDialog> progress;
+        QString progressTitle;
+        w.ProgressDialogShown = [&](QDialog* d) {
+            progress = d;
+            progressTitle = d->windowTitle();
+        };
+        filesDialog(w, "actFindSearchInFiles", [&](TDialogSearchInFiles* d) {
+            QCOMPARE(d->FrameFolders->Items(), QStringList{QFileInfo(a).absolutePath()});
+            typeInto(d->cboFindText, "needle");
+            d->cboFileTypes->setEditText("*.*");
+            d->chkInFolder->setChecked(true);
+            d->chkRecurse->setChecked(true);
+            d->chkSkipBinary->setChecked(true);
+            d->ckkAddOpenedFiles->setChecked(true);  // a.txt is also walked: searched once
+            QTest::keyClick(d->cboFindText->lineEdit(), Qt::Key_Return);
+        });
+        QVERIFY(progress.isNull());  // destroyed after the run
+        QCOMPARE(progressTitle, TDialogSimple::WindowCaption("Search in Files"));
+        QCOMPARE(answers.asked,
+                 QStringList{"Find Text is \"needle\".\n\nFound 4 total matches in 2 file(s).\n"
+                             "Ready, searched 4 files in 0 second(s)."});
+        TSearchResultsPanel* panel = w.SearchResults();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Search for: \"needle\""));
+        QCOMPARE(rows(panel->lbLog),
+                 (QStringList{a + " [1, 5] \": one needle\"", a + " [2, 1] \": NEEDLE two needle\"",
+                              a + " [2, 12] \": NEEDLE two needle\"", "", b + " [2, 3] \":   needle\"", ""}));
+
+        panel->lbLog->setFocus();
+        panel->lbLog->setCurrentRow(4);
+        QTest::keyClick(panel->lbLog, Qt::Key_Return);
+        TPageSource* page = c.ActiveTextPage();
+        QCOMPARE(page->FileName, b);
+        QCOMPARE(page->CaretLine(), 2);
+        QCOMPARE(page->CaretColumn(), 3);
+        w.ProgressDialogShown = nullptr;
+        w.close();
+    }
+
+    // A replacement never writes over unsaved work: the file open with unsaved edits is skipped
+    // with its line and keeps its bytes and the page its edits; the unmodified page of a
+    // rewritten file shows the new text; a file open under another name (a link) counts too.
+    void replaceSkipsUnsavedPagesAndReloadsUnmodifiedOnes() {
+        TMainDialog w;
+        w.show();
+        const QString edited = writeFile(path("rep/edited.txt"), "old one\n");
+        const QString linked = writeFile(path("rep/linked.txt"), "old two\n");
+        const QString clean = writeFile(path("rep/clean.txt"), "old three\n");
+        const QString closed = writeFile(path("rep/closed.txt"), "old four\n");
+        const QString other = path("elsewhere");
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(QFile::link(linked, other + "/link.txt"));
+
+        auto* editedPage = static_cast<TPageSource*>(w.OpenFileCommand(edited));
+        editedPage->Editor()->insertAt("mine ", 0, 0);
+        QVERIFY(editedPage->IsModified());
+        auto* linkPage = static_cast<TPageSource*>(w.OpenFileCommand(other + "/link.txt"));
+        linkPage->Editor()->insertAt("also mine ", 0, 0);
+        auto* cleanPage = static_cast<TPageSource*>(w.OpenFileCommand(clean));
+        QVERIFY(!cleanPage->IsModified());
+
+        Answers answers;
+        answers.replies << mrOK;
+        filesDialog(w, "actSearchReplaceInFiles", [&](TDialogSearchInFiles* d) {
+            auto* r = static_cast<TDialogReplaceInFiles*>(d);
+            typeInto(r->cboFindText, "old");
+            typeInto(r->cbReplaceText, "new");
+            r->cboFileTypes->setEditText("*.txt");
+            r->chkInFolder->setChecked(true);
+            r->FrameFolders->SetItems({QFileInfo(edited).absolutePath()});
+            r->ckkAddOpenedFiles->setChecked(false);
+            QTest::keyClick(r->cboFindText->lineEdit(), Qt::Key_Return);
+        });
+        QCOMPARE(readFile(edited), QByteArray("old one\n"));
+        QCOMPARE(readFile(linked), QByteArray("old two\n"));
+        QCOMPARE(readFile(clean), QByteArray("new three\n"));
+        QCOMPARE(readFile(closed), QByteArray("new four\n"));
+        QCOMPARE(editedPage->Editor()->text(), QStringLiteral("mine old one\n"));
+        QVERIFY(editedPage->IsModified());
+        QCOMPARE(linkPage->Editor()->text(), QStringLiteral("also mine old two\n"));
+        QCOMPARE(cleanPage->Editor()->text(), QStringLiteral("new three\n"));
+        QVERIFY(!cleanPage->IsModified());
+        const QStringList lines = rows(w.SearchResults()->lbLog);
+        QVERIFY2(lines.contains(edited + ": skipped: open with unsaved changes"), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains(linked + ": skipped: open with unsaved changes"), qPrintable(lines.join('\n')));
+        w.close();
+    }
+
+    // An expression that does not compile ends the run with its error, never with a summary of
+    // zero matches; the results list is left as it was.
+    void invalidExpressionIsShownAsAnError() {
+        TMainDialog w;
+        w.show();
+        writeFile(path("bad/x.txt"), "(\n");
+        w.SearchResults()->SetResults({{TFindResultKind::Error, "earlier", "", 0, 0}}, "earlier run");
+        Answers answers;
+        answers.replies << mrOK;
+        filesDialog(w, "actFindSearchInFiles", [&](TDialogSearchInFiles* d) {
+            typeInto(d->cboFindText, "(");
+            d->chkRegExpr->setChecked(true);
+            d->chkInFolder->setChecked(true);
+            d->FrameFolders->SetItems({path("bad")});
+            QTest::keyClick(d->cboFindText->lineEdit(), Qt::Key_Return);
+        });
+        QCOMPARE(answers.asked.size(), 1);
+        QVERIFY2(answers.asked[0].startsWith("Regular Expression Error"), qPrintable(answers.asked[0]));
+        QCOMPARE(rows(w.SearchResults()->lbLog), QStringList{"earlier"});
+        // An invalid mask the same way.
+        answers.asked.clear();
+        answers.replies << mrOK;
+        filesDialog(w, "actFindSearchInFiles", [&](TDialogSearchInFiles* d) {
+            typeInto(d->cboFindText, "x");
+            d->chkRegExpr->setChecked(false);
+            d->cboFileTypes->setEditText("[*.txt");
+            QTest::keyClick(d->cboFindText->lineEdit(), Qt::Key_Return);
+        });
+        QCOMPARE(answers.asked.size(), 1);
+        QVERIFY2(!answers.asked[0].startsWith("Find Text is"), qPrintable(answers.asked[0]));
+        QCOMPARE(rows(w.SearchResults()->lbLog), QStringList{"earlier"});
+        w.close();
+    }
+
+    // Cancel asks first, the worker held still meanwhile; No goes on to the end, Yes stops the run
+    // between files and the dialog closes once the worker has ended.
+    void cancelAsksWithTheWorkerHeldStill() {
+        for (int i = 0; i < 6; ++i) writeFile(path(QString("slow/f%1.txt").arg(i)), "hit\n");
+        const std::vector<std::string> job{"[main]", "findtext=hit", "idle=150", "[files]", "count=0", "[dirs]",
+                                           "2=" + FileNameBytes(path("slow")), "count=2"};
+        for (const bool yes : {false, true}) {
+            TDialogProgressSearch dialog;
+            dialog.SetJob(job);
+            std::int64_t before = -1, after = -2;
+            int asked = 0;
+            SetMessageBoxHook([&](const QString& text, const QString&, TMsgButtons buttons) {
+                ++asked;
+                [&] {
+                    QCOMPARE(text, QStringLiteral("Do you really want to cancel?"));
+                    QCOMPARE(buttons, TMsgButtons::YesNo);
+                }();
+                before = dialog.Counts().SearchedFiles;
+                QTest::qWait(400);  // more than two files' idle time
+                after = dialog.Counts().SearchedFiles;
+                return yes ? int(mrYes) : int(mrNo);
+            });
+            QTimer::singleShot(200, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+            dialog.exec();
+            SetMessageBoxHook(nullptr);
+            QCOMPARE(asked, 1);
+            QCOMPARE(after, before);
+            QCOMPARE(dialog.Completed(), !yes);
+            if (yes) QVERIFY(dialog.Counts().SearchedFiles < 6);
+            else QCOMPARE(dialog.Counts().TotalMatches, std::int64_t(6));
+        }
     }
 };
 

@@ -132,13 +132,14 @@ void TMainDialog::RunSearchInFiles(bool replace) {
     progress.exec();
 
     const std::string findText = progress.FindText();
-    if (progress.Completed()) {
+    const std::string fatal = progress.FatalError();
+    // A cancelled run, or one that could not run, leaves the list as it was.
+    if (progress.Completed() && fatal.empty()) {
         const std::vector<TFindResult> results = progress.Results();
         searchResults_->SetResults(
             results, QString::fromStdString(SearchRunTitle(TLanguage::Text(kSearchLabel).toStdString(), findText)));
         if (!results.empty()) searchResults_->show();
     }
-    const std::string fatal = progress.FatalError();
     if (!fatal.empty()) AppMessageBox(QString::fromStdString(fatal), TMsgButtons::OK, TMsgIcon::Error);
     else AppMessageBox(QString::fromStdString(SearchSummaryText(findText, progress.Counts())), TMsgButtons::OK, TMsgIcon::None);
     UpdateActions();

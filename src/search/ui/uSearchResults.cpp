@@ -74,7 +74,8 @@ void TSearchResultsPanel::SetResults(const std::vector<TFindResult>& results, co
     lbLog->clear();
     for (const TFindResult& r : results) {
         auto* item = new QListWidgetItem(QString::fromStdString(r.Text), lbLog);
-        if (!r.Path.empty()) item->setData(PathRole, FileNameFromBytes(r.Path));
+        // Only a line with a position opens; an error line names a file or folder but no place in it.
+        if (!r.Path.empty() && r.Line > 0) item->setData(PathRole, FileNameFromBytes(r.Path));
         item->setData(LineRole, static_cast<qlonglong>(r.Line));
         item->setData(ColumnRole, static_cast<qlonglong>(r.Column));
     }

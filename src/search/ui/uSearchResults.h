@@ -22,7 +22,8 @@ public:
 
     // Replaces the items with the run's lines and captions the panel.
     void SetResults(const std::vector<TFindResult>& results, const QString& caption);
-    // Opens the item's file at its line and column; nothing for a line that names no file.
+    // Opens the item's file at its line and column; nothing for a line without a position (blank
+    // separators, errors).
     void OpenItem(QListWidgetItem* item);
 
     // How an item is opened: the main window's open-by-path, then the caret.

@@ -8,10 +8,11 @@ namespace penwick {
 
 namespace {
 
-std::string textValue(const char* name, const std::string& value) {
+// `what` names the value for the person who typed it.
+std::string textValue(const std::string& name, const std::string& value, const char* what) {
     if (value.find_first_of("\r\n") != std::string::npos)
-        throw std::invalid_argument(std::string("A search job cannot carry a line break in ") + name + ".");
-    return std::string(name) + "=" + value;
+        throw std::invalid_argument(std::string(what) + " cannot hold a line break: a search in files matches line by line.");
+    return name + "=" + value;
 }
 
 std::string switchValue(const char* name, bool on) { return std::string(name) + (on ? "=1" : "=0"); }
@@ -21,13 +22,13 @@ std::string switchValue(const char* name, bool on) { return std::string(name) + 
 std::vector<std::string> WriteSearchJob(const TSearchJobChoices& c) {
     std::vector<std::string> job;
     job.push_back("[main]");
-    job.push_back(textValue("findtext", c.FindText));
+    job.push_back(textValue("findtext", c.FindText, "The search text"));
     if (c.Replace) {
-        job.push_back(textValue("replacetext", c.ReplaceText));
+        job.push_back(textValue("replacetext", c.ReplaceText, "The replacement text"));
         job.push_back("doreplace=1");
     }
     job.push_back(switchValue("matchcase", c.MatchCase));
-    job.push_back(textValue("filefilter", c.FileFilter));
+    job.push_back(textValue("filefilter", c.FileFilter, "The file types"));
     job.push_back(switchValue("recurse", c.Recurse));
     job.push_back(switchValue("wholewords", c.WholeWords));
     job.push_back(switchValue("regexp", c.RegExp));
@@ -36,7 +37,7 @@ std::vector<std::string> WriteSearchJob(const TSearchJobChoices& c) {
     job.push_back(switchValue("forcebakfiles", !c.SkipBakFiles));
 
     job.push_back("[files]");
-    for (std::size_t i = 0; i < c.Files.size(); ++i) job.push_back(textValue(std::to_string(i + 1).c_str(), c.Files[i]));
+    for (std::size_t i = 0; i < c.Files.size(); ++i) job.push_back(textValue(std::to_string(i + 1), c.Files[i], "A file name"));
     job.push_back("count=" + std::to_string(c.Files.size()));
 
     // Folders are numbered from 2 and counted one more than there are: readers of the format
@@ -44,7 +45,7 @@ std::vector<std::string> WriteSearchJob(const TSearchJobChoices& c) {
     job.push_back("[dirs]");
     if (c.InFolders) {
         for (std::size_t i = 0; i < c.Folders.size(); ++i)
-            job.push_back(textValue(std::to_string(i + 2).c_str(), c.Folders[i]));
+            job.push_back(textValue(std::to_string(i + 2), c.Folders[i], "A folder name"));
         job.push_back("count=" + std::to_string(c.Folders.size() + 1));
     } else {
         job.push_back("count=0");

@@ -465,6 +465,8 @@ private slots:
         QCOMPARE(readFile(linked), QByteArray("old two\n"));
         QCOMPARE(readFile(clean), QByteArray("new three\n"));
         QCOMPARE(readFile(closed), QByteArray("new four\n"));
+        QCOMPARE(readFile(clean + ".bak"), QByteArray("old three\n"));
+        QVERIFY(!QFile::exists(edited + ".bak"));
         QCOMPARE(editedPage->Editor()->text(), QStringLiteral("mine old one\n"));
         QVERIFY(editedPage->IsModified());
         QCOMPARE(linkPage->Editor()->text(), QStringLiteral("also mine old two\n"));
@@ -507,6 +509,25 @@ private slots:
         QCOMPARE(answers.asked.size(), 1);
         QVERIFY2(!answers.asked[0].startsWith("Find Text is"), qPrintable(answers.asked[0]));
         QCOMPARE(rows(w.SearchResults()->lbLog), QStringList{"earlier"});
+        w.close();
+    }
+
+    // A text with a line break cannot travel in a line-based job: it is refused with a message
+    // instead of running another search.
+    void lineBreakInTheTextIsRefused() {
+        TMainDialog w;
+        w.show();
+        Answers answers;
+        answers.replies << mrOK;
+        bool progressShown = false;
+        w.ProgressDialogShown = [&](QDialog*) { progressShown = true; };
+        filesDialog(w, "actFindSearchInFiles", [&](TDialogSearchInFiles* d) {
+            d->cboFindText->setEditText("two\nlines");
+            QTest::keyClick(d->cboFindText->lineEdit(), Qt::Key_Return);
+        });
+        QVERIFY(!progressShown);
+        QCOMPARE(answers.asked, QStringList{"The search text cannot hold a line break: a search in files matches line by line."});
+        w.ProgressDialogShown = nullptr;
         w.close();
     }
 

@@ -35,6 +35,7 @@ update-expected: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen PENWICK_UPDATE_EXPECTED=1 tests/test_HighlightExpected
 
 bench: deps
+	@scripts/install-deps --bench
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPENWICK_BENCH=ON -DPENWICK_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then QT_QPA_PLATFORM=offscreen "$$b"; fi; done

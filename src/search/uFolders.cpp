@@ -232,7 +232,8 @@ void TSearchFolders::walk(const std::string& dir, std::vector<FolderId>& inside)
         FoundSize += st.st_size;
         if (UpdateList) {
             Files.push_back(TFilePack{name, prefix, st.st_size, static_cast<std::uint32_t>(st.st_mode),
-                                      static_cast<std::int64_t>(st.st_mtime)});
+                                      static_cast<std::int64_t>(st.st_mtime), static_cast<std::uint64_t>(st.st_dev),
+                                      static_cast<std::uint64_t>(st.st_ino)});
             if (OnUpdateProc) OnUpdateProc(path);
         }
     }

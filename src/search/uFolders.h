@@ -80,6 +80,7 @@ struct TFilePack {
     std::int64_t FileSize = 0;
     std::uint32_t FileAttr = 0;   // st_mode
     std::int64_t FileTime = 0;    // modification time, seconds since the epoch
+    std::uint64_t Dev = 0, Ino = 0;  // which file it is, whatever name reached it
 };
 
 // Walks a folder tree depth first. Entries of each folder are visited sorted bytewise by name,

@@ -29,6 +29,11 @@ void TUnixStringList::SetText(std::string text) {
     text_ = std::move(text);
     lines_.clear();
     replaced_.clear();
+    split_ = false;
+}
+
+void TUnixStringList::split() const {
+    split_ = true;
     const char* p = text_.data();
     const std::size_t n = text_.size();
     std::size_t start = 0;
@@ -50,13 +55,30 @@ void TUnixStringList::SetText(std::string text) {
     }
 }
 
+std::size_t TUnixStringList::Count() const {
+    if (!split_) split();
+    return lines_.size();
+}
+
+TLineBreakKind TUnixStringList::Kind(std::size_t i) const {
+    if (!split_) split();
+    return lines_[i].Kind;
+}
+
+std::size_t TUnixStringList::Start(std::size_t i) const {
+    if (!split_) split();
+    return lines_[i].Start;
+}
+
 std::string_view TUnixStringList::Line(std::size_t i) const {
+    if (!split_) split();
     const Entry& e = lines_[i];
     if (e.Replaced >= 0) return replaced_[static_cast<std::size_t>(e.Replaced)];
     return std::string_view(text_).substr(e.Start, e.Length);
 }
 
 void TUnixStringList::SetLine(std::size_t i, std::string text) {
+    if (!split_) split();
     Entry& e = lines_[i];
     if (e.Replaced >= 0) replaced_[static_cast<std::size_t>(e.Replaced)] = std::move(text);
     else {
@@ -66,6 +88,7 @@ void TUnixStringList::SetLine(std::size_t i, std::string text) {
 }
 
 std::size_t TUnixStringList::LineAt(std::size_t offset) const {
+    if (!split_) split();
     if (lines_.empty()) return 0;
     const auto it = std::upper_bound(lines_.begin(), lines_.end(), offset,
                                      [](std::size_t off, const Entry& e) { return off < e.Start; });
@@ -155,14 +178,15 @@ bool TSearch::Execute() {
         return matches_ > 0;
     }
     std::size_t from = 0, nextLine = 0;
-    while (from <= text.size() && nextLine < lines_.Count()) {
+    while (from <= text.size()) {
         const auto m = searcher_.Find(text, from, text.size());
         if (!m) break;
+        const std::size_t count = lines_.Count();  // the lines are split at the first candidate
         const std::size_t index = std::max(lines_.LineAt(m->Start), nextLine);
-        if (index >= lines_.Count()) break;
+        if (index >= count) break;
         matchLine(index);
         nextLine = index + 1;
-        if (nextLine >= lines_.Count()) break;
+        if (nextLine >= count) break;
         from = lines_.Start(nextLine);
     }
     return matches_ > 0;

@@ -33,11 +33,12 @@ public:
     // The lines again, each followed by its own break.
     std::string GetText() const;
 
-    std::size_t Count() const { return lines_.size(); }
+    // The lines are split out on first use, so a text nobody looks into costs no split.
+    std::size_t Count() const;
     std::string_view Line(std::size_t i) const;
-    TLineBreakKind Kind(std::size_t i) const { return lines_[i].Kind; }
+    TLineBreakKind Kind(std::size_t i) const;
     // Where a line begins in the source text.
-    std::size_t Start(std::size_t i) const { return lines_[i].Start; }
+    std::size_t Start(std::size_t i) const;
     // Replaces the text of a line; its break stays.
     void SetLine(std::size_t i, std::string text);
     // The line that holds the byte at `offset` of the text (or the break after it).
@@ -51,8 +52,10 @@ private:
         TLineBreakKind Kind = TLineBreakKind::None;
         int Replaced = -1;  // index into replaced_, or -1
     };
+    void split() const;
     std::string text_;
-    std::vector<Entry> lines_;
+    mutable std::vector<Entry> lines_;
+    mutable bool split_ = false;
     std::vector<std::string> replaced_;
 };
 

@@ -15,7 +15,8 @@
 
 #include "base/uFileIO.h"
 #include "base/uTextRewrite.h"
-#include "documents/uTextDocument.h"
+#include "base/SynUnicode.h"
+#include "base/uCodepages.h"
 #include "search/uDataReader.h"
 #include "search/uFolders.h"
 #include "search/uSearch.h"
@@ -57,6 +58,75 @@ bool entryExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// A file's bytes as text, decoded as a first open decodes them (mark, UTF-8, mark-less UTF-16, else
+// the ANSI code page, or DOS Cyrillic where a Cyrillic code page makes that the likely reading),
+// and encoded back the same way. The ANSI code page is the user's setting, looked up once per run:
+// looking it up per file would read the settings store for every file of a tree.
+struct TAnsiPages {
+    std::shared_ptr<const TCodePage> Ansi = TCodePage::ForCharset(kCharsetWindows);
+    bool Cyrillic = UserAnsiCodePage() == kCyrillicAnsiCodePage;
+};
+
+struct TFileText {
+    TEncoding Encoding = TEncoding::Ansi;
+    bool Mark = false;
+    std::shared_ptr<const TCodePage> Page;
+    std::string OddTail;  // the odd last byte of UTF-16 bytes, written back after the text
+
+    // Whether the raw bytes already tell the text holds a NUL (8-bit and UTF-8 text: a NUL byte is
+    // a NUL character), so a binary file to be skipped need not be decoded at all.
+    bool RawNulTells() const { return Encoding == TEncoding::Ansi || Encoding == TEncoding::Utf8; }
+
+    std::string_view Detect(std::string_view bytes, const TAnsiPages& pages) {
+        Encoding = DetectEncoding(bytes);
+        const std::string_view mark = ByteOrderMark(Encoding);
+        Mark = !mark.empty() && bytes.substr(0, mark.size()) == mark;
+        const std::string_view body = Mark ? bytes.substr(mark.size()) : bytes;
+        if (Encoding == TEncoding::Ansi)
+            Page = pages.Cyrillic && LooksDosCyrillic(body) ? TCodePage::ForCharset(kCharsetDos) : pages.Ansi;
+        return body;
+    }
+    std::string Decode(std::string_view body) {
+        switch (Encoding) {
+        case TEncoding::Utf8: return std::string(body);
+        case TEncoding::Utf16LE:
+        case TEncoding::Utf16BE:
+            OddTail = body.size() % 2 ? std::string(body.substr(body.size() - 1)) : std::string();
+            return Utf16BytesToUtf8(body.substr(0, body.size() - OddTail.size()), Encoding == TEncoding::Utf16BE);
+        case TEncoding::Ansi: break;
+        }
+        // Every code page of the charset list reads ASCII as ASCII: most source files need no
+        // conversion at all.
+        if (isAscii(body)) return std::string(body);
+        return Page->Decode(body);
+    }
+    static bool isAscii(std::string_view s) {
+        const char* p = s.data();
+        std::size_t n = s.size(), i = 0;
+        std::uint64_t any = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            any |= w;
+        }
+        for (; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+        return (any & 0x8080808080808080ull) == 0;
+    }
+    std::string Encode(std::string_view text, std::size_t* unmappable) const {
+        std::string out(Mark ? ByteOrderMark(Encoding) : std::string_view());
+        switch (Encoding) {
+        case TEncoding::Utf8: out += text; break;
+        case TEncoding::Utf16LE:
+        case TEncoding::Utf16BE:
+            out += Utf8ToUtf16Bytes(text, Encoding == TEncoding::Utf16BE, unmappable);
+            out += OddTail;
+            break;
+        case TEncoding::Ansi: out += Page->Encode(text, unmappable); break;
+        }
+        return out;
+    }
+};
+
 // What one file produced, before it is handed on in walk order.
 struct TFileOutcome {
     std::vector<TFindResult> Results;
@@ -86,21 +156,41 @@ struct TFileReader {
         };
     }
 
-    // Reads, decodes and matches one file. The document and the bytes read stay in `doc` and
-    // `bytes` for a rewrite. Returns false when the file was not matched (read error, binary, empty).
-    bool Read(const std::string& path, TFileOutcome& out, TTextDocument& doc, std::string& bytes) {
+    // Reads, decodes and matches one file. How it was decoded and the bytes read stay in `decoded`
+    // and `bytes` for a rewrite. Returns false when the file was not matched (read error, binary,
+    // empty).
+    bool Read(const std::string& path, const TAnsiPages& pages, TFileOutcome& out, TFileText& decoded,
+              std::string& bytes) {
         Path = path;
         Out = &out;
         try {
-            bytes = ReadWholeFile(path);
+            // A binary file to be skipped is known by its first bytes: the encoding is told by the
+            // first kUtf8ProbeSize bytes (and the few after them), and in 8-bit or UTF-8 text a
+            // NUL byte there settles it, so the rest is never read.
+            const int fd = OpenRegularFileForReading(path);
+            struct Closer {
+                int fd;
+                ~Closer() { ::close(fd); }
+            } closer{fd};
+            bytes.clear();
+            readInto(fd, path, bytes, kUtf8ProbeSize + 8);
+            if (Options.SkipBinary && std::memchr(bytes.data(), 0, bytes.size()) && decodedIsRaw(bytes, pages))
+                return false;
+            readInto(fd, path, bytes, 0);
         } catch (const EFileError& e) {
             out.Results.push_back(error("Can't open file " + path + ": " + e.Reason(), path));
             return false;
         }
         // Decoded as a first open decodes it, so a UTF-16 file is text and not a binary guess.
-        doc.LoadFromBytes(bytes);
-        doc.ApplyFirstOpenCharset();
-        std::string text = doc.Text();
+        const std::string_view body = decoded.Detect(bytes, pages);
+        if (Options.SkipBinary && decoded.RawNulTells() && std::memchr(body.data(), 0, body.size())) return false;
+        std::string text;
+        // UTF-8 without a mark, or ASCII, is its own text: taken over rather than copied, unless a
+        // rewrite needs the bytes read for its backup.
+        if (!Options.DoReplace && !decoded.Mark &&
+            (decoded.Encoding == TEncoding::Utf8 || (decoded.Encoding == TEncoding::Ansi && TFileText::isAscii(body))))
+            text = std::move(bytes);
+        else text = decoded.Decode(body);
         if (Options.CheckBinary || Options.SkipBinary) {
             const std::size_t nul = text.find('\0');
             if (nul != std::string::npos) {
@@ -119,6 +209,37 @@ struct TFileReader {
         if (out.Matches > 0 && !Options.MatchCount)
             out.Results.push_back(TFindResult{TFindResultKind::Separator, {}, {}, 0, 0});
         return out.Matches > 0;
+    }
+
+    static bool decodedIsRaw(std::string_view bytes, const TAnsiPages& pages) {
+        TFileText t;
+        t.Detect(bytes, pages);
+        return t.RawNulTells();
+    }
+
+    // Appends what the descriptor still holds (up to `limit` bytes in all when not 0) to `out`.
+    static void readInto(int fd, const std::string& path, std::string& out, std::size_t limit) {
+        struct stat st {};
+        std::size_t want = 1 << 16;
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
+        for (;;) {
+            std::size_t room = want > out.size() ? want - out.size() : 1 << 16;
+            if (limit) {
+                if (out.size() >= limit) return;
+                room = std::min(room, limit - out.size());
+            }
+            const std::size_t old = out.size();
+            out.resize(old + room);
+            const ssize_t got = ::read(fd, out.data() + old, room);
+            if (got < 0) {
+                const int err = errno;
+                out.resize(old);
+                if (err == EINTR) continue;
+                throw EFileError("read", path, std::strerror(err), err);
+            }
+            out.resize(old + static_cast<std::size_t>(got));
+            if (got == 0) return;
+        }
     }
 
     static TFindResult error(std::string text, const std::string& path) {
@@ -150,6 +271,7 @@ struct TThreadFindReplace::Impl {
     TMaskList masks;
     std::unique_ptr<TSearchQuery> query;  // null when only listing files
     std::unique_ptr<TFileReader> reader;  // the worker's own, for replacements and a single reader
+    std::unique_ptr<TAnsiPages> pages;
     std::chrono::steady_clock::time_point startTime;
 
     // Parallel reading: files are handed to readers in walk order and their outcomes taken back in
@@ -242,6 +364,7 @@ struct TThreadFindReplace::Impl {
             readJob();
             AddMaskList(masks, filter);
             if (!findText.empty()) {
+                pages = std::make_unique<TAnsiPages>();
                 query = std::make_unique<TSearchQuery>(
                     TSearchQuery{findText, options.RegExp, options.MatchCase, options.WholeWords});
                 reader = std::make_unique<TFileReader>(options, *query, replaceText);
@@ -249,7 +372,7 @@ struct TThreadFindReplace::Impl {
             startPool();
             for (const std::string& f : files) {
                 if (checkpoint()) break;
-                if (masks.Matches(baseName(f))) perFile(f);
+                if (masks.Matches(baseName(f))) perFile(f, nullptr);
             }
             for (const std::string& d : dirs) {
                 if (checkpoint()) break;
@@ -259,9 +382,13 @@ struct TThreadFindReplace::Impl {
                 walker.FileMask = filter;
                 walker.UpdateList = true;
                 walker.ScanDir = d.back() == '/' ? d : d + "/";
-                walker.OnUpdateProc = [this](const std::string& p) { perFile(p); };
+                walker.OnUpdateProc = [this, &walker](const std::string& p) {
+                    const TFilePack& f = walker.Files.back();  // the walker's own look at it
+                    const TFileKey key{f.Dev, f.Ino};
+                    perFile(p, &key);
+                };
                 walker.OnError = [this](const std::string& dir, const std::string& why) {
-                    drainDone();
+                    drainAll();
                     add(TFindResult{TFindResultKind::Error, "Can't open folder " + dir + ": " + why, dir, 0, 0});
                 };
                 walker.StopRequested = [this] { return checkpoint(); };
@@ -297,24 +424,30 @@ struct TThreadFindReplace::Impl {
         fatal = std::move(message);
     }
 
-    void perFile(const std::string& path) {
+    // `known`: the walker's device and inode of the file, so it is not looked at twice.
+    void perFile(const std::string& path, const TFileKey* known) {
         if (checkpoint()) return;
         if (!options.ForceBakFiles && hasBakExtension(path)) return;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) {
-            drainDone();
-            add(TFindResult{TFindResultKind::Error, "File \"" + path + "\" not fount", path, 0, 0});
-            return;
+        TFileKey key;
+        if (known) key = *known;
+        else {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0) {
+                drainAll();
+                add(TFindResult{TFindResultKind::Error, "File \"" + path + "\" not fount", path, 0, 0});
+                return;
+            }
+            key = keyOf(st);
         }
         // Keyed by device and inode: a file reached twice (a link, a listed and walked file) is
         // processed once, and never by two readers at once.
-        if (!processed.insert(keyOf(st)).second) return;
+        if (!processed.insert(key).second) return;
         {
             std::lock_guard lock(mutex);
             ++counts.SearchedFiles;
         }
         if (!query) {
-            drainDone();
+            drainAll();
             if (!options.MatchCount)
                 add(TFindResult{TFindResultKind::FileListed, path + " [1, 1] \"\"", path, 1, 1});
             return;
@@ -334,7 +467,7 @@ struct TThreadFindReplace::Impl {
         if (n <= 1) return;
         ahead = static_cast<std::size_t>(n) * 16;
         for (int i = 0; i < n; ++i)
-            pool.emplace_back([this] {
+            pool.emplace_back([this, &pages = *pages] {
                 TFileReader own(options, *query, replaceText);
                 for (;;) {
                     std::shared_ptr<Task> t;
@@ -345,9 +478,9 @@ struct TThreadFindReplace::Impl {
                         t = queue.front();
                         queue.pop_front();
                     }
-                    TTextDocument doc;
+                    TFileText decoded;
                     std::string bytes;
-                    own.Read(t->Path, t->Outcome, doc, bytes);
+                    own.Read(t->Path, pages, t->Outcome, decoded, bytes);
                     {
                         std::lock_guard lock(poolMutex);
                         t->Done = true;
@@ -360,9 +493,9 @@ struct TThreadFindReplace::Impl {
     void dispatch(const std::string& path) {
         if (pool.empty()) {
             TFileOutcome o;
-            TTextDocument doc;
+            TFileText decoded;
             std::string bytes;
-            reader->Read(path, o, doc, bytes);
+            reader->Read(path, *pages, o, decoded, bytes);
             take(o);
             return;
         }
@@ -399,10 +532,15 @@ struct TThreadFindReplace::Impl {
         return true;
     }
 
-    // Hands on every outcome that is ready, in order. Called before a line of the walk itself is
-    // added, so that line lands after the files walked before it.
+    // Hands on every outcome that is ready, in order.
     void drainDone() {
         while (takeFront(false)) {
+        }
+    }
+    // Hands on every outcome, waiting for them: before a line of the walk itself is added, so that
+    // it lands after the files walked before it.
+    void drainAll() {
+        while (takeFront(true)) {
         }
     }
 
@@ -422,9 +560,11 @@ struct TThreadFindReplace::Impl {
 
     void replaceIn(const std::string& path) {
         TFileOutcome o;
-        TTextDocument doc;
+        TFileText decoded;
         std::string bytes;
-        const bool matched = reader->Read(path, o, doc, bytes);
+        struct stat before {};
+        const bool seen = ::stat(path.c_str(), &before) == 0;
+        const bool matched = reader->Read(path, *pages, o, decoded, bytes);
         // Never over unsaved work: the page's edits would be lost, or would overwrite the
         // replacements on its next save. Asked only of files that would change.
         if (matched && events.IsOpenWithUnsavedChanges(path)) {
@@ -434,13 +574,22 @@ struct TThreadFindReplace::Impl {
         take(o);
         if (!matched) return;
         try {
-            doc.SetText(reader->Matcher.GetText());
             std::size_t unmappable = 0;
-            const std::string newBytes = doc.SaveToBytes(&unmappable);
+            const std::string newBytes = decoded.Encode(reader->Matcher.GetText(), &unmappable);
             if (unmappable > 0) {
                 add(TFindResult{TFindResultKind::Error,
                                 path + ": not rewritten: " + std::to_string(unmappable) +
                                     " character(s) cannot be written in the file's encoding",
+                                path, 0, 0});
+                return;
+            }
+            // Another program may have written the file since it was read: its bytes would be
+            // lost under the rewrite.
+            struct stat now {};
+            if (!seen || ::stat(path.c_str(), &now) != 0 || now.st_ino != before.st_ino || now.st_size != before.st_size ||
+                now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec ||
+                now.st_size != static_cast<off_t>(bytes.size())) {
+                add(TFindResult{TFindResultKind::Error, path + ": changed by another program while it was read; not rewritten",
                                 path, 0, 0});
                 return;
             }

@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <functional>
 #include <QPointer>
+#include <sys/stat.h>
 
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
@@ -371,6 +372,21 @@ private slots:
         doubleClick(log, 2);
         page = c.ActiveTextPage();
         QCOMPARE(page->FileName, plain);
+        QCOMPARE(page->CaretLine(), 3);
+        QCOMPARE(page->CaretColumn(), 3);
+
+        // A result whose file no longer opens as text (here a FIFO made since) leaves the caret of
+        // the page that stays active where it was.
+        const QString fifo = path("since.txt");
+        QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        panel->SetResults({{TFindResultKind::Occurrence, (fifo + " [1, 1] \": x\"").toStdString(), FileNameBytes(fifo), 1, 1}},
+                          "again");
+        Answers answers;
+        answers.replies << mrOK;
+        log->setCurrentRow(0);
+        QTest::keyClick(log, Qt::Key_Return);
+        QCOMPARE(answers.asked.size(), 1);  // the collector's "cannot open"
+        QCOMPARE(c.ActiveTextPage(), page);
         QCOMPARE(page->CaretLine(), 3);
         QCOMPARE(page->CaretColumn(), 3);
         w.close();

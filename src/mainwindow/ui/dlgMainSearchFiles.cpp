@@ -63,8 +63,10 @@ void TMainDialog::bindSearchInFilesCommands() {
     addDockWidget(Qt::BottomDockWidgetArea, searchResults_);
     searchResults_->hide();
     searchResults_->OpenResult = [this](const QString& path, int line, int column) {
-        OpenFileCommand(path);
-        if (TPageSource* text = TPageCollector::Instance().ActiveTextPage()) {
+        // The caret moves only in the page that shows the file: when the file is gone or opens
+        // as bytes, no other page's caret is touched.
+        TPageEditor* page = OpenFileCommand(path);
+        if (auto* text = dynamic_cast<TPageSource*>(page); text && text == TPageCollector::Instance().ActiveTextPage()) {
             text->SetCaret(column, line);
             text->FocusView();
         }

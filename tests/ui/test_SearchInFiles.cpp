@@ -564,6 +564,13 @@ private slots:
                     QCOMPARE(text, QStringLiteral("Do you really want to cancel?"));
                     QCOMPARE(buttons, TMsgButtons::YesNo);
                 }();
+                // What the dialog shows of the run so far.
+                [&] {
+                    QVERIFY2(dialog.lFile->text().startsWith('f'), qPrintable(dialog.lFile->text()));
+                    QCOMPARE(dialog.lDir->text(), path("slow"));
+                    QCOMPARE(dialog.findChild<QLabel*>("lCaption")->text(), QStringLiteral("Search for: \"hit\""));
+                    QVERIFY(dialog.findChild<QLabel*>("lInfo")->text().startsWith("Found "));
+                }();
                 before = dialog.Counts().SearchedFiles;
                 QTest::qWait(400);  // more than two files' idle time
                 after = dialog.Counts().SearchedFiles;

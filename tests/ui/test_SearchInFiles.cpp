@@ -20,6 +20,8 @@
 #include <functional>
 #include <QPointer>
 #include <sys/stat.h>
+#include <cstdio>
+#include <unistd.h>
 
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
@@ -440,6 +442,47 @@ private slots:
         QCOMPARE(page->CaretLine(), 2);
         QCOMPARE(page->CaretColumn(), 3);
         w.ProgressDialogShown = nullptr;
+        w.close();
+    }
+
+    // A file whose name is not UTF-8 is found and opens from its result: the item keeps the
+    // name's bytes, whatever its text shows.
+    void resultOfANameThatIsNotUtf8Opens() {
+        TMainDialog w;
+        w.show();
+        const std::string folder = FileNameBytes(path("bytes"));
+        QVERIFY(QDir().mkpath(path("bytes")));
+        const std::string name = folder + "/caf\xe9.txt";  // Latin-1, not UTF-8
+        // Qt cannot remove a name it cannot decode: the temporary folder would stay behind.
+        struct Remove {
+            std::string name;
+            ~Remove() { ::unlink(name.c_str()); }
+        } remove{name};
+        {
+            FILE* f = std::fopen(name.c_str(), "wb");
+            QVERIFY(f);
+            std::fputs("one\ntwo needle\n", f);
+            std::fclose(f);
+        }
+        Answers answers;
+        answers.replies << mrOK;
+        filesDialog(w, "actFindSearchInFiles", [&](TDialogSearchInFiles* d) {
+            typeInto(d->cboFindText, "needle");
+            d->cboFileTypes->setEditText("*.txt");
+            d->chkInFolder->setChecked(true);
+            d->FrameFolders->SetItems({FileNameFromBytes(folder)});
+            QTest::keyClick(d->cboFindText->lineEdit(), Qt::Key_Return);
+        });
+        QListWidget* log = w.SearchResults()->lbLog;
+        QCOMPARE(log->count(), 2);
+        log->setFocus();
+        log->setCurrentRow(0);
+        QTest::keyClick(log, Qt::Key_Return);
+        TPageSource* page = c.ActiveTextPage();
+        QVERIFY(page);
+        QCOMPARE(FileNameBytes(page->FileName), name);
+        QCOMPARE(page->CaretLine(), 2);
+        QCOMPARE(page->CaretColumn(), 5);
         w.close();
     }
 

@@ -173,12 +173,14 @@ struct TFileReader {
                 ~Closer() { ::close(fd); }
             } closer{fd};
             bytes.clear();
-            readInto(fd, path, bytes, kUtf8ProbeSize + 8);
+            struct stat st {};
+            const std::size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+            readInto(fd, path, bytes, size, kUtf8ProbeSize + 8);
             if (Options.SkipBinary && std::memchr(bytes.data(), 0, bytes.size()) && decodedIsRaw(bytes, pages))
                 return false;
-            readInto(fd, path, bytes, 0);
+            readInto(fd, path, bytes, size, 0);
         } catch (const EFileError& e) {
-            out.Results.push_back(error("Can't open file " + path + ": " + e.Reason(), path));
+            out.Results.push_back(error("Can't open file " + path + ": " + e.Reason(), {}));
             return false;
         }
         // Decoded as a first open decodes it, so a UTF-16 file is text and not a binary guess.
@@ -217,11 +219,10 @@ struct TFileReader {
         return t.RawNulTells();
     }
 
-    // Appends what the descriptor still holds (up to `limit` bytes in all when not 0) to `out`.
-    static void readInto(int fd, const std::string& path, std::string& out, std::size_t limit) {
-        struct stat st {};
-        std::size_t want = 1 << 16;
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
+    // Appends what the descriptor still holds (up to `limit` bytes in all when not 0) to `out`;
+    // `size` is what the file held when opened (0: unknown), so one read usually takes it all.
+    static void readInto(int fd, const std::string& path, std::string& out, std::size_t size, std::size_t limit) {
+        std::size_t want = size ? size + 1 : 1 << 16;
         for (;;) {
             std::size_t room = want > out.size() ? want - out.size() : 1 << 16;
             if (limit) {
@@ -389,7 +390,7 @@ struct TThreadFindReplace::Impl {
                 };
                 walker.OnError = [this](const std::string& dir, const std::string& why) {
                     drainAll();
-                    add(TFindResult{TFindResultKind::Error, "Can't open folder " + dir + ": " + why, dir, 0, 0});
+                    add(TFindResult{TFindResultKind::Error, "Can't open folder " + dir + ": " + why, {}, 0, 0});
                 };
                 walker.StopRequested = [this] { return checkpoint(); };
                 walker.ScanFolders();
@@ -434,7 +435,7 @@ struct TThreadFindReplace::Impl {
             struct stat st {};
             if (::stat(path.c_str(), &st) != 0) {
                 drainAll();
-                add(TFindResult{TFindResultKind::Error, "File \"" + path + "\" not fount", path, 0, 0});
+                add(TFindResult{TFindResultKind::Error, "File \"" + path + "\" not fount", {}, 0, 0});
                 return;
             }
             key = keyOf(st);

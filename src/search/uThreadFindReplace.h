@@ -28,7 +28,8 @@ enum class TFindResultKind { Occurrence, Separator, FileListed, Error };
 struct TFindResult {                 // one line of the results list
     TFindResultKind Kind;
     std::string Text;                // the line exactly as the results list shows it and --search prints it
-    std::string Path;                // file name bytes; empty when the line names no file
+    std::string Path;                // file name bytes; empty when the line names no file (also for
+                                     // a file that is missing or cannot be opened, and for folders)
     std::int64_t Line = 0;           // 1-based; 0 when the line names no position
     std::int64_t Column = 0;         // 1-based, in characters of the decoded line
 };

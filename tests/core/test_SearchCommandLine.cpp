@@ -152,9 +152,12 @@ TEST_F(SearchAsNobody, UnreadableFolderIsAResultLineAndTheWalkGoesOn) {
     WriteAll(tree + "/closed/x.txt", "foo");
     WriteAll(tree + "/z.txt", "foo");
     ::chmod((tree + "/z.txt").c_str(), 0644);
+    WriteAll(tree + "/secret.txt", "foo");
+    ::chmod((tree + "/secret.txt").c_str(), 0600);  // root's: cannot be opened
     const Ran r = runAsNobody(dirsJob("findtext=foo\nrecurse=1\n", tree));
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, "Can't open folder " + tree + "/closed: Permission denied\n" + tree + "/z.txt [1, 1] \"\"\n\n");
+    EXPECT_EQ(r.Out, "Can't open folder " + tree + "/closed: Permission denied\n" + "Can't open file " + tree +
+                         "/secret.txt: Permission denied\n" + tree + "/z.txt [1, 1] \"\"\n\n");
 }
 
 TEST_F(SearchAsNobody, ABackupThatCannotBeMadeLeavesTheFileWhole) {

@@ -110,6 +110,16 @@ TEST(SearchInFiles, ListedFilesMatchMasksByNameAndReportMissingOnes) {
     EXPECT_EQ(masked.lines.size(), 2u);
 }
 
+TEST(SearchInFiles, AListedFifoIsReportedAndNeverWaitedOn) {
+    TempDir t;
+    ASSERT_EQ(::mkfifo(t.File("pipe.txt").c_str(), 0600), 0);
+    WriteAll(t.File("a.txt"), "foo");
+    Outcome o;
+    runJob(o, "findtext=foo\n", {}, {t.File("pipe.txt"), t.File("a.txt")});
+    EXPECT_EQ(o.lines, (Lines{"Can't open file " + t.File("pipe.txt") + ": it is a FIFO, not a regular file",
+                              t.File("a.txt") + " [1, 1] \"\"", ""}));
+}
+
 TEST(SearchInFiles, AFileReachedTwiceIsProcessedOnce) {
     TempDir t;
     const std::string d = t.Path();

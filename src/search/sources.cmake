@@ -3,8 +3,11 @@ list(APPEND PENWICK_CORE_SOURCES
   src/search/uDataReader.cpp
   src/search/uFolders.cpp
   src/search/uSearch.cpp
+  src/search/uSearchJob.cpp
   src/search/uTextSearch.cpp
   src/search/uThreadFindReplace.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
+  src/search/ui/frFolders.cpp
+  src/search/ui/uSearchResults.cpp
 )

@@ -190,6 +190,7 @@ void TMainDialog::FormCreate() {
     bindViewCommands();
     bindTextPageCommands();
     bindConsoleCommands();
+    bindSearchInFilesCommands();
     buildMenusFromTable();
     fillStatusMenus();
     applyShortCutScheme();

@@ -23,6 +23,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/frmSource.cpp
   src/documents/ui/uEditorControlQsci.cpp
   src/documents/ui/uFoldApplier.cpp
+  src/documents/ui/uHexEditor.cpp
   src/documents/ui/uHighlighterLexer.cpp
   src/documents/ui/uMDI.cpp
   src/documents/ui/uPageCollector.cpp

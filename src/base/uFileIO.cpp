@@ -280,16 +280,36 @@ bool allZero(std::string_view bytes) {
 off_t writeSource(int fd, const TByteSource& source, bool positioned, bool sparse = false) {
     off_t at = 0;
     bool holeAtEnd = false;
-    source([&](std::string_view bytes) {
+    auto skip = [&](off_t count) {
+        if (::lseek(fd, count, SEEK_CUR) < 0) throw errno;
+        holeAtEnd = true;
+        at += count;
+    };
+    TByteSink sink;
+    sink.Bytes = [&](std::string_view bytes) {
         if (sparse && bytes.size() >= 64 * 1024 && allZero(bytes)) {
-            if (::lseek(fd, static_cast<off_t>(bytes.size()), SEEK_CUR) < 0) throw errno;
-            holeAtEnd = true;
-        } else {
-            writeAllAt(fd, bytes, at, positioned);
-            holeAtEnd = false;
+            skip(static_cast<off_t>(bytes.size()));
+            return;
         }
+        writeAllAt(fd, bytes, at, positioned);
+        holeAtEnd = false;
         at += static_cast<off_t>(bytes.size());
-    });
+    };
+    sink.Zeros = [&](std::int64_t count) {
+        if (sparse) {
+            skip(static_cast<off_t>(count));
+            return;
+        }
+        static const char zeros[64 * 1024] = {};
+        for (std::int64_t done = 0; done < count;) {
+            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(sizeof zeros, count - done));
+            writeAllAt(fd, std::string_view(zeros, n), at, positioned);
+            at += static_cast<off_t>(n);
+            done += static_cast<std::int64_t>(n);
+        }
+        holeAtEnd = false;
+    };
+    source(sink);
     if (holeAtEnd && ::ftruncate(fd, at) != 0) throw errno;
     return at;
 }

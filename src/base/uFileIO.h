@@ -71,7 +71,13 @@ struct TSaveOptions {
 
 // A save's content produced piece by piece: the source hands the bytes, in order, to the sink.
 // Either may throw; the save then fails as a failed write does and the target keeps its content.
-using TByteSink = std::function<void(std::string_view bytes)>;
+struct TByteSink {
+    std::function<void(std::string_view bytes)> Bytes;
+    // `count` zero bytes that the source knows as a hole of a sparse file: a new file gets a hole
+    // there too, as a sparse-aware copy makes, instead of the zeros being read and written.
+    std::function<void(std::int64_t count)> Zeros;
+    void operator()(std::string_view bytes) const { Bytes(bytes); }
+};
 using TByteSource = std::function<void(const TByteSink& sink)>;
 
 // The one routine every writer of whole files goes through. The old content stays whole whatever

@@ -19,6 +19,27 @@ constexpr std::int64_t kBlock = 64 * 1024;     // cache block
 constexpr std::size_t kCachedBlocks = 64;      // 4 MB of the file at most
 constexpr std::int64_t kStreamBlock = 4 << 20;  // reads for saving and searching
 
+// The CRC-32 of `count` zero bytes, from those of 1, 2, 4, ... zero bytes: a hole of gigabytes
+// costs a few dozen steps instead of a pass over its bytes.
+uLong zerosCrc(std::int64_t count) {
+    static const Bytef zero[1] = {0};
+    uLong result = crc32_z(0, nullptr, 0);
+    bool any = false;
+    uLong power = crc32_z(crc32_z(0, nullptr, 0), zero, 1);
+    std::int64_t powerLength = 1;
+    for (std::int64_t n = count; n > 0; n >>= 1) {
+        if (n & 1) {
+            result = any ? crc32_combine(result, power, static_cast<z_off_t>(powerLength)) : power;
+            any = true;
+        }
+        if (n > 1) {
+            power = crc32_combine(power, power, static_cast<z_off_t>(powerLength));
+            powerLength *= 2;
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 const std::array<std::uint8_t, 256>& AsciiCaseFold() {
@@ -50,6 +71,21 @@ public:
     FileReader& operator=(const FileReader&) = delete;
 
     std::int64_t Size() const { return size_; }
+    // Where the hole at `offset` ends (offset itself when there is data), or -1 when the file has
+    // no holes to tell of. Raises EFileError when the file is now shorter than `limit`.
+    std::int64_t HoleEnd(std::int64_t offset, std::int64_t limit) const {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) throw EFileError("read", name_, std::strerror(errno), errno);
+        if (st.st_size < limit) shrank();
+        const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+        if (data < 0) return errno == ENXIO ? limit : -1;  // a hole up to the end, or no hole support
+        return std::min<std::int64_t>(data, limit);
+    }
+    // Where the data at `offset` ends: the next hole, or the end of the file.
+    std::int64_t DataEnd(std::int64_t offset, std::int64_t limit) const {
+        const off_t hole = ::lseek(fd_, static_cast<off_t>(offset), SEEK_HOLE);
+        return hole < 0 ? limit : std::min<std::int64_t>(hole, limit);
+    }
     bool SameFile(const struct stat& st) const { return st.st_dev == dev_ && st.st_ino == ino_; }
 
     // Reads from another file holding the same bytes (the copy aside of an in-place save).
@@ -350,12 +386,21 @@ void TByteBuffer::WriteTo(const TByteSink& sink) const {
             sink(std::string_view(added_.data() + p.Offset, static_cast<std::size_t>(p.Length)));
             continue;
         }
-        for (std::int64_t done = 0; done < p.Length;) {
-            const std::int64_t n = std::min(kStreamBlock, p.Length - done);
+        // Holes of a sparse file are handed on as holes, never read.
+        const std::int64_t end = p.Offset + p.Length;
+        for (std::int64_t at = p.Offset; at < end;) {
+            const std::int64_t hole = sink.Zeros ? file_->HoleEnd(at, end) : -1;
+            if (hole > at) {
+                sink.Zeros(hole - at);
+                at = hole;
+                continue;
+            }
+            const std::int64_t dataEnd = hole < 0 ? end : file_->DataEnd(at, end);
+            const std::int64_t n = std::min(kStreamBlock, std::max<std::int64_t>(dataEnd, at + 1) - at);
             block.resize(static_cast<std::size_t>(n));
-            file_->ReadDirect(p.Offset + done, n, block.data());
+            file_->ReadDirect(at, n, block.data());
             sink(block);
-            done += n;
+            at += n;
         }
     }
 }
@@ -378,11 +423,18 @@ TSaveWay TByteBuffer::Save(const std::string& fileName, const TSaveOptions& opti
     const TSaveWay way = SaveFileFrom(
         fileName,
         [&](const TByteSink& sink) {
-            WriteTo([&](std::string_view bytes) {
+            TByteSink counted;
+            counted.Bytes = [&](std::string_view bytes) {
                 sum = crc32_z(sum, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
                 written += static_cast<std::int64_t>(bytes.size());
                 sink(bytes);
-            });
+            };
+            counted.Zeros = [&](std::int64_t count) {
+                sum = crc32_combine(sum, zerosCrc(count), static_cast<z_off_t>(count));
+                written += count;
+                sink.Zeros(count);
+            };
+            WriteTo(counted);
         },
         opts);
     if (crc) *crc = static_cast<std::uint32_t>(sum);

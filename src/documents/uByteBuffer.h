@@ -73,7 +73,8 @@ public:
     // no undo history, unmodified, and `crc` (when given) holds the CRC-32 of what was written.
     // On failure it raises EFileError and the buffer is as it was.
     TSaveWay Save(const std::string& fileName, const TSaveOptions& options = {}, std::uint32_t* crc = nullptr);
-    // Hands the bytes, in order, to a sink in blocks of up to a few megabytes.
+    // Hands the bytes, in order, to a sink in blocks of up to a few megabytes; holes of a sparse
+    // file go to the sink's Zeros when it has one.
     void WriteTo(const TByteSink& sink) const;
 
 private:

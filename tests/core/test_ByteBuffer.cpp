@@ -294,6 +294,30 @@ TEST(ByteBuffer, OpeningRefusesWhatIsNoRegularFile) {
     EXPECT_EQ(b.Size(), 0);
 }
 
+TEST(ByteBuffer, HolesOfASparseFileStayHolesAndTheChecksumCountsTheirZeros) {
+    test::TempDir dir;
+    const std::string f = dir.File("holes.bin");
+    const int fd = ::open(f.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "head", 4, 0), 4);
+    ASSERT_EQ(::pwrite(fd, "tail", 4, (8 << 20) - 4), 4);
+    ::close(fd);
+    TByteBuffer b;
+    b.Open(f);
+    b.Overwrite(5 << 20, "mid");
+    std::uint32_t crc = 0;
+    b.Save(f, {}, &crc);
+    std::string expected(8 << 20, '\0');
+    expected.replace(0, 4, "head");
+    expected.replace(5 << 20, 3, "mid");
+    expected.replace((8 << 20) - 4, 4, "tail");
+    EXPECT_EQ(test::ReadAll(f), expected);
+    EXPECT_EQ(CrcText(crc), CrcOf(expected));
+    struct stat st {};
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_LT(st.st_blocks * 512, 2 << 20) << "the saved file should keep most of its holes";
+}
+
 TEST(ByteBuffer, FourGigabyteFileRoundTripChangesOneByte) {
     test::TempDir dir;
     const std::int64_t size = (4LL << 30) + 4097;  // past 32-bit offsets

@@ -82,9 +82,9 @@ void openBench(benchmark::State& state, const std::string& name) {
 }
 
 void BM_HexOpen1MB(benchmark::State& state) { openBench(state, small()); }
-BENCHMARK(BM_HexOpen1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HexOpen1MB)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_HexOpen4GB(benchmark::State& state) { openBench(state, big()); }
-BENCHMARK(BM_HexOpen4GB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HexOpen4GB)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Cat4GB(benchmark::State& state) {
     const std::string command = "cat " + big() + " > /dev/null";

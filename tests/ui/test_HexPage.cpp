@@ -241,6 +241,15 @@ private slots:
         QCOMPARE(q->Translation(), THexTranslation::Ebcdic);
         QCOMPARE(w.Panel(6)->text(), QString("EBCDIC"));
         QVERIFY(menu->actions()[4]->isChecked());
+        // The view's popup offers the clipboard, the charset entries and the search commands.
+        QVERIFY(TFormHex::PopupMenuProvider);
+        QMenu* popup = TFormHex::PopupMenuProvider();
+        QVERIFY(popup->actions().contains(menu->menuAction()));
+        for (const char* name : {"actEditCut", "actEditCopy", "actEditPaste", "actEditFind", "actEditReplace"})
+            QVERIFY2(popup->actions().contains(w.Action(name)), name);
+        // Ctrl+A selects every byte, the caret at the first.
+        QTest::keyClick(q->Editor(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.Panel(0)->text(), QString("0x0 (48)"));
     }
 
     void findNextFromTheStartFindsTheFirstMatchEveryTimeAndFromTheCaretMovesOn() {

@@ -427,6 +427,13 @@ void THexEditor::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown: topRow_ += visibleRows(); moveCaret(std::min(caret_ + page, buffer_.Size()), shift); return;
     case Qt::Key_Home: moveCaret(ctrl ? 0 : caret_ - caret_ % line, shift); return;
     case Qt::Key_End: moveCaret(ctrl ? buffer_.Size() : std::min(caret_ - caret_ % line + line - 1, buffer_.Size()), shift); return;
+    case Qt::Key_A:
+        // The window's Select All is a text page command; in the byte view the key selects all bytes.
+        if (ctrl) {
+            SetSelection(buffer_.Size(), 0);
+            return;
+        }
+        break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         charColumn_ = !charColumn_;

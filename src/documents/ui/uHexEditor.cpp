@@ -237,14 +237,11 @@ void THexEditor::paintEvent(QPaintEvent*) {
             const QString hex = QString(QChar(kDigits[b >> 4])) + QChar(kDigits[b & 15]);
             const char32_t shown = table.Shown(b);
             const QString ch = QString::fromUcs4(&shown, 1);
+            // A full-cell caret shows its byte in the position text colour.
             const QColor caretText = QColorOf(colors_.PositionText);
             const bool hexIsCaretCell = isCaret && !charColumn_ && caretStyle_ == 0;
-            p.setPen(hexIsCaretCell ? caretText : text.isValid() ? text : QColorOf(colors_.EvenColumn));
-            if (isCaret && !charColumn_ && caretStyle_ == 0) {
-                p.drawText(hexRect.left(), y + ascent, hex);
-            } else {
-                p.drawText(hexRect.left(), y + ascent, hex);
-            }
+            p.setPen(hexIsCaretCell ? caretText : text);
+            p.drawText(hexRect.left(), y + ascent, hex);
             const bool charIsCaretCell = isCaret && charColumn_ && caretStyle_ == 0;
             p.setPen(charIsCaretCell ? caretText : (selected || changedByte) ? text : palette().color(QPalette::Text));
             p.drawText(charRect.left(), y + ascent, ch);

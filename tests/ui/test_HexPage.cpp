@@ -19,6 +19,7 @@
 
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
+#include "base/uCRC32.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
 #include "documents/ui/frmHex.h"
@@ -346,6 +347,24 @@ private slots:
         QVERIFY(!p->SaveToFile(file));  // the bytes to save are gone: refused, the file as it is
         QCOMPARE(QFileInfo(file).size(), 100);
         QVERIFY(p->IsModified());
+    }
+
+    void theChecksumArrivesFromTheWorkerAndEscapeRunsExit() {
+        TMainDialog w;
+        w.show();
+        const QByteArray bytes = bigBinary(3 << 20, 'c');
+        TPageHex* p = open(w, "crc.bin", bytes);
+        QVERIFY(p);
+        // Shown before the file was read whole: the checksum comes later, from another thread.
+        QTRY_COMPARE(p->FileCrc, QString::fromStdString(CrcOf(std::string_view(bytes.constData(), bytes.size()))));
+        QVERIFY(!p->ChangedOnDisk());
+        // With two pages open, Escape in a byte view closes the window, not just the view.
+        open(w, "second.bin", binary("2"));
+        QVERIFY(c.PageCount() > 1);
+        ApplicationOptions().General().SetESC(true);
+        run(w, "actEsc");
+        QTRY_VERIFY(!w.isVisible());
+        ApplicationOptions().General().SetESC(false);
     }
 
     void optionsOutOfRangeKeepTheDefaults() {

@@ -23,6 +23,7 @@
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
 #include "documents/ui/frmHex.h"
+#include "documents/ui/uEditorControlQsci.h"
 #include "documents/ui/uHexEditor.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageHex.h"
@@ -365,6 +366,41 @@ private slots:
         run(w, "actEsc");
         QTRY_VERIFY(!w.isVisible());
         ApplicationOptions().General().SetESC(false);
+    }
+
+    void theMouseSelectsBytesInEitherColumn() {
+        THexEditor hex;
+        hex.resize(900, 400);
+        hex.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hex));
+        hex.SetBytes(std::string(100, 'm'));
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QMouseEvent e(type, at, hex.viewport()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, mods);
+            QApplication::sendEvent(hex.viewport(), &e);
+        };
+        const QPoint from = hex.ByteRect(18).center();  // row 1, byte 2
+        const QPoint to = hex.ByteRect(37).center();    // row 2, byte 5
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        QCOMPARE(hex.Position(), 18);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QCOMPARE(hex.SelStart(), 18);
+        QCOMPARE(hex.SelLength(), 20);  // both ends included
+        // Shift and a click in the character column extends the selection back from the anchor.
+        bool inChars = false;
+        const QPoint charCell(hex.ByteRect(0).left() + 45 * QFontMetrics(QFontOf(hex.Font())).horizontalAdvance('0'), hex.ByteRect(2).center().y());
+        const std::int64_t hit = hex.ByteAt(charCell, &inChars);
+        QVERIFY(inChars);
+        send(QEvent::MouseButtonPress, charCell, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(hex.Position(), hit);
+        QCOMPARE(hex.SelLength(), std::abs(18 - hit));
+        // Keyboard: Shift+Right from a fresh caret selects one byte per press.
+        QTest::keyClick(&hex, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&hex, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&hex, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(hex.SelStart(), 0);
+        QCOMPARE(hex.SelLength(), 2);
     }
 
     void optionsOutOfRangeKeepTheDefaults() {

@@ -129,11 +129,14 @@ std::int64_t THexEditor::ByteAt(const QPoint& point, bool* charColumn) const {
         index = cell - charStart();
         inChars = true;
     } else {
-        for (int i = 0; i < bytesPerLine_; ++i)
-            if (cell >= hexCell(i) && cell <= hexCell(i) + 2) {
+        // A byte owns its two digits and the gap that may follow them.
+        for (int i = 0; i < bytesPerLine_; ++i) {
+            const int end = i + 1 < bytesPerLine_ ? hexCell(i + 1) : hexCell(i) + 3;
+            if (cell >= hexCell(i) && cell < end) {
                 index = i;
                 break;
             }
+        }
         if (index < 0 && cell >= hexCell(bytesPerLine_ - 1)) index = bytesPerLine_ - 1;
         if (index < 0 && cell < hexStart()) index = 0;
     }

@@ -54,7 +54,7 @@ TDiskState ExamineDisk(const TFileStamp& stamp, const std::string& fileName, boo
     state.Change = TDiskChange::Changed;
     if (!checksumAlways && (!stamp.Known() || state.Now.Size != stamp.Size)) return state;
     try {
-        state.Now.Crc = FileCrcOf(fileName, bytesRead);
+        state.Now.Crc = FileCrcOf(fileName, nullptr, bytesRead);
     } catch (const EFileError&) {
         return state;
     }

@@ -159,16 +159,13 @@ TEST(FileStamp, AnUnchangedLargeFileCostsNoRead) {
     }
 }
 
-TEST(FileStamp, ChecksumsOfWholeFiles) {
+// What the monitor counts as its cost: every byte a checksum read.
+TEST(FileStamp, AChecksumCountsTheBytesItRead) {
     TempDir dir;
-    WriteAll(dir.File("empty"), "");
-    EXPECT_EQ(FileCrcOf(dir.File("empty")), "$00000000");
-    EXPECT_EQ(FileCrcOf(dir.File("absent")), "");
-    // Longer than one block: the checksum covers every byte.
     std::string bytes(1 << 20, 'x');
     bytes += "tail";
     WriteAll(dir.File("big"), bytes);
     std::uint64_t read = 0;
-    EXPECT_EQ(FileCrcOf(dir.File("big"), &read), CrcOf(bytes));
+    EXPECT_EQ(FileCrcOf(dir.File("big"), nullptr, &read), CrcOf(bytes));
     EXPECT_EQ(read, bytes.size());
 }

@@ -17,6 +17,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/ui/dlgMainSearch.cpp
   src/mainwindow/ui/dlgMainText.cpp
   src/mainwindow/ui/dlgOkCancel.cpp
+  src/mainwindow/ui/dlgPageSetup.cpp
   src/mainwindow/ui/dlgRecover.cpp
   src/mainwindow/ui/dlgReplaceText.cpp
   src/mainwindow/ui/dlgSearchRegular.cpp

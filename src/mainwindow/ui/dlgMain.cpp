@@ -190,6 +190,7 @@ void TMainDialog::FormCreate() {
     bindViewCommands();
     bindTextPageCommands();
     bindConsoleCommands();
+    bindPrintCommands();
     buildMenusFromTable();
     fillStatusMenus();
     applyShortCutScheme();
@@ -604,6 +605,11 @@ void TMainDialog::FormShow() {
     recovery_->Start();
     offerRecovery();
     UpdateActions();
+    if (sw.PrintPreview) {
+        // Once the window is up: the preview is modal and would hold up the rest of the start.
+        QTimer::singleShot(0, this, [this] { actions_["actFilePrintPreview"]->trigger(); });
+        return;
+    }
     if (TTipOfDay::ShowOnStartup()) actions_["actHelpTips"]->trigger();
 }
 

@@ -107,6 +107,12 @@ public:
     // editor or a search dialog is confirmed).
     bool ClipboardPrefill() const { return clipboardPrefill_; }
 
+    // Called with the print preview or the Page Setup dialog just before it is shown modally;
+    // tests drive them from here.
+    std::function<void(QDialog*)> PrintDialogShown;
+    // Page Setup over `parent`: true when it was confirmed (the print options are then stored).
+    bool RunPageSetup(QWidget* parent);
+
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
     // Re-reads every caption from the language table.
@@ -152,6 +158,8 @@ private:
     void bindSearchCommands();
     void bindAssociation();
     void bindConsoleCommands();
+    // Print, Print Preview, Page Setup and Printer Setup.
+    void bindPrintCommands();
     // The console, when shown and idle, moves to the page's folder (shows where a page would be).
     void followPageInConsole(TPageEditor* page);
     void fillStatusMenus();

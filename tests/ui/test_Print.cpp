@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -22,6 +23,7 @@
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
 #include "config/uApplicationOptions.h"
+#include "app/ui/uSingleInstance.h"
 #include "documents/ui/uPageSource.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "mainwindow/ui/dlgPageSetup.h"
@@ -100,6 +102,10 @@ private slots:
             tick(f, "chkWrapLines")->setChecked(false);
             tick(f->FooterFrame(), "chkBox")->setChecked(true);
             tick(f->HeaderFrame(), "chkLine")->setChecked(false);
+            f->FooterFrame()->AskColor = [](const QColor&) { return QColor(255, 0, 0); };
+            f->FooterFrame()->findChild<QPushButton*>("btnLineColor")->click();
+            f->HeaderFrame()->AskColor = [](const QColor&) { return QColor(); };  // cancelled: unchanged
+            f->HeaderFrame()->findChild<QPushButton*>("btnShadedColor")->click();
             TFramePrintHeaderFooterSettings::SetLines(
                 f->HeaderFrame()->Part(1), {{"$TITLE$", true, false, false, 14}, {"second line", false, true, false, 10}});
             TFramePrintHeaderFooterSettings::SetLines(f->FooterFrame()->Part(2), {{"$PAGENUM$ / $PAGECOUNT$", false, false, true, 8}});
@@ -116,6 +122,8 @@ private slots:
         QCOMPARE(stored.Right(), 1.5);
         QVERIFY(stored.LineNumbers() && stored.Colors() && !stored.Wrap());
         QVERIFY(stored.FooterFrame().Box && !stored.HeaderFrame().Line);
+        QCOMPARE(stored.FooterFrame().LineColor, TColor(0x0000FF));
+        QCOMPARE(stored.HeaderFrame().ShadedColor, TColor(0xC0C0C0));
         QVERIFY(stored.HeaderFrame().Left.empty());
         const auto header = HeaderFooterLines(stored.HeaderFrame().Center);
         QCOMPARE(header.size(), std::size_t(2));
@@ -315,6 +323,13 @@ private slots:
             p->Command("actFilepageSetup")->trigger();
             after = p->PageCount();
             QCOMPARE(p->StatusPanel()->text(), QString("Page : 1 ( %1 )").arg(after));
+            // Printer Setup: a landscape page holds fewer lines again.
+            SetPrintDialogHook([](QDialog& d) {
+                d.findChild<QRadioButton*>("rbLandscape")->setChecked(true);
+                return int(QDialog::Accepted);
+            });
+            p->Command("ActPrintSetup")->trigger();
+            QVERIFY2(p->PageCount() > after, qPrintable(QString("%1 -> %2").arg(after).arg(p->PageCount())));
         }, &reached);
         run(w, "actFilePrintPreview");
         QVERIFY(reached);
@@ -335,6 +350,31 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return reached; }, 5000));
         QVERIFY(caption.startsWith("Print Preview - 1 ("));
         w.PrintDialogShown = nullptr;
+    }
+
+    void ppSwitchIsNotHandedToARunningCopy() {
+        // This process is the running copy; a /pp start shows its own preview instead.
+        TSingleInstance& instance = TSingleInstance::Instance();
+        QVERIFY(instance.CheckSingleInstance({"penwick"}));
+        QVERIFY(instance.IsRunningInstance());
+        int handed = 0;
+        connect(&instance, &TSingleInstance::copyDataReceived, this, [&handed] { ++handed; });
+        instance.StartDelivery();
+        const QString file = writeFile(dir_.filePath("own.txt"), numberedLines(10));
+        QProcess p;
+        p.start(PENWICK_EXE, {"/pp", file});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(!p.waitForFinished(3000));  // still showing its preview
+        QCOMPARE(handed, 0);
+        p.kill();
+        p.waitForFinished();
+        // A plain start with a file is handed over, as before.
+        QProcess plain;
+        plain.start(PENWICK_EXE, {file});
+        QVERIFY(plain.waitForFinished(15000));
+        QCOMPARE(plain.exitCode(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return handed > 0; }, 5000));
+        instance.ReleaseSingleInstance();
     }
 
     void storedMarginsThatLeaveNoRoomStopPreviewAndPrint() {

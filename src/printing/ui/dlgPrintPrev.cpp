@@ -25,11 +25,6 @@ namespace penwick {
 
 namespace {
 
-QString textOr(int n, const char* english) {
-    const QString t = n >= 0 ? TLanguage::Text(n) : QString();
-    return t.isEmpty() ? QString::fromUtf8(english) : t;
-}
-
 // Zoom choices: 0 whole page, -1 page width, else percent.
 const int kZooms[] = {0, -1, 25, 50, 100, 200, 400};
 
@@ -173,22 +168,21 @@ void TFPrint::ApplyTexts() {
     const struct {
         const char* Name;
         int Text;
-        const char* English;
         int Hint;
     } texts[] = {
-        {"FirstCmd", 207, "First", 208},  {"PrevCmd", 209, "Previous", 210},      {"NextCmd", 211, "Next", 212},
-        {"LastCmd", 213, "Last", 214},    {"PrintCmd", 216, "Print", -1},         {"ActPrintSetup", 219, "Printer Setup...", -1},
-        {"actFilepageSetup", 25, "Pa&ge Setup...", 26}, {"actClose", 220, "Close", -1},
-        {"ZoomWholePage", 217, "Whole page", -1},       {"ZoomPageWidth", 218, "Page width", -1},
+        {"FirstCmd", 207, 208},         {"PrevCmd", 209, 210},       {"NextCmd", 211, 212},
+        {"LastCmd", 213, 214},          {"PrintCmd", 216, -1},       {"ActPrintSetup", 219, -1},
+        {"actFilepageSetup", 25, 26},   {"actClose", 220, -1},       {"ZoomWholePage", 217, -1},
+        {"ZoomPageWidth", 218, -1},
     };
     for (const auto& t : texts)
         if (QAction* a = Command(t.Name)) {
-            a->setText(textOr(t.Text, t.English));
-            if (t.Hint >= 0) a->setToolTip(textOr(t.Hint, ""));
+            a->setText(TLanguage::Text(TTextId(t.Text)));
+            if (t.Hint >= 0) a->setToolTip(TLanguage::Text(TTextId(t.Hint)));
         }
-    if (auto* z = findChild<QToolButton*>("ZoomCmd")) z->setText(textOr(215, "Zoom"));
-    fileMenu_->setTitle(textOr(1, "&File"));
-    viewMenu_->setTitle(textOr(4, "&View"));
+    if (auto* z = findChild<QToolButton*>("ZoomCmd")) z->setText(TLanguage::Text(TTextId(215)));
+    fileMenu_->setTitle(TLanguage::Text(TTextId(1)));
+    viewMenu_->setTitle(TLanguage::Text(TTextId(4)));
     updateStatus();
 }
 
@@ -243,7 +237,7 @@ void TFPrint::setZoomPercent(int percent) {
 void TFPrint::updateStatus() {
     const int page = CurrentPage(), count = PageCount();
     status_->setText(QString("Page : %1 ( %2 )").arg(page).arg(count));
-    setWindowTitle(textOr(206, "Print Preview") + " - " + QString("%1 ( %2 )").arg(page).arg(count));
+    setWindowTitle(TLanguage::Text(TTextId(206)) + " - " + QString("%1 ( %2 )").arg(page).arg(count));
     const int zoom = ZoomPercent();
     for (QAction* a : zoomGroup_->actions()) {
         const QString n = a->objectName();

@@ -13,7 +13,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 
-#include "config/uSystemColors.h"
+#include "documents/ui/uEditorControlQsci.h"
 #include "config/ui/uLanguageUi.h"
 
 namespace penwick {
@@ -22,11 +22,6 @@ namespace {
 
 // Header and footer lines print in this family whatever the field shows.
 const char* const kFamily = "Arial";
-
-QColor toQColor(TColor c) {
-    const TColor rgb = ColorToRGB(c);
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 TColor fromQColor(const QColor& c) { return TColor(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
@@ -51,19 +46,12 @@ QTextCharFormat formatOf(const THeaderFooterLine& line) {
 struct TMacroCommand {
     const char* Name;
     int Text;
-    const char* English;
     const char* Macro;
 };
 const TMacroCommand kMacros[] = {
-    {"actPageNum", 322, "Page number", "$PAGENUM$"}, {"actPageCount", 323, "Num. pages", "$PAGECOUNT$"},
-    {"actTime", 324, "Time", "$TIME$"},             {"actDate", 325, "Date", "$DATE$"},
-    {"actTitle", 326, "Title", "$TITLE$"},
+    {"actPageNum", 322, "$PAGENUM$"}, {"actPageCount", 323, "$PAGECOUNT$"}, {"actTime", 324, "$TIME$"},
+    {"actDate", 325, "$DATE$"},       {"actTitle", 326, "$TITLE$"},
 };
-
-QString textOr(int n, const char* english) {
-    const QString t = TLanguage::Text(n);
-    return t.isEmpty() ? QString::fromUtf8(english) : t;
-}
 
 }  // namespace
 
@@ -74,7 +62,7 @@ TFramePrintHeaderFooterSettings::TFramePrintHeaderFooterSettings(QWidget* parent
     toolbar_->setObjectName("tbHeaderFooter");
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const TMacroCommand& m : kMacros) {
-        QAction* a = toolbar_->addAction(QString::fromUtf8(m.English));
+        QAction* a = toolbar_->addAction(QString());
         a->setObjectName(m.Name);
         const char* macro = m.Macro;
         connect(a, &QAction::triggered, this, [this, macro] { insertMacro(macro); });
@@ -170,16 +158,15 @@ QAction* TFramePrintHeaderFooterSettings::Command(const char* name) const {
 }
 
 void TFramePrintHeaderFooterSettings::ApplyTexts() {
-    for (const TMacroCommand& m : kMacros) Command(m.Name)->setText(textOr(m.Text, m.English));
+    for (const TMacroCommand& m : kMacros) Command(m.Name)->setText(TLanguage::Text(TTextId(m.Text)));
     const int parts[3] = {315, 316, 317};
-    const char* english[3] = {"Left", "Center", "Right"};
     const char* labels[3] = {"lLeft", "lCenter", "lRight"};
     for (int i = 0; i < 3; ++i)
-        if (auto* l = findChild<QLabel*>(labels[i])) l->setText(textOr(parts[i], english[i]));
-    chkShadow->setText(textOr(318, "Shadow"));
-    chkLine->setText(textOr(319, "Line"));
-    chkMirror->setText(textOr(320, "Mirror position"));
-    chkBox->setText(textOr(321, "Box"));
+        if (auto* l = findChild<QLabel*>(labels[i])) l->setText(TLanguage::Text(TTextId(parts[i])));
+    chkShadow->setText(TLanguage::Text(TTextId(318)));
+    chkLine->setText(TLanguage::Text(TTextId(319)));
+    chkMirror->setText(TLanguage::Text(TTextId(320)));
+    chkBox->setText(TLanguage::Text(TTextId(321)));
 }
 
 QTextEdit* TFramePrintHeaderFooterSettings::focusedPart() const {
@@ -274,8 +261,8 @@ void TFramePrintHeaderFooterSettings::Load(const TPrintOptions::TFrameOptions& f
     chkLine->setChecked(frame.Line);
     chkMirror->setChecked(frame.MirrorPosition);
     chkBox->setChecked(frame.Box);
-    showColor(btnShadedColor, toQColor(frame.ShadedColor));
-    showColor(btnLineColor, toQColor(frame.LineColor));
+    showColor(btnShadedColor, QColorOf(frame.ShadedColor));
+    showColor(btnLineColor, QColorOf(frame.LineColor));
 }
 
 void TFramePrintHeaderFooterSettings::Store(TPrintOptions::TFrameOptions& frame) const {

@@ -18,23 +18,14 @@ namespace penwick {
 
 namespace {
 
-QString textOr(int n, const char* english) {
-    const QString t = n >= 0 ? TLanguage::Text(n) : QString();
-    return t.isEmpty() ? QString::fromUtf8(english) : t;
-}
-
 struct TMarginField {
     const char* Name;
     int Text;
-    const char* English;
 };
 // In the order of TFramePrintSettings::TMargin.
 const TMarginField kFields[] = {
-    {"eLeft", 315, "Left"},          {"eRight", 317, "Right"},
-    {"eTop", 331, "Top"},            {"eBottom", 332, "Bottom"},
-    {"eGutter", 120, "Gutter"},      {"eHeader", 328, "Header"},
-    {"eFooter", 329, "Footer"},      {"eInternalMargin", 333, "Internal Margin"},
-    {"eLeftTextIndent", 334, "Left Text Indent"}, {"eRightTextIndent", 335, "Right Text Indent"},
+    {"eLeft", 315},   {"eRight", 317},  {"eTop", 331},           {"eBottom", 332},         {"eGutter", 120},
+    {"eHeader", 328}, {"eFooter", 329}, {"eInternalMargin", 333}, {"eLeftTextIndent", 334}, {"eRightTextIndent", 335},
 };
 
 }  // namespace
@@ -96,18 +87,18 @@ TFramePrintSettings::TFramePrintSettings(QWidget* parent) : QWidget(parent) {
 }
 
 void TFramePrintSettings::ApplyTexts() {
-    tabs_->setTabText(0, textOr(327, "Margin and Options"));
-    tabs_->setTabText(1, textOr(328, "Header"));
-    tabs_->setTabText(2, textOr(329, "Footer"));
-    if (auto* l = findChild<QLabel*>("lUnits")) l->setText(textOr(330, "Units"));
+    tabs_->setTabText(0, TLanguage::Text(TTextId(327)));
+    tabs_->setTabText(1, TLanguage::Text(TTextId(328)));
+    tabs_->setTabText(2, TLanguage::Text(TTextId(329)));
+    if (auto* l = findChild<QLabel*>("lUnits")) l->setText(TLanguage::Text(TTextId(330)));
     for (int i = 0; i < mCount; ++i)
-        if (auto* l = findChild<QLabel*>(QString("lm") + (kFields[i].Name + 1))) l->setText(textOr(kFields[i].Text, kFields[i].English));
-    chkLineNumbers->setText(textOr(336, "Line numbers"));
-    chkLineNumbersInMargin->setText(textOr(337, "Print line numbers in margin"));
-    chkMirrorMargins->setText(textOr(338, "Mirror margins"));
-    chkSyntaxPrint->setText(textOr(339, "Syntax print"));
-    chkWrapLines->setText(textOr(340, "Wrap lines"));
-    chkUseColors->setText(textOr(341, "Use colors"));
+        if (auto* l = findChild<QLabel*>(QString("lm") + (kFields[i].Name + 1))) l->setText(TLanguage::Text(TTextId(kFields[i].Text)));
+    chkLineNumbers->setText(TLanguage::Text(TTextId(336)));
+    chkLineNumbersInMargin->setText(TLanguage::Text(TTextId(337)));
+    chkMirrorMargins->setText(TLanguage::Text(TTextId(338)));
+    chkSyntaxPrint->setText(TLanguage::Text(TTextId(339)));
+    chkWrapLines->setText(TLanguage::Text(TTextId(340)));
+    chkUseColors->setText(TLanguage::Text(TTextId(341)));
     header_->ApplyTexts();
     footer_->ApplyTexts();
 }

@@ -352,6 +352,24 @@ private slots:
         w.PrintDialogShown = nullptr;
     }
 
+    void ppSwitchOnAFileOfBytesSaysSo() {
+        QByteArray bytes;
+        for (int i = 0; i < 200; ++i) bytes += char(i % 8);  // control bytes: opens as bytes
+        const QString file = writeFile(dir_.filePath("bytes.bin"), bytes);
+        Answers answers;
+        TMainDialog w({"penwick", file, "/pp"});
+        bool previewShown = false;
+        w.PrintDialogShown = [&](QDialog* d) {
+            previewShown = true;
+            QTimer::singleShot(0, d, [d] { d->reject(); });
+        };
+        w.show();
+        QVERIFY(QTest::qWaitFor([&] { return !answers.asked.isEmpty(); }, 5000));
+        QVERIFY2(answers.asked[0].contains("bytes"), qPrintable(answers.asked[0]));
+        QVERIFY(!previewShown);
+        w.PrintDialogShown = nullptr;
+    }
+
     void ppSwitchIsNotHandedToARunningCopy() {
         // This process is the running copy; a /pp start shows its own preview instead.
         TSingleInstance& instance = TSingleInstance::Instance();
@@ -384,7 +402,10 @@ private slots:
         w.show();
         w.OpenFileCommand(writeFile(dir_.filePath("narrow.txt"), "text\n"));
         bool previewShown = false;
-        w.PrintDialogShown = [&](QDialog*) { previewShown = true; };
+        w.PrintDialogShown = [&](QDialog* d) {
+            previewShown = true;
+            QTimer::singleShot(0, d, [d] { d->reject(); });
+        };
         int dialogs = 0;
         SetPrintDialogHook([&](QDialog&) { ++dialogs; return int(QDialog::Rejected); });
         Answers answers;

@@ -41,13 +41,17 @@ struct Fd {
 // Reads into `out` until end of file or `limit` bytes (0: no limit).
 void readAll(int fd, const std::string& fileName, std::string& out, std::size_t limit) {
     std::size_t chunk = 1 << 20;
+    std::size_t known = 0;  // the size fstat gives, when it gives one
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        out.reserve(limit ? std::min(limit, size) : size);
+        known = static_cast<std::size_t>(st.st_size);
+        out.reserve(limit ? std::min(limit, known) : known);
     }
     for (;;) {
+        // Each read grows the string by what it asks for, and growing fills with zeros: so ask for
+        // what the file holds (and a little more to see its end), not a whole chunk per small file.
         std::size_t want = chunk;
+        if (known) want = out.size() < known ? known - out.size() + 1 : 4096;
         if (limit) {
             if (out.size() >= limit) break;
             want = std::min(want, limit - out.size());

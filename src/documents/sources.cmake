@@ -13,6 +13,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uRecovery.cpp
   src/documents/uScanKeywordThread.cpp
   src/documents/uTextDocument.cpp
+  src/documents/uTextStream.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/dmHL.cpp
@@ -23,6 +24,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/uFoldApplier.cpp
   src/documents/ui/uHighlighterLexer.cpp
   src/documents/ui/uMDI.cpp
+  src/documents/ui/uOpenProgress.cpp
   src/documents/ui/uPageCollector.cpp
   src/documents/ui/uPageCustom.cpp
   src/documents/ui/uPageEditor.cpp
@@ -30,4 +32,5 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/uPageSource.cpp
   src/documents/ui/uRecoveryKeeper.cpp
   src/documents/ui/uRuler.cpp
+  src/documents/ui/uStyleOnDemand.cpp
 )

@@ -15,11 +15,15 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/ui/dlgMainCommands.cpp
   src/mainwindow/ui/dlgMainConsole.cpp
   src/mainwindow/ui/dlgMainSearch.cpp
+  src/mainwindow/ui/dlgMainSearchFiles.cpp
   src/mainwindow/ui/dlgMainText.cpp
   src/mainwindow/ui/dlgOkCancel.cpp
   src/mainwindow/ui/dlgPageSetup.cpp
+  src/mainwindow/ui/dlgProgressSearch.cpp
   src/mainwindow/ui/dlgRecover.cpp
+  src/mainwindow/ui/dlgReplaceInFiles.cpp
   src/mainwindow/ui/dlgReplaceText.cpp
+  src/mainwindow/ui/dlgSearchInFiles.cpp
   src/mainwindow/ui/dlgSearchRegular.cpp
   src/mainwindow/ui/dlgSearchText.cpp
   src/mainwindow/ui/dlgSimple.cpp

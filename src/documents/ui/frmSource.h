@@ -17,6 +17,8 @@ class QsciScintilla;
 
 namespace penwick {
 
+class TStyleOnDemand;
+
 class TPageSource;
 class TRuler;
 
@@ -32,6 +34,8 @@ public:
     ~TFormSource() override;
 
     QsciScintilla* Editor() const { return editor_; }
+    // Styles the editor's lines as they are shown and the rest when idle.
+    TStyleOnDemand& Styler() const { return *styler_; }
     TRuler* Ruler() const { return ruler_; }
     TPageSource* SourcePage() const;
     TQsciEditorControl& Control() { return *control_; }
@@ -87,6 +91,7 @@ private:
     void setupKeys();
 
     QsciScintilla* editor_;
+    TStyleOnDemand* styler_ = nullptr;
     TRuler* ruler_;
     std::unique_ptr<TQsciEditorControl> control_;
     QPoint pressAt_;

@@ -191,6 +191,7 @@ void TMainDialog::FormCreate() {
     bindTextPageCommands();
     bindConsoleCommands();
     bindPrintCommands();
+    bindSearchInFilesCommands();
     buildMenusFromTable();
     fillStatusMenus();
     applyShortCutScheme();

@@ -34,6 +34,7 @@ class TPageEditor;
 class TPageSource;
 class TRecoveryKeeper;
 class TConsolePanel;
+class TSearchResultsPanel;
 
 
 // The date and time Insert writes: the locale's short date, then its long time without the time
@@ -113,6 +114,16 @@ public:
     // Page Setup over `parent`: true when it was confirmed (the print options are then stored).
     bool RunPageSetup(QWidget* parent);
 
+    // Search in Files (or Replace in Files): the dialog, then the run under the progress dialog,
+    // then its results in the results panel and the summary.
+    void RunSearchInFiles(bool replace);
+    // Called with the search-in-files dialog just before it is shown, and with the progress dialog
+    // of the run; tests drive them from here.
+    std::function<void(QDialog*)> SearchInFilesDialogShown;
+    std::function<void(QDialog*)> ProgressDialogShown;
+    // The search results panel (a bottom dock panel, hidden until a run has results).
+    TSearchResultsPanel* SearchResults() const { return searchResults_; }
+
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
     // Re-reads every caption from the language table.
@@ -160,6 +171,7 @@ private:
     void bindConsoleCommands();
     // Print, Print Preview, Page Setup and Printer Setup.
     void bindPrintCommands();
+    void bindSearchInFilesCommands();
     // The console, when shown and idle, moves to the page's folder (shows where a page would be).
     void followPageInConsole(TPageEditor* page);
     void fillStatusMenus();
@@ -231,6 +243,7 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     TRecoveryKeeper* recovery_ = nullptr;
     TConsolePanel* console_ = nullptr;
+    TSearchResultsPanel* searchResults_ = nullptr;
     QLabel* recoveryNote_ = nullptr;
     bool clipboardPrefill_ = true;
     bool replaceAllChosen_ = false;

@@ -10,6 +10,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/ui/dlgAbout.cpp
   src/mainwindow/ui/dlgClose.cpp
   src/mainwindow/ui/dlgHelp.cpp
+  src/mainwindow/ui/dlgHexSearch.cpp
   src/mainwindow/ui/dlgHighlighters.cpp
   src/mainwindow/ui/dlgMain.cpp
   src/mainwindow/ui/dlgMainCommands.cpp

@@ -58,6 +58,7 @@ public:
     QLabel* Panel(int index) const;
     TMRUList& RecentFiles() { return mru_; }
     QMenu* CharsetMenu() const { return charsetMenu_; }
+    QMenu* HexCharMenu() const { return hexCharMenu_; }
     QMenu* LineBreakMenu() const { return lineBreakMenu_; }
     QMenu* SchemeMenu() const { return schemeMenu_; }
     // A menu or popup of the menu table by name ("mnuFile", "popTabs", "PopupMenu", ...).
@@ -186,6 +187,8 @@ private:
     void fillWindowList();
     void toggleFullScreen();
     void changeFontSize(int step);
+    void runHexSearchDialog(bool replace);
+    void fillHexCharMenu();
     void exportPage(const QString& extension);
     void rebuildReopenMenu();
     bool queryClose(TFormCustom* view);
@@ -224,6 +227,8 @@ private:
     QList<QLabel*> panels_;
     QMenu* reopenMenu_ = nullptr;
     QMenu* charsetMenu_ = nullptr;
+    QMenu* hexCharMenu_ = nullptr;
+    QActionGroup* hexCharGroup_ = nullptr;
     QMenu* lineBreakMenu_ = nullptr;
     QActionGroup* charsetGroup_ = nullptr;
     QActionGroup* lineBreakGroup_ = nullptr;

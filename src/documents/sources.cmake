@@ -30,4 +30,5 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/uPageSource.cpp
   src/documents/ui/uRecoveryKeeper.cpp
   src/documents/ui/uRuler.cpp
+  src/documents/ui/uSearchMarks.cpp
 )

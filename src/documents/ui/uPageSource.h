@@ -27,6 +27,7 @@ namespace penwick {
 
 class TFormSource;
 class TTextSearcher;
+class TSearchMarks;
 
 // How a replacement run goes on after the user saw a match.
 enum class TReplaceAction { Cancel, Skip, Replace, ReplaceAll };
@@ -169,6 +170,11 @@ public:
     static std::function<TReplaceAction(const TReplaceQuestion&)> ConfirmReplace;
     // The matches the last FindReplace of this page handled (0 when it found nothing or failed).
     std::size_t LastMatchCount() const { return lastMatchCount_; }
+    // The marks of the last search (made on first use); FindReplace shows them for its query.
+    TSearchMarks* SearchMarks();
+    bool SearchMarksShown() const;
+    // "line : column", then "n of m" while the selection is the match the last search selected.
+    QString CaretStatusText() const;
 
     // The page interface.
     void FocusView() override;
@@ -264,6 +270,7 @@ private:
     bool markedModified_ = false;
     int serial_ = 0;
     std::size_t lastMatchCount_ = 0;
+    TSearchMarks* marks_ = nullptr;  // owned by the editor
     std::uint64_t changeCount_ = 0;
     TTextCounts counts_;  // kept current from every insertion and deletion
     std::array<int, kBookmarkCount> bookmarkHandle_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -68,6 +68,7 @@
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
+#include "documents/ui/uSearchMarks.h"
 #include "documents/ui/uRecoveryKeeper.h"
 #include "mainwindow/ui/dlgRecover.h"
 #include "console/ui/uConsole.h"
@@ -357,6 +358,11 @@ void TMainDialog::bindEditCommands() {
         TPageSource* text = c.ActiveTextPage();
         if (text && text->Editor()->isListActive()) {
             text->Editor()->cancelList();
+            return;
+        }
+        // The marks of a search go first; only without them does Escape close pages.
+        if (text && text->SearchMarksShown()) {
+            text->SearchMarks()->Clear();
             return;
         }
         if (!general().ESC()) return;
@@ -895,7 +901,7 @@ void TMainDialog::updateStatus() {
     auto& c = TPageCollector::Instance();
     TPageSource* text = c.ActiveTextPage();
     if (text) {
-        panels_[0]->setText(QString("%1 : %2").arg(text->CaretLine()).arg(text->CaretColumn()));
+        panels_[0]->setText(text->CaretStatusText());
         panels_[3]->setText(text->Editor()->overwriteMode() ? "Overwrite" : "Insert");
         panels_[5]->setText(text->HighlighterName());
         TdmHighlighters::CheckSchemeEntry(schemeMenu_, text->HighlighterIndex);
@@ -1091,6 +1097,13 @@ bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyRelease) {
             if (key.key() == Qt::Key_Control) useWalk_.clear();  // the walk ends with Ctrl
             return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride && key.key() == Qt::Key_Escape &&
+            (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && qobject_cast<QsciScintilla*>(widget)) {
+            // The editor claims Escape for itself and would keep it from `actEsc`, which does
+            // everything the editor's own Escape does that matters here (the completion list).
+            event->ignore();
+            return true;
         }
         if (event->type() == QEvent::ShortcutOverride) {
             // Claimed here so that no shortcut of a child takes these keys first.

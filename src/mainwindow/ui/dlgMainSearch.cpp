@@ -4,12 +4,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <memory>
 
 #include "config/uApplicationOptions.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
+#include "documents/ui/uSearchMarks.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "mainwindow/ui/dlgReplaceText.h"
 #include "mainwindow/ui/dlgSearchRegular.h"
@@ -101,8 +104,21 @@ void TMainDialog::RunSearchDialog(bool replace) {
     }
     dialog->Prefill(clipboardPrefill_, page->HasSelection(), selected,
                     clipboardPrefill_ && !page->HasSelection() ? GetClipboardUnicode() : QString());
+    // While the dialog is open the view marks what its search text finds, as it is typed.
+    TSearchMarks* marks = page->SearchMarks();
+    TDialogSearchText* d = dialog.get();
+    auto markTyped = [marks, d] {
+        if (!marks) return;
+        marks->Show({d->cbSearchText->currentText().toStdString(), d->cbSearchRegular->isChecked(),
+                     d->cbSearchCaseSensitive->isChecked(), d->cbSearchWholeWords->isChecked()});
+    };
+    connect(d->cbSearchText, &QComboBox::editTextChanged, d, markTyped);
+    for (QCheckBox* box : {d->cbSearchRegular, d->cbSearchCaseSensitive, d->cbSearchWholeWords})
+        connect(box, &QCheckBox::toggled, d, markTyped);
+    markTyped();
     if (SearchDialogShown) SearchDialogShown(dialog.get());
     const int result = dialog->exec();
+    if (marks && result != mrOk && result != mrReplaceAll) marks->Clear();
     if (result == mrOk || (replace && result == mrReplaceAll)) {
         replaceAllChosen_ = result == mrReplaceAll;
         clipboardPrefill_ = false;

@@ -8,6 +8,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uHighlighterChoice.cpp
   src/documents/uHighlighterTable.cpp
   src/documents/uHistory.cpp
+  src/documents/uLinks.cpp
   src/documents/uLanguageStyles.cpp
   src/documents/uMatchPairs.cpp
   src/documents/uRecovery.cpp

@@ -301,6 +301,17 @@ void TPageSource::SetCaret(int column, int line) {
     ed->ensureCursorVisible();
 }
 
+void TPageSource::GotoLineCentred(int line) {
+    QsciScintilla* ed = Editor();
+    const long lines = ed->SendScintilla(Sci::SCI_GETLINECOUNT);
+    const long l = std::clamp<long>(line - 1, 0, std::max(0L, lines - 1));
+    ed->SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(l));
+    ed->SendScintilla(Sci::SCI_GOTOLINE, static_cast<unsigned long>(l));
+    const long visible = ed->SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(l));
+    const long onScreen = ed->SendScintilla(Sci::SCI_LINESONSCREEN);
+    ed->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max(0L, visible - onScreen / 2)));
+}
+
 int TPageSource::CaretLine() const {
     int l = 0, c = 0;
     Editor()->getCursorPosition(&l, &c);

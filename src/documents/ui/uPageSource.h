@@ -147,6 +147,9 @@ public:
     void SetCaret(int column, int line);
     int CaretLine() const;    // 1-based
     int CaretColumn() const;  // 1-based
+    // The caret to the start of that 1-based line (clamped to the text), the selection cleared and
+    // the line scrolled into the middle of the view.
+    void GotoLineCentred(int line);
     int TopLine() const;      // 1-based first visible line of the text
     void SetTopLine(int line);
     bool WordWrap() const;

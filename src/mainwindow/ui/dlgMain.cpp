@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QGridLayout>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -37,6 +38,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +50,8 @@
 #include <QDesktopServices>
 #include <QMdiSubWindow>
 #include "widgets/uFileNames.h"
+#include "widgets/uWindowMagnet.h"
+#include <QScreen>
 #include "base/uFileIO.h"
 #include "base/uPaths.h"
 #include "base/uSwitches.h"
@@ -537,6 +541,12 @@ void TMainDialog::rebuildReopenMenu() {
             OpenFileCommand(name);
         });
     }
+    // The Open button offers the same list beside it, but only while there is one.
+    if (auto* bar = findChild<QToolBar*>("Toolbar"))
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(actions_["actFileOpen"]))) {
+            button->setMenu(mru_.Empty() ? nullptr : reopenMenu_);
+            button->setPopupMode(mru_.Empty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
+        }
 }
 
 // ---- first show ------------------------------------------------------------------------------
@@ -731,13 +741,26 @@ bool TMainDialog::SavePage(TPageEditor* page) {
 bool TMainDialog::SavePageAs(TPageEditor* page) {
     if (!page) return false;
     QString suggested = page->FileName;
+    // The extension a name typed without one gets: the language's own for a new text page, else
+    // the file's.
+    QString extension = QFileInfo(page->FileName).suffix();
     if (page->IsUntitled()) {
+        auto* text = dynamic_cast<TPageSource*>(page);
+        extension = text ? text->DefaultExtension() : QString();
         suggested = TLanguage::Text(TTextId::Untitled);
+        if (!extension.isEmpty()) suggested += "." + extension;
         if (general().UseDefaultFolder() && !general().DefaultFolder().empty())
             suggested = QDir(QString::fromStdString(general().DefaultFolder())).filePath(suggested);
     }
-    const QString name = AskSaveFileName ? AskSaveFileName(suggested)
-                                         : QFileDialog::getSaveFileName(this, TLanguage::Text(TTextId::SaveAs).remove('&'), suggested);
+    QString name;
+    if (AskSaveFileName) {
+        name = AskSaveFileName(suggested);
+    } else {
+        QFileDialog dialog(this, TLanguage::Text(TTextId::SaveAs).remove('&'), suggested);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(extension);
+        if (dialog.exec() == QDialog::Accepted) name = dialog.selectedFiles().value(0);
+    }
     if (name.isEmpty()) return false;
     const bool ok = page->SaveToFile(name);
     TPageCollector::Instance().RefreshTab(page);
@@ -1013,6 +1036,17 @@ void TMainDialog::changeEvent(QEvent* event) {
         trayIcon_->show();
         QTimer::singleShot(0, this, [this] { hide(); });
     }
+}
+
+void TMainDialog::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The magnet: a normal window left within a few pixels of a screen edge goes onto it.
+    if (!general().Glue() || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QPoint at = MagnetPosition(frameGeometry(), screen->availableGeometry());
+    if (at != frameGeometry().topLeft()) move(at);
 }
 
 void TMainDialog::UpdateTrayIcon() {

@@ -22,6 +22,7 @@
 #include "documents/ui/uPageSource.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "mainwindow/ui/dlgSearchRegular.h"
+#include "search/uTextSearch.h"
 #include "widgets/uAppMessageBox.h"
 #include "BenchTimes.h"
 
@@ -147,14 +148,32 @@ void BM_WorkbenchFind(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkbenchFind)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The workbench's matching alone: the program's expression engine collecting every match's text,
+// without the list box that shows them.
+void BM_WorkbenchMatches(benchmark::State& state) {
+    const std::string& text = sample();
+    for (auto _ : state) {
+        TTextSearcher searcher({"[0-9]+x", true, true, false});
+        const std::vector<std::string> found = ExtractMatches(searcher, text);
+        if (found.size() != kLines) state.SkipWithError("the engine missed matches");
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_WorkbenchMatches)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // The floor: compile once with the options the program's engine uses, match with the JIT, and
 // keep each match's text.
 void BM_BarePcre2Collect(benchmark::State& state) {
     const std::string& text = sample();
     int err = 0;
     PCRE2_SIZE at = 0;
+    // Checking the whole subject's UTF-8 at every call would make the floor quadratic; the
+    // program's engine takes invalid UTF-8 as it comes, and so does this loop.
+    pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(cc, PCRE2_NEWLINE_ANYCRLF);
     pcre2_code* re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>("[0-9]+x"), PCRE2_ZERO_TERMINATED,
-                                   PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE, &err, &at, nullptr);
+                                   PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE | PCRE2_MATCH_INVALID_UTF, &err, &at, cc);
+    pcre2_compile_context_free(cc);
     pcre2_jit_compile(re, PCRE2_JIT_COMPLETE);
     pcre2_match_data* md = pcre2_match_data_create_from_pattern(re, nullptr);
     for (auto _ : state) {
@@ -187,7 +206,10 @@ protected:
               "the widget's own loop");
         ratio("Replace All [0-9]+x (1M matches, 50 MB)", "BM_ReplaceAllExpression", "BM_WidgetReplaceAllExpression",
               "the widget's own loop");
-        ratio("workbench Find [0-9]+x (1M matches)", "BM_WorkbenchFind", "BM_BarePcre2Collect", "a bare PCRE2 loop");
+        ratio("workbench Find [0-9]+x (1M matches, list shown)", "BM_WorkbenchFind", "BM_BarePcre2Collect",
+              "a bare PCRE2 loop");
+        ratio("workbench matching [0-9]+x (1M matches)", "BM_WorkbenchMatches", "BM_BarePcre2Collect",
+              "a bare PCRE2 loop");
     }
 };
 

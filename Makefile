@@ -34,10 +34,16 @@ test: build
 update-expected: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen PENWICK_UPDATE_EXPECTED=1 tests/test_HighlightExpected
 
-bench: deps
+# The bench programs, then the whole-process comparisons against the peers (installed by
+# `scripts/install-deps --bench`); it ends with one table of the goals and whether they hold.
+bench:
+	@scripts/install-deps --bench
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPENWICK_BENCH=ON -DPENWICK_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
-	@for b in $(BUILD)-bench/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then QT_QPA_PLATFORM=offscreen "$$b"; fi; done
+	@rm -f $(BUILD)-bench/goals.tsv
+	@for b in $(BUILD)-bench/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then \
+	  PENWICK_BENCH_RESULTS=$(CURDIR)/$(BUILD)-bench/goals.tsv QT_QPA_PLATFORM=offscreen "$$b"; fi; done
+	python3 bench/peers.py $(BUILD)-bench/penwick $(BUILD)-bench/goals.tsv
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

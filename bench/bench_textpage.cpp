@@ -18,6 +18,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/uCodepages.h"
 #include "documents/ui/dmHL.h"
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uPageSource.h"
@@ -105,6 +106,45 @@ void BM_BareSetTextUtf8(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSetTextUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The floor the page is held to: read in blocks, decode with the same converter, append to a bare
+// widget with its change notices masked and its buffer sized up front.
+void bareLoad(const QString& name, bool codePage) {
+    auto ed = std::make_unique<QsciScintilla>();
+    ed->setUtf8(true);
+    ed->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+    ed->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
+    const std::string path = name.toStdString();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    ed->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(size) * (codePage ? 2 : 1) + 1);
+    std::string block(1 << 20, '\0');
+    for (;;) {
+        const std::size_t n = std::fread(block.data(), 1, block.size(), f);
+        if (n == 0) break;
+        const std::string_view bytes(block.data(), n);
+        if (codePage) {
+            const std::string text = DecodeByCharset(bytes, kCharsetWindows);
+            ed->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+        } else {
+            ed->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(n), block.data());
+        }
+    }
+    std::fclose(f);
+    benchmark::DoNotOptimize(ed->length());
+}
+
+void BM_BareLoaderUtf8(benchmark::State& state) {
+    for (auto _ : state) bareLoad(file("/utf8.txt"), false);
+}
+BENCHMARK(BM_BareLoaderUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BareLoaderCp1251(benchmark::State& state) {
+    for (auto _ : state) bareLoad(file("/cp1251.txt"), true);
+}
+BENCHMARK(BM_BareLoaderCp1251)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_PageOpenCp1251(benchmark::State& state) {
     for (auto _ : state) {
         TPageSource* page = openPage(file("/cp1251.txt"));
@@ -179,7 +219,19 @@ protected:
         };
         ratio("open 100 MB UTF-8", "BM_PageOpenUtf8", "BM_BareSetTextUtf8");
         ratio("open 100 MB cp1251", "BM_PageOpenCp1251", "BM_BareSetTextCp1251");
+        ratio("open 100 MB UTF-8 against the bare loader", "BM_PageOpenUtf8", "BM_BareLoaderUtf8");
+        ratio("open 100 MB cp1251 against the bare loader", "BM_PageOpenCp1251", "BM_BareLoaderCp1251");
         ratio("type at the end of 100 MB", "BM_PageTypeAtEnd", "BM_BareTypeAtEnd");
+        // The goals `make bench` sums up at its end.
+        if (const char* results = std::getenv("PENWICK_BENCH_RESULTS")) {
+            std::ofstream outFile(results, std::ios::app);
+            auto goal = [&](const char* what, const char* page, const char* floor, double limit) {
+                const double a = Time(page), b = Time(floor);
+                if (a > 0 && b > 0) outFile << what << "\t" << a / b << "\t" << limit << "\n";
+            };
+            goal("in-process open, 100 MB UTF-8 / bare loader", "BM_PageOpenUtf8", "BM_BareLoaderUtf8", 1.2);
+            goal("in-process open, 100 MB cp1251 / bare loader", "BM_PageOpenCp1251", "BM_BareLoaderCp1251", 1.2);
+        }
     }
 };
 
@@ -206,6 +258,8 @@ int main(int argc, char** argv) {
     setenv("XDG_DATA_HOME", (profile + "/data").c_str(), 1);
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // The cp1251 file is read as the ANSI code page: the same converter for the page and the floor.
+    SetAnsiCodePageSource([] { return 1251; });
     TdmHighlighters::Instance();
     writeFiles();
     reportMemory("/utf8.txt", "100 MB UTF-8 file");

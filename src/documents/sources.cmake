@@ -14,6 +14,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uRecovery.cpp
   src/documents/uScanKeywordThread.cpp
   src/documents/uTextDocument.cpp
+  src/documents/uTextStream.cpp
 )
 list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/dmHL.cpp
@@ -24,6 +25,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/uFoldApplier.cpp
   src/documents/ui/uHighlighterLexer.cpp
   src/documents/ui/uMDI.cpp
+  src/documents/ui/uOpenProgress.cpp
   src/documents/ui/uPageCollector.cpp
   src/documents/ui/uPageCustom.cpp
   src/documents/ui/uPageEditor.cpp
@@ -32,4 +34,5 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/uRecoveryKeeper.cpp
   src/documents/ui/uRuler.cpp
   src/documents/ui/uSearchMarks.cpp
+  src/documents/ui/uStyleOnDemand.cpp
 )

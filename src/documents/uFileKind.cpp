@@ -11,6 +11,7 @@
 #include "base/uCRC32.h"
 #include "base/uCodepages.h"
 #include "documents/uTextDocument.h"
+#include "documents/uTextStream.h"
 
 namespace penwick {
 
@@ -74,17 +75,17 @@ std::int64_t TextSizeBeyondLimit(const std::string& fileName, std::int64_t limit
 }
 
 TFileInfo InspectFile(const std::string& fileName) {
-    const std::string bytes = ReadWholeFile(fileName);
+    // One pass over blocks: the facts of a first open without keeping the file or its text.
+    TTextDecoder decoder(nullptr, false);
+    StreamTextFile(fileName, decoder);
+    const TTextFacts& facts = decoder.Facts();
     TFileInfo info;
-    info.Binary = IsBinaryPrefix(std::string_view(bytes).substr(0, kKindProbeSize));
-    TTextDocument doc;
-    doc.LoadFromBytes(bytes);
-    doc.ApplyFirstOpenCharset();
-    info.Encoding = doc.Encoding();
-    info.Charset = doc.Charset();
-    info.LineBreak = doc.LineBreakStyle();
-    info.Size = static_cast<std::int64_t>(bytes.size());
-    info.Crc = CrcOf(bytes);
+    info.Binary = IsBinaryPrefix(decoder.Head());
+    info.Encoding = facts.Encoding;
+    info.Charset = facts.LooksDos && facts.Encoding == TEncoding::Ansi ? kCharsetDos : facts.Charset;
+    info.LineBreak = facts.LineBreak;
+    info.Size = static_cast<std::int64_t>(facts.FileBytes);
+    info.Crc = CrcText(facts.Crc);
     return info;
 }
 

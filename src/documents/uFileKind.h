@@ -41,7 +41,7 @@ struct TFileInfo {
     std::int64_t Size = 0;
     std::string Crc;
 };
-// Reads the file once; raises EFileError when it cannot be read.
+// Reads the file once, in blocks (constant memory); raises EFileError when it cannot be read.
 TFileInfo InspectFile(const std::string& fileName);
 
 }  // namespace penwick

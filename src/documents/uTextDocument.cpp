@@ -2,41 +2,39 @@
 
 #include "base/uUtils.h"
 #include "base/uCodepages.h"
+#include "documents/uTextStream.h"
 
 namespace penwick {
 
-namespace {
-
-int charsetOfEncoding(TEncoding e) {
-    switch (e) {
-    case TEncoding::Utf8: return kCharsetUtf8;
-    case TEncoding::Utf16LE:
-    case TEncoding::Utf16BE: return kCharsetUtf16;
-    default: return kCharsetWindows;
-    }
+void TTextDocument::LoadFromBytes(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    TTextDecoder decoder([&text](std::string_view utf8) {
+        text.append(utf8);
+        return true;
+    });
+    decoder.Feed(bytes);
+    // Finishing may hand on a last character: it must come before the text is taken.
+    const TTextFacts& facts = decoder.Finish();
+    AdoptLoaded(facts, std::move(text));
 }
 
-}  // namespace
-
-void TTextDocument::LoadFromBytes(std::string_view bytes) {
-    const TEncoding enc = DetectEncoding(bytes);
-    const std::string_view mark = ByteOrderMark(enc);
-    const bool hasMark = !mark.empty() && bytes.substr(0, mark.size()) == mark;
-    const std::string_view body = hasMark ? bytes.substr(mark.size()) : bytes;
-    const int charset = charsetOfEncoding(enc);
-
-    std::string tail;
-    text_ = DecodeByCharset(body, charset, enc == TEncoding::Utf16BE, &tail);
-    oddTail_ = std::move(tail);
-    encoding_ = loadedEncoding_ = enc;
-    loadedMark_ = hasMark;
-    charset_ = charset;
-    style_ = DetectLineBreakStyle(text_);
+void TTextDocument::AdoptLoaded(const TTextFacts& facts, std::string text) {
+    text_ = std::move(text);
+    oddTail_ = facts.OddTail;
+    encoding_ = loadedEncoding_ = facts.Encoding;
+    loadedMark_ = facts.HasMark;
+    charset_ = facts.Charset;
+    style_ = facts.LineBreak;
     edited_ = false;
     released_ = false;
-    // Reading 8-bit text as DOS Cyrillic is a guess only a Cyrillic ANSI code page makes plausible.
-    looksDos_ = enc == TEncoding::Ansi && UserAnsiCodePage() == kCyrillicAnsiCodePage && LooksDosCyrillic(body);
+    looksDos_ = facts.LooksDos;
     snapshot_.reset();
+}
+
+void TTextDocument::AdoptLoadedElsewhere(const TTextFacts& facts) {
+    AdoptLoaded(facts, {});
+    released_ = true;
 }
 
 void TTextDocument::RestoreEdited(std::string text, TEncoding encoding, int charset, TLineBreakStyle style,

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "base/SynUnicode.h"
+#include "documents/uTextStream.h"
 
 namespace penwick {
 
@@ -32,6 +33,11 @@ public:
     void LoadFromBytes(std::string_view bytes);
     // The same from a file; raises EFileError when it cannot be read.
     void LoadFromFile(const std::string& fileName);
+    // Takes what a decoder learned together with the text it decoded.
+    void AdoptLoaded(const TTextFacts& facts, std::string text);
+    // The same when the text went straight into a view (as when a page decodes into its editor):
+    // the document starts released (see ReleaseText).
+    void AdoptLoadedElsewhere(const TTextFacts& facts);
 
     // The bytes to write. Characters the page's code page lacks become "?" and are counted in
     // *unmappable when given, so a caller can warn before it writes.

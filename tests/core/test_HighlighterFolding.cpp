@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -191,4 +195,220 @@ TEST(HighlighterFolding, RegionsFollowThePositionName) {
     t.LoadFoldRegions(regions, t.PositionByName("SQL File"));
     EXPECT_TRUE(regions.Empty());
     EXPECT_TRUE(regions.Skips.empty());
+}
+
+// A scan fed line-aligned slices (as the view hands them over, at most a slice at a time) folds
+// exactly as a scan of the whole text, whatever the slice size: comments, strings and inner
+// languages may run across slice ends, and a "\r\n" may be split between two slices.
+TEST(HighlighterFolding, SlicesFoldAsTheWhole) {
+    const std::string cpp =
+        "#include <x>\n/* a comment\n   { not a block }\n*/\nint f() {\n  const char* s = \"{ \\\n }\";\n"
+        "  switch (x) {\n  case 1:\n    g();\n    break;\n  }\n}\n";
+    const std::string html =
+        "<html>\n<head>\n<script>\nfunction f() {\n  // </script> ends it\n}\n</script>\n<!-- a\ncomment -->\n"
+        "<table>\n<tr>\n<td>x</td>\n</tr>\n</table>\n</html>\n";
+    struct Case {
+        const char* Language;
+        std::string Text;
+    };
+    for (const Case& c : {Case{"C++ File", cpp}, Case{"HTML Document", html}, Case{"Pascal File", "begin\n{ c\n}\nend\n"}}) {
+        for (const std::string& br : {std::string("\n"), std::string("\r\n"), std::string("\r")}) {
+            std::string text;
+            for (int k = 0; k < 20; ++k) text += withBreaks(c.Text, br);
+            TFoldRegions regions;
+            penwick::LoadFoldRegions(regions, c.Language);
+            const TFoldScanner scanner(regions);
+            const TFoldResult whole = scanner.Scan(text);
+            ASSERT_FALSE(whole.Ranges.empty()) << c.Language;
+            for (std::size_t size : {std::size_t(1), std::size_t(7), std::size_t(64), std::size_t(1000)}) {
+                SCOPED_TRACE(std::string(c.Language) + ", slices of about " + std::to_string(size));
+                TFoldScanner::Run run(scanner);
+                std::size_t at = 0;
+                while (at < text.size()) {
+                    // Cut after the first line break at or past the size (a break's own "\r" or
+                    // "\n" may end the slice, splitting a "\r\n").
+                    std::size_t end = std::min(text.size(), at + size);
+                    while (end < text.size() && text[end - 1] != '\n' && text[end - 1] != '\r') ++end;
+                    run.Feed(std::string_view(text).substr(at, end - at));
+                    at = end;
+                }
+                const TFoldResult sliced = run.Finish();
+                EXPECT_EQ(sliced.LineCount, whole.LineCount);
+                EXPECT_EQ(sliced.Ranges, whole.Ranges);
+                EXPECT_EQ(sliced.Levels, whole.Levels);
+                EXPECT_EQ(sliced.Headers, whole.Headers);
+            }
+        }
+    }
+}
+
+// ---- folds kept through edits -----------------------------------------------------------------
+
+namespace {
+
+// A text with its folds kept by a tracker, edited as the editor is: each edit is told as the lines
+// it replaced, then the tracker rescans from where it asks, a slice at a time.
+class EditedText {
+public:
+    EditedText(const std::string& language, std::string text) : text_(std::move(text)) {
+        TFoldRegions regions;
+        penwick::LoadFoldRegions(regions, language);
+        scanner_ = std::make_shared<const TFoldScanner>(regions);
+        tracker_ = std::make_unique<penwick::TFoldTracker>(scanner_);
+        Rescan();
+    }
+    void Replace(std::size_t at, std::size_t length, const std::string& with) {
+        const int line = lineOf(at);
+        const int removed = breaks(text_.substr(at, length));
+        text_.replace(at, length, with);
+        tracker_->Edited(line, removed, breaks(with));
+    }
+    // Feeds the tracker slices of about `slice` bytes from the line it asks for.
+    void Rescan(std::size_t slice = 4096) {
+        std::size_t at = lineStart(tracker_->Begin());
+        for (;;) {
+            std::size_t end = std::min(text_.size(), at + slice);
+            while (end < text_.size() && text_[end - 1] != '\n') ++end;
+            const bool last = end >= text_.size();
+            if (tracker_->Feed(std::string_view(text_).substr(at, end - at), last)) break;
+            at = end;
+        }
+    }
+    void ExpectAsWholeScan() const {
+        const TFoldResult whole = scanner_->Scan(text_);
+        const TFoldResult kept = tracker_->Result();
+        ASSERT_EQ(kept.LineCount, whole.LineCount);
+        EXPECT_EQ(kept.Ranges, whole.Ranges);
+        EXPECT_EQ(kept.Levels, whole.Levels);
+        EXPECT_EQ(kept.Headers, whole.Headers);
+    }
+    std::size_t Find(const std::string& what, std::size_t from = 0) const {
+        const std::size_t at = text_.find(what, from);
+        EXPECT_NE(at, std::string::npos) << what;
+        return at;
+    }
+    std::size_t LineStart(int line) const { return lineStart(line); }
+    const std::string& Text() const { return text_; }
+    penwick::TFoldTracker& Tracker() { return *tracker_; }
+
+private:
+    static int breaks(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+    int lineOf(std::size_t at) const { return breaks(text_.substr(0, at)); }
+    std::size_t lineStart(int line) const {
+        std::size_t at = 0;
+        for (int l = 0; l < line; ++l) at = text_.find('\n', at) + 1;
+        return at;
+    }
+    std::string text_;
+    std::shared_ptr<const TFoldScanner> scanner_;
+    std::unique_ptr<penwick::TFoldTracker> tracker_;
+};
+
+// About 4,000 lines of C++: functions with nested blocks, comments and strings.
+std::string largeCpp() {
+    std::string text;
+    for (int k = 0; k < 300; ++k) {
+        text += "// function " + std::to_string(k) + "\nint f" + std::to_string(k) + "(int x) {\n";
+        text += "  /* a comment\n     over lines { } */\n  if (x) {\n    g(\"{\");\n  } else {\n    h();\n  }\n";
+        text += "  for (;;) {\n    break;\n  }\n}\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// Edits that open or close blocks and comments change the folds below them: after each, the
+// kept folds equal a whole scan of the new text.
+TEST(FoldTracker, EditsFoldAsAWholeScan) {
+    EditedText t("C++ File", largeCpp());
+    t.ExpectAsWholeScan();
+    struct Edit {
+        const char* Name;
+        std::function<void(EditedText&)> Apply;
+    };
+    const Edit edits[] = {
+        {"a block opened near the top", [](EditedText& e) { e.Replace(e.Find("int f3("), 0, "namespace n {\n"); }},
+        {"a closing brace deleted", [](EditedText& e) { e.Replace(e.Find("}\n", e.Find("int f10(")), 1, ""); }},
+        {"a comment opened at the start", [](EditedText& e) { e.Replace(0, 0, "/*"); }},
+        {"the comment closed again lower down", [](EditedText& e) { e.Replace(e.Find("int f100("), 0, "*/"); }},
+        {"lines across blocks deleted", [](EditedText& e) {
+             const std::size_t a = e.Find("if (x)", e.Find("int f50(")), b = e.Find("for", e.Find("int f52("));
+             e.Replace(a, b - a, "");
+         }},
+        {"lines pasted in the middle", [](EditedText& e) { e.Replace(e.Find("int f200("), 0, "void p() {\n  {\n}\n"); }},
+        {"the last line edited", [](EditedText& e) { e.Replace(e.Text().size(), 0, "int tail() {\n  x;\n"); }},
+        {"everything deleted", [](EditedText& e) { e.Replace(0, e.Text().size(), ""); }},
+        {"a text pasted into the empty page", [](EditedText& e) { e.Replace(0, 0, largeCpp()); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        edit.Apply(t);
+        t.Rescan();
+        t.ExpectAsWholeScan();
+    }
+}
+
+// A keystroke that changes no block rescans only the stretch between two noted states, wherever
+// it lands; one that changes the blocks below reads on until they agree again.
+TEST(FoldTracker, AnEditThatChangesNoBlockRescansLocally) {
+    EditedText t("C++ File", largeCpp());
+    const long local = 2 * penwick::TFoldTracker::kCheckpointLines + 2;
+    for (const std::size_t at : {std::size_t(0), t.Find("h();", t.Find("int f150(")), t.Text().size() - 2}) {
+        SCOPED_TRACE(at);
+        t.Replace(at, 0, "x");
+        t.Rescan();
+        EXPECT_LE(t.Tracker().LinesVisited(), local);
+        t.ExpectAsWholeScan();
+        // Enter: one line more, the folds below move down.
+        t.Replace(at, 0, "\n");
+        t.Rescan();
+        EXPECT_LE(t.Tracker().LinesVisited(), local);
+        t.ExpectAsWholeScan();
+    }
+    // A new block pasted in reads on only until the old states come back.
+    const std::size_t at = t.Find("h();", t.Find("int f20("));
+    t.Replace(at, 4, "{\n    h();\n    }");
+    t.Rescan();
+    t.ExpectAsWholeScan();
+    EXPECT_LE(t.Tracker().LinesVisited(), local + 2);
+    // An unclosed block opened near the top changes every level below.
+    t.Replace(t.Find("int f1("), 0, "{\n");
+    t.Rescan();
+    t.ExpectAsWholeScan();
+    EXPECT_GT(t.Tracker().LinesVisited(), t.Tracker().LineCount() / 2);
+}
+
+// Edits made while a rescan is under way drop it, and several edits before a rescan are served by
+// one; random edits of the characters that matter never leave the folds out of step.
+TEST(FoldTracker, EditsDuringAndBetweenRescans) {
+    EditedText t("C++ File", largeCpp());
+    t.Replace(t.Find("int f30("), 0, "{");
+    const int from = t.Tracker().Begin();
+    std::size_t at = t.LineStart(from);
+    std::size_t end = t.Text().find('\n', at + 10) + 1;
+    EXPECT_FALSE(t.Tracker().Feed(std::string_view(t.Text()).substr(at, end - at), false));
+    t.Replace(t.Find("int f2("), 0, "}\n");
+    EXPECT_FALSE(t.Tracker().Scanning());
+    t.Replace(t.Find("h();", t.Find("int f200(")), 4, "");
+    t.Rescan(100);
+    t.ExpectAsWholeScan();
+
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const std::string pieces[] = {"{", "}", "\n", "/*", "*/", "\"", "x", "{\n}\n", "//"};
+    for (int k = 0; k < 300; ++k) {
+        SCOPED_TRACE(k);
+        const int edits = 1 + static_cast<int>(next(3));
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t pos = t.Text().empty() ? 0 : next(static_cast<std::uint32_t>(t.Text().size()));
+            if (next(3) == 0) t.Replace(pos, std::min<std::size_t>(next(40), t.Text().size() - pos), "");
+            else t.Replace(pos, 0, pieces[next(9)]);
+        }
+        t.Rescan(next(2) ? 4096 : 64);
+        t.ExpectAsWholeScan();
+        if (::testing::Test::HasFailure()) break;
+    }
 }

@@ -32,6 +32,7 @@
 #include "documents/ui/frmCustom.h"
 #include "config/uShortCuts.h"
 #include "documents/ui/uPageCollector.h"
+#include "documents/ui/uFoldApplier.h"
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
 #include "mainwindow/uCommandTable.h"
@@ -124,7 +125,10 @@ private slots:
         QCOMPARE(visibleItems(w.Menu("mnuView")), QStringList({"actViewConsole", "mnuViewEditor", "actFormatAlwaysTop", "actFormatFullScreen"}));
         QCOMPARE(visibleItems(w.Menu("mnuViewEditor")),
                  QStringList({"actViewDecFont", "actViewIncFont", "actFormatWordWrap", "actHighlighter", "actFormatSpecChar",
-                              "actFormatAutoDown", "actViewRuler", "actFormatShowGutter", "actFormatLineNum", "actViewIndentGuides"}));
+                              "actFormatAutoDown", "actViewRuler", "actFormatShowGutter", "actFormatLineNum",
+                              "mnuCodeFolding", "actViewIndentGuides"}));
+        QCOMPARE(visibleItems(w.Menu("mnuCodeFolding")),
+                 QStringList({"actViewCodeFolding", "actViewCollapseAll", "actViewUncollapseAll"}));
         QCOMPARE(visibleItems(w.Menu("mnuFormat")),
                  QStringList({"mnuCharset", "mnuColorScheme", "actFormatHL", "mnuLineBreak", "actFileExtAssoc", "mnuHTML"}));
         QCOMPARE(visibleItems(w.Menu("mnuWindow")),
@@ -611,6 +615,76 @@ private slots:
         QVERIFY(w.isVisible());
         run(w, "actEsc");
         QTRY_VERIFY(!w.isVisible());  // the last one: the program
+    }
+
+    // Code Folding shows the fold margin and stores the option; Collapse All and Uncollapse All
+    // act on every block, also when asked before the levels are all in; hiding the margin expands
+    // everything first.
+    void codeFoldingCollapseAndUncollapse() {
+        ApplicationOptions().Editor().SetCodeFolding(false);
+        ApplicationOptions().Editor().Save();
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        std::string text;
+        for (int k = 0; k < 2000; ++k) text += "void f" + std::to_string(k) + "() {\n  if (x) {\n    y();\n  }\n}\n";
+        const QString file = writeFile(dir_.filePath("fold.cpp"), QByteArray::fromStdString(text));
+        QVERIFY(w.OpenFileCommand(file));
+        TPageSource* page = c.ActiveTextPage();
+        QVERIFY(page);
+        QsciScintilla* ed = page->Editor();
+        auto shown = [ed](long line) { return ed->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)) != 0; };
+        auto marginWidth = [ed] { return ed->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 2UL); };
+        w.UpdateActions();
+        QVERIFY(w.Action("actViewCodeFolding")->isEnabled());
+        QVERIFY(!w.Action("actViewCodeFolding")->isChecked());
+        QVERIFY(!w.Action("actViewCollapseAll")->isEnabled());
+        QVERIFY(!w.Action("actViewUncollapseAll")->isEnabled());
+        QCOMPARE(marginWidth(), 0L);
+
+        run(w, "actViewCodeFolding");
+        w.UpdateActions();
+        QVERIFY(w.Action("actViewCodeFolding")->isChecked());
+        QVERIFY(w.Action("actViewCollapseAll")->isEnabled());
+        QVERIFY(marginWidth() > 0);
+        QVERIFY(ApplicationOptions().Editor().CodeFolding());
+        // Collapsed right away, before the rescan the toggle asked for is in: once it is, every
+        // block is collapsed, those at the end too.
+        QVERIFY(!TFoldApplier::Instance().LevelsReady(ed));
+        run(w, "actViewCollapseAll");
+        QTRY_VERIFY(TFoldApplier::Instance().LevelsReady(ed));
+        QVERIFY(shown(0));
+        QVERIFY(!shown(1));
+        QVERIFY(!shown(4 * 1999 + 5 - 3));
+        QVERIFY(shown(5 * 1999));  // the last function's header
+        run(w, "actViewUncollapseAll");
+        QVERIFY(shown(1) && shown(5 * 1999 + 2));
+
+        // Typing in a function above keeps the collapsed ones below as they are.
+        run(w, "actViewCollapseAll");
+        QVERIFY(!shown(7));
+        ed->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "int x;\n");
+        QTRY_VERIFY(TFoldApplier::Instance().LevelsReady(ed));
+        QVERIFY(shown(6) && !shown(8));
+        // Uncollapse All asked while levels are arriving is not undone by the collapse pending.
+        page->Reload();
+        QVERIFY(!TFoldApplier::Instance().LevelsReady(ed));
+        run(w, "actViewCollapseAll");
+        run(w, "actViewUncollapseAll");
+        QTRY_VERIFY(TFoldApplier::Instance().LevelsReady(ed));
+        QVERIFY(shown(1) && shown(7));
+
+        // Folding off: every block comes back into sight and the option is stored.
+        run(w, "actViewCollapseAll");
+        QVERIFY(!shown(1));
+        run(w, "actViewCodeFolding");
+        w.UpdateActions();
+        QVERIFY(!w.Action("actViewCodeFolding")->isChecked());
+        QVERIFY(!w.Action("actViewCollapseAll")->isEnabled());
+        QVERIFY(shown(1) && shown(7));
+        QCOMPARE(marginWidth(), 0L);
+        QVERIFY(!ApplicationOptions().Editor().CodeFolding());
+        page->View()->CloseWithoutPrompt();
     }
 
     void cleanupTestCase() { useScheme(""); }

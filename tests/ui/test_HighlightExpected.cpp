@@ -25,6 +25,7 @@
 #include "UiTestHelpers.h"
 #include "config/uLanguage.h"
 #include "documents/ui/dmHL.h"
+#include "documents/ui/uFoldApplier.h"
 #include "documents/ui/uPageSource.h"
 #include "mainwindow/ui/dlgMain.h"
 
@@ -153,6 +154,8 @@ private slots:
             QsciScintilla* ed = page->Editor();
             // The whole text styled now, as scrolling through it would.
             ed->SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
+            // The fold levels otherwise arrive from the background.
+            TFoldApplier::Instance().ScanNow(ed);
             const std::string language = page->HighlighterName().toStdString();
             languages.insert(language);
             const std::pair<const char*, std::string> outputs[] = {{".styled", styledText(ed, language)},

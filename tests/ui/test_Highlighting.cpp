@@ -13,6 +13,8 @@
 #include "config/uRegistryEx.h"
 #include "documents/ui/dmHL.h"
 #include "documents/ui/uFoldApplier.h"
+#include "documents/uFoldRegions.h"
+#include "documents/uFoldScanner.h"
 #include "mainwindow/ui/dlgHighlighters.h"
 #include "widgets/uAppMessageBox.h"
 #include "base/uVersion.h"
@@ -210,16 +212,94 @@ private slots:
         load(ed, text.toStdString());
         hl.Apply(&ed, position);
         TFoldApplier::Instance().Rescan(&ed, position);
+        // The levels are worked out in the background and land on the main thread.
+        auto levelsNow = [&ed, n = levels.size()] {
+            QList<int> got;
+            for (int line = 0; line < n; ++line)
+                got << static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)));
+            return got;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(levelsNow(), levels, 5000);
         ed.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1L);  // the lexer's folder must not overwrite them
-        QList<int> got;
-        for (int line = 0; line < levels.size(); ++line)
-            got << static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)));
-        QCOMPARE(got, levels);
+        QCOMPARE(levelsNow(), levels);
 
         // A change is rescanned in the background and lands on the main thread.
         ed.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, 0L);
         ed.SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, "\n");
         QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(ed.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, 1UL)), levels[0], 5000);
+    }
+
+    // Edits after the levels are in are rescanned from the changed line, whether the editor tells
+    // about changes after they happen or (a large text) only before: the levels then equal those
+    // of a whole scan of the new text, through edits that open and close blocks, deletions and undo.
+    void editsKeepTheLevelsOfAWholeScan_data() {
+        QTest::addColumn<bool>("beforeOnly");
+        QTest::newRow("told after the change") << false;
+        QTest::newRow("told only before") << true;
+    }
+    void editsKeepTheLevelsOfAWholeScan() {
+        QFETCH(bool, beforeOnly);
+        TdmHighlighters& hl = TdmHighlighters::Instance();
+        const int position = hl.Table().PositionByName("C++ File");
+        std::string text;
+        for (int k = 0; k < 400; ++k)
+            text += "int f" + std::to_string(k) + "() {\n  /* c\n  { */\n  if (x) {\n    g();\n  }\n}\n";
+        QsciScintilla ed;
+        ed.setUtf8(true);
+        load(ed, text);
+        if (beforeOnly)
+            ed.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                             QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE |
+                                 QsciScintillaBase::SC_MOD_CHANGEFOLD);
+        hl.Apply(&ed, position);
+        TFoldApplier& applier = TFoldApplier::Instance();
+        applier.Rescan(&ed, position);
+        TFoldRegions regions;
+        hl.Table().LoadFoldRegions(regions, position);
+        const TFoldScanner scanner(regions);
+        auto matchesWholeScan = [&] {
+            const long length = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+            const char* p = reinterpret_cast<const char*>(ed.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+            const TFoldResult whole = scanner.Scan(std::string_view(p, static_cast<std::size_t>(length)));
+            if (whole.LineCount != ed.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)) return false;
+            for (int line = 0; line < whole.LineCount; ++line) {
+                int level = QsciScintillaBase::SC_FOLDLEVELBASE + whole.Levels[static_cast<std::size_t>(line)];
+                if (whole.Headers[static_cast<std::size_t>(line)]) level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+                if (ed.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != level)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&ed), 5000);
+        QVERIFY(matchesWholeScan());
+        auto insertAt = [&](long at, const char* what) {
+            ed.SendScintilla(QsciScintillaBase::SCI_SETSEL, at, at);
+            ed.SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, what);
+        };
+        const long f3 = static_cast<long>(text.find("int f3("));
+        insertAt(f3, "namespace n {\n");  // opens a block that never closes: every level below moves
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&ed), 5000);
+        QVERIFY(matchesWholeScan());
+        insertAt(f3 + 40, "}\n");  // closes one early
+        insertAt(0, "x");          // and another edit before the rescan
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&ed), 5000);
+        QVERIFY(matchesWholeScan());
+        ed.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(f3 / 2), 300L);
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&ed), 5000);
+        QVERIFY(matchesWholeScan());
+        for (int k = 0; k < 4; ++k) ed.SendScintilla(QsciScintillaBase::SCI_UNDO);
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&ed), 5000);
+        QVERIFY(matchesWholeScan());
+        // Breaks made or joined without a "\n" in the text typed: a "\r" before a "\n" makes one
+        // break of two bytes, a letter between them two breaks, and deleting the letter one again.
+        const long lineEnd = ed.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 20UL);
+        insertAt(lineEnd, "\r");
+        insertAt(lineEnd + 1, "{");
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&ed), 5000);
+        QVERIFY(matchesWholeScan());
+        ed.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(lineEnd + 1), 1L);
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&ed), 5000);
+        QVERIFY(matchesWholeScan());
     }
 
     void coloursAreStoredAndComeBackInANewEditor() {

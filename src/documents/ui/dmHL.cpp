@@ -370,7 +370,6 @@ void TdmHighlighters::Reapply(QsciScintilla* editor) {
     for (const auto& [name, value] : style.Properties)
         editor->SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, name.c_str(), value.c_str());
     editor->SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "0");
-    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1L);
     if (!editor->findChild<QObject*>(TFontFollower::kName, Qt::FindDirectChildrenOnly))
         editor->installEventFilter(new TFontFollower(editor));
 

@@ -24,9 +24,11 @@
 #include "config/uApplicationOptions.h"
 #include "documents/uMatchPairs.h"
 #include "documents/ui/dmHL.h"
+#include "documents/ui/uFoldApplier.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uRuler.h"
+#include "documents/ui/uStyleOnDemand.h"
 #include "widgets/uFileNames.h"
 
 namespace penwick {
@@ -78,7 +80,7 @@ QImage bookmarkImage(int n) {
 }  // namespace
 
 TFormSource::TFormSource(QWidget* parent)
-    : TFormCustom(parent), editor_(new QsciScintilla()), control_(std::make_unique<TQsciEditorControl>(editor_)) {
+    : TFormCustom(parent), editor_(new TOnDemandEditor()), control_(std::make_unique<TQsciEditorControl>(editor_)) {
     setObjectName("TFormSource");
     editor_->setObjectName("Editor");
     editor_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -133,6 +135,11 @@ TFormSource::TFormSource(QWidget* parent)
 
     editor_->installEventFilter(this);
     editor_->viewport()->installEventFilter(this);
+    styler_ = new TStyleOnDemand(editor_, [this] {
+        const TPageSource* page = SourcePage();
+        return page && page->IsLoading();
+    });
+    static_cast<TOnDemandEditor*>(editor_)->SetStyler(styler_);
 
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int, int index) {
         ruler_->SetCursorColumn(index);
@@ -262,6 +269,8 @@ void TFormSource::FlushPendingInserts() {
 
 void TFormSource::TextReplaced() {
     pendingInsert_ = {0, 0};
+    styler_->Reset();
+    TFoldApplier::Instance().TextReplaced(editor_);
     control_->UpdateGutterWidth();
     markerFrom_ = markerTo_ = 0;
     // The widget answers every insertion and deletion it reports by counting the characters from the

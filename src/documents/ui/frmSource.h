@@ -19,6 +19,8 @@ class QsciScintilla;
 
 namespace penwick {
 
+class TStyleOnDemand;
+
 class TPageSource;
 class TRuler;
 
@@ -34,6 +36,8 @@ public:
     ~TFormSource() override;
 
     QsciScintilla* Editor() const { return editor_; }
+    // Styles the editor's lines as they are shown and the rest when idle.
+    TStyleOnDemand& Styler() const { return *styler_; }
     TRuler* Ruler() const { return ruler_; }
     TPageSource* SourcePage() const;
     TQsciEditorControl& Control() { return *control_; }
@@ -91,6 +95,7 @@ private:
     void setupKeys();
 
     QsciScintilla* editor_;
+    TStyleOnDemand* styler_ = nullptr;
     TRuler* ruler_;
     std::unique_ptr<TQsciEditorControl> control_;
     QPoint pressAt_;

@@ -174,6 +174,14 @@ TPageEditor* TPageCollector::OpenFile(const QString& name, TCaretPosition caret,
     }
     page->ShowMaximized();
     page->LoadFromFile(full, false);
+    if (page->LoadCancelled()) {
+        // The pages stay as they were: a page made for this file goes, a reused empty one stays.
+        if (created && page->View()) {
+            page->View()->CloseWithoutPrompt();
+            return nullptr;
+        }
+        return page;
+    }
     moveCaret(page, caret);
     if (reuse) RefreshTab(page);
     page->Activate();

@@ -27,6 +27,9 @@
 #include "documents/uHighlighterChoice.h"
 #include "documents/uHistory.h"
 #include "editing/uHtmlFormat.h"
+#include "documents/ui/uOpenProgress.h"
+#include "documents/ui/uStyleOnDemand.h"
+#include "documents/uTextStream.h"
 #include "search/uTextSearch.h"
 
 namespace penwick {
@@ -220,8 +223,11 @@ void TPageSource::applyHighlighter() {
         ed->SendScintilla(Sci::SCI_SETLEXER, Sci::SCLEX_NULL);
     }
     // The page's look (font, colours) goes back over whatever the language set.
-    if (Form()) Form()->ApplyEditorLook();
-    ed->SendScintilla(Sci::SCI_COLOURISE, 0, -1);
+    if (Form()) {
+        Form()->ApplyEditorLook();
+        // Styled as the lines are shown, not all at once.
+        Form()->Styler().Reset();
+    }
 }
 
 void TPageSource::RefreshHighlighter() {
@@ -581,7 +587,59 @@ std::size_t TPageSource::replaceRun(TTextSearcher& searcher, bool backwards, boo
     return count;
 }
 
+bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc,
+                                     TOpenProgress& progress) {
+    QsciScintilla* ed = Editor();
+    // While the text streams in, the widget reports nothing: an append that tells every listener
+    // costs far more than the append itself.
+    const long eventMask = ed->SendScintilla(Sci::SCI_GETMODEVENTMASK);
+    ed->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0);
+    ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0);
+    ed->SendScintilla(Sci::SCI_CLEARALL);
+    const std::uint64_t fileSize = RegularFileSize(path);
+    // UTF-8 text takes as many bytes as its file; a code page's text may take more, which the first
+    // block tells, and the buffer is sized once more then.
+    if (fileSize > 0) ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(fileSize + 1));
+    TTextCounts counts;
+    bool sized = false;
+    TTextDecoder decoder([&](std::string_view utf8) {
+        if (!sized) {
+            sized = true;
+            const TTextFacts& facts = decoder.Facts();
+            if (fileSize > 0 && facts.FileBytes > 0 && facts.TextBytes > facts.FileBytes) {
+                const double ratio = double(facts.TextBytes) / double(facts.FileBytes);
+                ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(double(fileSize) * ratio * 1.02) + 4096);
+            }
+        }
+        ed->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+        const TTextCounts piece = CountUtf8(utf8);
+        counts.Characters += piece.Characters;
+        counts.Utf16Units += piece.Utf16Units;
+        return true;
+    });
+    bool done = false;
+    try {
+        done = StreamTextFile(path, decoder, [&](std::uint64_t read, std::uint64_t total) {
+            return progress.Step(read, total);
+        });
+    } catch (...) {
+        ed->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask);
+        ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
+        throw;
+    }
+    ed->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask);
+    ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
+    ed->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    if (!done) return false;
+    ed->SendScintilla(Sci::SCI_GOTOPOS, 0);
+    doc.AdoptLoadedElsewhere(decoder.Facts());
+    crc = CrcText(decoder.Facts().Crc);
+    counts_ = counts;
+    return true;
+}
+
 bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
+    cancelled_ = false;
     if (fileName.isEmpty()) return false;
     WaitCursor wait;
     if (keepPosition) StorePosition();
@@ -589,40 +647,61 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     if (wrapped) Editor()->setWrapMode(QsciScintilla::WrapNone);
     bool ok = true;
     loading_ = true;
-    try {
-        const std::string path = FileNameBytes(fileName);
-        TTextDocument doc;
-        TFileStamp stamp = StampBefore(path);
-        {
-            const std::string bytes = ReadWholeFile(path);
-            stamp = WithBytes(stamp, bytes);
-            doc.LoadFromBytes(bytes);
+    // The file streams straight into the editor, so what the page held must be kept aside to come
+    // back when the read fails or is cancelled; an empty page has nothing to keep.
+    std::string previous;
+    const bool hadText = Editor()->SendScintilla(Sci::SCI_GETLENGTH) > 0;
+    if (hadText) previous = EditorBytes();
+    const TTextCounts previousCounts = counts_;
+    auto restore = [&] {
+        SetEditorBytes(previous);
+        counts_ = previousCounts;
+        std::string().swap(previous);
+    };
+    {
+        // Only an open that makes or fills an empty page can be cancelled: a reload replaces text
+        // the user chose to drop, and cancelling it half way would leave neither.
+        TOpenProgress progress(Form(), !hadText);
+        try {
+            const std::string path = FileNameBytes(fileName);
+            TTextDocument doc;
+            TFileStamp stamp = StampBefore(path);
+            std::string crc;
+            if (!readFileIntoEditor(path, doc, crc, progress)) {
+                cancelled_ = true;
+                ok = false;
+                restore();
+            } else {
+                std::string().swap(previous);
+                stamp.Crc = crc;
+                doc_ = std::move(doc);
+                Editor()->setModified(false);
+                edited_ = false;
+                if (Form()) Form()->TextReplaced();
+                ClearBookmarks();
+                SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
+                RecordDiskState(stamp);
+                markedModified_ = false;
+                FileName = fileName;
+                UpdateCaption();
+                SetCurrentDirectory(QFileInfo(fileName).absolutePath());
+            }
+        } catch (const EFileError& e) {
+            ok = false;
+            restore();
+            ReportCannotOpen(fileName, QString::fromStdString(e.Reason()));
+        } catch (const std::exception& e) {
+            ok = false;
+            restore();
+            ReportCannotOpen(fileName, QString::fromStdString(e.what()));
         }
-        doc_ = std::move(doc);
-        SetEditorBytes(doc_.Text());
-        Editor()->setModified(false);
-        edited_ = false;
-        releaseDocumentText();
-        ClearBookmarks();
-        SetLineBreakStyle(static_cast<int>(doc_.LineBreakStyle()));
-        RecordDiskState(stamp);
-        markedModified_ = false;
-        FileName = fileName;
-        UpdateCaption();
-        SetCurrentDirectory(QFileInfo(fileName).absolutePath());
-    } catch (const EFileError& e) {
-        ok = false;
-        ReportCannotOpen(fileName, QString::fromStdString(e.Reason()));
-    } catch (const std::exception& e) {
-        ok = false;
-        ReportCannotOpen(fileName, QString::fromStdString(e.what()));
     }
     if (wrapped) SetWordWrap(true);
     if (ok && !ApplyPosition() && !keepPosition) {
         // A file seen for the first time: DOS-encoded Cyrillic is shown as such, and the language
         // follows the extension (or the first line of a script).
         if (doc_.WantsDosCharset()) SetCharset(kCharsetDos);
-        SetHighlighter(ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), FileNameBytes(fileName)));
+        chooseHighlighterFor(FileNameBytes(fileName));
     }
     loading_ = false;
     if (ok) {
@@ -1076,7 +1155,9 @@ void TPageSource::ClearBookmark(int n) {
 
 void TPageSource::ClearBookmarks() {
     for (int n = 0; n < kBookmarkCount; ++n) bookmarkHandle_[static_cast<std::size_t>(n)] = -1;
-    for (int n = 0; n < kBookmarkCount; ++n) Editor()->markerDeleteAll(n);
+    // Deleting a marker walks every line even when none is set: ask once whether any is.
+    if (Editor()->SendScintilla(Sci::SCI_MARKERNEXT, 0L, static_cast<long>((1 << kBookmarkCount) - 1)) >= 0)
+        for (int n = 0; n < kBookmarkCount; ++n) Editor()->markerDeleteAll(n);
     if (Form()) Form()->BookmarksChanged();
 }
 

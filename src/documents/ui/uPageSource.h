@@ -26,6 +26,7 @@ class QsciScintilla;
 namespace penwick {
 
 class TFormSource;
+class TOpenProgress;
 class TTextSearcher;
 class TSearchMarks;
 
@@ -217,6 +218,8 @@ public:
     void NoteTextChange(const char* text, int length, bool inserted);
     // While the page replaces its whole text (load, charset change) changes are not counted.
     bool IsLoading() const { return loading_; }
+    // Whether the last LoadFromFile was cancelled by the user (the page then holds what it held).
+    bool LoadCancelled() const { return cancelled_; }
 
     // ---- crash snapshots ---------------------------------------------------------------------
     // A number no other page of this run has; names the page's snapshot file.
@@ -250,6 +253,8 @@ private:
     void applyWholeText(std::string rewritten);
     TIndentStyle indentStyle() const;
     void applyHighlighter();
+    // Streams the file into the editor; false when cancelled. Raises on a read error.
+    bool readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc, TOpenProgress& progress);
     // The language a first open of that file would get, from its name and the text's start.
     void chooseHighlighterFor(const std::string& path);
     void recountCharacters();
@@ -268,6 +273,7 @@ private:
     bool edited_ = false;
     bool formatChanged_ = false;  // charset or line-break style changed since load or save
     bool loading_ = false;
+    bool cancelled_ = false;
     bool highlighting_ = true;
     // Modified although the editor's own flag says otherwise (a recovered text never saved).
     bool markedModified_ = false;

@@ -22,6 +22,7 @@
 #include "config/uApplicationOptions.h"
 #include "config/ui/uLanguageUi.h"
 #include "documents/ui/frmSource.h"
+#include "documents/ui/uFoldApplier.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/uTextDocument.h"
@@ -241,6 +242,23 @@ void TMainDialog::bindTextPageCommands() {
         options.SetIndentGuides(on);
         options.Save();
     }), {}, textIs([](TPageSource* p) { return p->Editor()->indentationGuides(); }));
+    // Folding: the levels are kept by the fold applier whether the margin shows or not.
+    auto foldingOn = textIs([](TPageSource* p) { return p->Form()->Control().CodeFolding(); });
+    bind("actViewCodeFolding", onText([](TPageSource* p) {
+        TQsciEditorControl& control = p->Form()->Control();
+        const bool on = !control.CodeFolding();
+        control.SetCodeFolding(on);
+        // Hiding the margin expands every block first: nothing may stay hidden without a way back.
+        TFoldApplier::ShowFoldMargin(p->Editor(), on);
+        TEditorOptions& options = ApplicationOptions().Editor();
+        options.SetCodeFolding(on);
+        options.Save();
+        if (on) TFoldApplier::Instance().Request(p->Editor());
+    }), textIs([](TPageSource* p) { return p->GetGutterVisible(); }), foldingOn);
+    bind("actViewCollapseAll", onText([](TPageSource* p) { TFoldApplier::Instance().FoldAll(p->Editor(), true); }),
+         foldingOn);
+    bind("actViewUncollapseAll", onText([](TPageSource* p) { TFoldApplier::Instance().FoldAll(p->Editor(), false); }),
+         foldingOn);
 
     // The HTML snippets.
     for (const HtmlSnippet& h : kHtmlSnippets) {

@@ -1,0 +1,282 @@
+// Styling on demand in a text page: lines are styled as they are shown and the rest on idle, and
+// the result is what styling the whole text at once gives; edits restyle as far as they reach.
+// Also what a cancelled open leaves behind.
+#include <Qsci/qsciscintilla.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QProgressBar>
+#include <QtTest>
+#include <atomic>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "QtTestMain.h"
+#include "base/uCRC32.h"
+#include "base/uFileStamp.h"
+#include "UiTestHelpers.h"
+#include "config/uApplicationOptions.h"
+#include "config/uLanguage.h"
+#include "documents/ui/dmHL.h"
+#include "documents/ui/frmSource.h"
+#include "documents/ui/uOpenProgress.h"
+#include "documents/ui/uPageCollector.h"
+#include "documents/ui/uPageSource.h"
+#include "documents/ui/uStyleOnDemand.h"
+#include "mainwindow/ui/dlgMain.h"
+
+using namespace penwick;
+using namespace penwick::test;
+using Sci = QsciScintillaBase;
+
+namespace {
+
+// A C++ text with block comments, strings and directives, many screens long.
+QByteArray cppText(int blocks) {
+    QByteArray text;
+    for (int i = 0; i < blocks; ++i) {
+        text += "#include <cstdio>\n/* block comment\n   over lines */\nint f" + QByteArray::number(i) +
+                "() {\n    const char* s = \"text /* not a comment */\"; // note\n    return 42;\n}\n";
+    }
+    return text;
+}
+
+QByteArray vrmlText(int blocks) {
+    QByteArray text;
+    for (int i = 0; i < blocks; ++i)
+        text += "#VRML V2.0 utf8\n<!-- a comment\nover lines -->\nShape { geometry Sphere { radius 42 } }\n"
+                "Text { string \"hi <!-- -->\" }\n";
+    return text;
+}
+
+// The styles a full pass from the top gives for this text and language.
+QByteArray fullPassStyles(const std::string& text, int position) {
+    QsciScintilla ref;
+    ref.setUtf8(true);
+    ref.SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    TdmHighlighters::Instance().Apply(&ref, position);
+    ref.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
+    QByteArray styles;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        styles += char(ref.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+    return styles;
+}
+
+QByteArray stylesOf(QsciScintilla* ed) {
+    QByteArray styles;
+    const long n = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    for (long i = 0; i < n; ++i) styles += char(ed->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+    return styles;
+}
+
+long lineCount(QsciScintilla* ed) { return ed->SendScintilla(Sci::SCI_GETLINECOUNT); }
+
+void scrollTo(QsciScintilla* ed, long line) { ed->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(line)); }
+
+}  // namespace
+
+class TestStyleOnDemand : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    TPageSource* open(TMainDialog& w, const QString& name, const QByteArray& bytes) {
+        auto* p = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(dir_.filePath(name), bytes)));
+        if (p) p->ShowMaximized();
+        return p;
+    }
+
+private slots:
+    void init() {
+        LoadBuiltInLanguage();
+        ApplicationOptions().Editor().SetWordWrap(false);
+    }
+
+    void scrollingThroughGivesTheFullPass_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("editor's own lexer") << "big.cpp" << cppText(600);
+        QTest::newRow("our tokenizer") << "big.wrl" << vrmlText(800);
+    }
+    void scrollingThroughGivesTheFullPass() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        TMainDialog w;
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TPageSource* p = open(w, name, text);
+        QVERIFY(p);
+        QsciScintilla* ed = p->Editor();
+        TStyleOnDemand& styler = p->Form()->Styler();
+        const QByteArray expected = fullPassStyles(text.toStdString(), p->HighlighterIndex);
+        QVERIFY(expected.count(char(0)) < expected.size());  // the language styles something
+
+        // Start again with nothing styled, and jump to the end before anything above is styled.
+        ed->SendScintilla(Sci::SCI_CLEARDOCUMENTSTYLE);
+        styler.Reset();
+        const long lines = lineCount(ed);
+        scrollTo(ed, lines - 10);
+        styler.StyleVisible();
+        QCOMPARE(styler.ExactTo(), 0L);  // the text above was not styled to show the end
+        const QByteArray atEnd = stylesOf(ed);
+        QVERIFY(atEnd.right(200).count(char(0)) < 200);  // but the end was
+        QVERIFY(atEnd.left(200).count(char(0)) == 200);
+
+        // Scrolling through from the top, a screen at a time, styles everything as a full pass does,
+        // the provisional end included.
+        for (long line = 0; line < lines; line += 30) {
+            scrollTo(ed, line);
+            styler.StyleVisible();
+        }
+        QCOMPARE(styler.ExactTo(), lines);
+        QCOMPARE(stylesOf(ed), expected);
+
+        // The idle pass alone reaches the same.
+        styler.Reset();
+        scrollTo(ed, lines - 10);
+        styler.StyleVisible();
+        styler.StyleAll();
+        QCOMPARE(stylesOf(ed), expected);
+    }
+
+    void editsRestyleAsFarAsTheyReach_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("opener");
+        // Plain lines first, so a comment opened near the top runs far past the screen.
+        QTest::newRow("editor's own lexer") << "edit.cpp" << QByteArray("int x = 1;\n").repeated(400) + cppText(300)
+                                            << QByteArray("/*");
+        QTest::newRow("our tokenizer") << "edit.wrl" << QByteArray("Shape { }\n").repeated(400) + vrmlText(400)
+                                       << QByteArray("<!--");
+    }
+    void editsRestyleAsFarAsTheyReach() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, opener);
+        TMainDialog w;
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TPageSource* p = open(w, name, text);
+        QVERIFY(p);
+        QsciScintilla* ed = p->Editor();
+        TStyleOnDemand& styler = p->Form()->Styler();
+        styler.StyleAll();
+        const long lines = lineCount(ed);
+        QCOMPARE(styler.ExactTo(), lines);
+        scrollTo(ed, 0);
+
+        // A letter typed in a line changes nothing below it: restyling stops right there.
+        ed->SendScintilla(Sci::SCI_INSERTTEXT, 20, "x");
+        QVERIFY(styler.ExactTo() < lines);
+        styler.StyleVisible();
+        QCOMPARE(styler.ExactTo(), lines);
+        QCOMPARE(stylesOf(ed), fullPassStyles(p->EditorBytes(), p->HighlighterIndex));
+
+        // A comment opened near the top reaches the lines below, shown or not.
+        const long at = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, 9);
+        ed->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at), opener.constData());
+        styler.StyleVisible();
+        QVERIFY(styler.ExactTo() < lines);
+        styler.StyleAll();
+        QCOMPARE(stylesOf(ed), fullPassStyles(p->EditorBytes(), p->HighlighterIndex));
+        // Taking it out again restores the styles below.
+        ed->SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(at), static_cast<long>(opener.size()));
+        styler.StyleVisible();
+        styler.StyleAll();
+        QCOMPARE(stylesOf(ed), fullPassStyles(p->EditorBytes(), p->HighlighterIndex));
+        QCOMPARE(stylesOf(ed), fullPassStyles(text.left(20).toStdString() + "x" + text.mid(20).toStdString(),
+                                              p->HighlighterIndex));
+
+        // Undo goes through the same notices.
+        ed->SendScintilla(Sci::SCI_UNDO);
+        ed->SendScintilla(Sci::SCI_UNDO);
+        styler.StyleVisible();
+        styler.StyleAll();
+        QCOMPARE(stylesOf(ed), fullPassStyles(p->EditorBytes(), p->HighlighterIndex));
+    }
+
+    // Escape during a long open cancels it: a page made for the file goes, and an empty untitled
+    // page that would have been reused stays as it was. The file is large, so the open runs long
+    // enough to show its progress.
+    // A file read in blocks records the checksum of all its bytes and its size and time, as the
+    // change monitor and the crash snapshots compare against them; a reload records them again.
+    void aStreamedOpenRecordsTheFileOnDisk() {
+        TMainDialog w;
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 3 * 1024 * 1024 + 17; ++i) bytes += "line " + QByteArray::number(i) + " \xD0\x96\n";
+        const QString file = writeFile(dir_.filePath("stamped.txt"), bytes);
+        auto* p = static_cast<TPageSource*>(w.OpenFileCommand(file));
+        QVERIFY(p);
+        const std::string path = file.toStdString();
+        QCOMPARE(p->Stamp.Crc, FileCrcOf(path));
+        QCOMPARE(p->FileCrc.toStdString(), FileCrcOf(path));
+        QCOMPARE(p->Stamp.Size, static_cast<std::int64_t>(bytes.size()));
+        QCOMPARE(CompareWithDisk(p->Stamp, path), TDiskChange::Same);
+        writeFile(file, bytes + "more\n");
+        QCOMPARE(CompareWithDisk(p->Stamp, path), TDiskChange::Changed);
+        p->Reload();
+        QCOMPARE(p->Stamp.Crc, FileCrcOf(path));
+        QCOMPARE(CompareWithDisk(p->Stamp, path), TDiskChange::Same);
+        p->View()->CloseWithoutPrompt();
+    }
+
+    void aCancelledOpenLeavesThePagesAsTheyWere_data() {
+        QTest::addColumn<bool>("reuse");
+        QTest::newRow("new page") << false;
+        QTest::newRow("empty untitled page") << true;
+    }
+    void aCancelledOpenLeavesThePagesAsTheyWere() {
+        QFETCH(bool, reuse);
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TPageCollector& c = TPageCollector::Instance();
+        if (reuse) c.NewTextPage()->Activate();
+        else w.OpenFileCommand(writeFile(dir_.filePath("keep.txt"), "kept text\n"));
+        TPageSource* active = c.ActiveTextPage();
+        QVERIFY(active);
+        const std::string activeText = active->EditorBytes();
+        const int before = c.PageCount();
+
+        const QString big = dir_.filePath(reuse ? "big1.txt" : "big2.txt");
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray block = QByteArray("a line of text to open slowly\n").repeated(32 * 1024);
+            for (int i = 0; i < 400; ++i) QVERIFY(f.write(block) == block.size());
+        }
+        // As soon as the progress shows, a click (held back) and Escape (cancels).
+        bool barShown = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+            if (barShown || !w.findChild<QProgressBar*>("OpenProgress")) return;
+            barShown = true;
+            QTest::mouseClick(&w, Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+        });
+        poll.start();
+        TPageEditor* opened = w.OpenFileCommand(big);
+        poll.stop();
+        QFile::remove(big);
+        QVERIFY(barShown);
+        QVERIFY(!w.findChild<QProgressBar*>("OpenProgress"));
+        QCOMPARE(c.PageCount(), before);
+        QVERIFY(!c.FindByFileName(big));
+        if (reuse) {
+            QCOMPARE(opened, static_cast<TPageEditor*>(active));
+            QVERIFY(active->IsUntitled());
+        } else {
+            QVERIFY(!opened);
+        }
+        QCOMPARE(active->EditorBytes(), activeText);
+        QVERIFY(!active->IsModified());
+    }
+};
+
+PENWICK_QTEST_MAIN(TestStyleOnDemand)
+#include "test_StyleOnDemand.moc"

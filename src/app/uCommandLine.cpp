@@ -11,6 +11,7 @@
 #include "documents/uFileKind.h"
 #include "documents/uHighlighterChoice.h"
 #include "documents/uHighlighterTable.h"
+#include "search/uThreadFindReplace.h"
 
 namespace penwick {
 
@@ -80,6 +81,41 @@ int printFileInfo(const std::vector<std::string>& files, std::ostream& out, std:
     return status;
 }
 
+// Runs a search job without a window: every result line to `out` as it comes, the summary to
+// `err`. 0 when an occurrence or a listed file was reported, 1 when none was, 2 when the job
+// cannot run (unreadable job file, invalid mask or expression).
+int runSearchJob(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string text;
+    try {
+        text = ReadWholeFile(args[0]);
+    } catch (const EFileError& e) {
+        err << "penwick: cannot read the job " << args[0] << ": " << e.Reason() << '\n';
+        return 2;
+    }
+    struct Printer : TFindReplaceEvents {
+        std::ostream& Out;
+        bool Found = false;
+        explicit Printer(std::ostream& o) : Out(o) {}
+        void OnResult(const TFindResult& r) override {
+            Out << r.Text << '\n';
+            if (r.Kind == TFindResultKind::Occurrence || r.Kind == TFindResultKind::FileListed) Found = true;
+        }
+    } printer(out);
+    TThreadFindReplace run(SplitJobLines(text), printer);
+    run.Start();
+    run.Wait();
+    out.flush();
+    if (const std::string fatal = run.FatalError(); !fatal.empty()) {
+        err << "penwick: " << fatal << '\n';
+        return 2;
+    }
+    const TFindCounts c = run.Counts();
+    err << "Find Text is \"" << run.FindText() << "\".\n"
+        << "Found " << c.TotalMatches << " total matches in " << c.MatchedFiles << " file(s).\n"
+        << "Ready, searched " << c.SearchedFiles << " files in " << c.Seconds << " second(s).\n";
+    return printer.Found ? 0 : 1;
+}
+
 const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> table = {
         {"--help", "--help", "show this help and exit", 0, printHelp},
@@ -100,6 +136,11 @@ const std::vector<CliCommand>& commands() {
          2, nullptr},
         {"--info", "--info FILE...", "print how each file would open (kind, encoding, charset and code page, line breaks, highlighter, size, checksum); exit status 1 when one cannot be read", 1,
          printFileInfo},
+        {"--search", "--search JOBFILE",
+         "run a search (or replacement) job without a window: every result line to standard output, "
+         "the summary to standard error; exit status 0 when something was found or listed, 1 when "
+         "nothing was, 2 when the job cannot run (see Search jobs below)",
+         1, runSearchJob},
     };
     return table;
 }
@@ -124,6 +165,17 @@ std::string CommandLineHelp() {
         if (syn.size() < 26) syn.resize(26, ' ');
         text += "  " + syn + " " + c.Description + "\n";
     }
+    text += "\nSearch jobs (--search): a [main] section with findtext, replacetext, filefilter (masks\n"
+            "separated by ';' or ','), the switches matchcase, wholewords, regexp, displines, recurse,\n"
+            "matchcount, checkbinary, skipbinary, doreplace, escapeseq, backup (on unless 0) and\n"
+            "forcebakfiles (0 or 1), and idle (milliseconds before each file); a [files] section with\n"
+            "count and the files numbered 1 to count; a [dirs] section with count and the folders numbered\n"
+            "1 to count (numbers left out are skipped).\n"
+            "One 'name=value' a line; the texts (findtext, replacetext, filefilter, files and folders)\n"
+            "are everything after the first '=', blanks included; numbers and switches are trimmed.\n"
+            "Result lines: PATH [LINE, COLUMN] \"\" (or \": LINE TEXT\" with displines=1), an empty\n"
+            "line after each file's occurrences, and error lines. A replacement rewrites each file in\n"
+            "its own encoding, after copying it to FILE.bak (FILE.bak1, ... with forcebakfiles=1).\n";
     return text;
 }
 

@@ -50,6 +50,13 @@ bool LooksUtf8(std::string_view all) {
         const std::uint8_t lead = d[i];
         if (lead < 0x80) {
             ++i;
+            // Runs of ASCII, the bulk of most files, go by eight bytes at a time.
+            while (i + 8 <= probe) {
+                std::uint64_t w;
+                std::memcpy(&w, d + i, 8);
+                if (w & 0x8080808080808080ull) break;
+                i += 8;
+            }
             continue;
         }
         int need;

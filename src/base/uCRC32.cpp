@@ -25,7 +25,7 @@ std::string CrcOf(std::string_view bytes) {
     return CrcText(static_cast<std::uint32_t>(crc));
 }
 
-std::string FileCrcOf(const std::string& fileName) {
+std::string FileCrcOf(const std::string& fileName, const std::atomic<bool>* stop) {
     struct stat st {};
     if (::stat(fileName.c_str(), &st) != 0 && errno == ENOENT) return {};
     const int fd = OpenRegularFileForReading(fileName);
@@ -43,6 +43,10 @@ std::string FileCrcOf(const std::string& fileName) {
             throw EFileError("read", fileName, std::strerror(err));
         }
         if (n == 0) break;
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            ::close(fd);
+            return {};
+        }
         crc = crc32_z(crc, buf.get(), static_cast<std::size_t>(n));
     }
     ::close(fd);

@@ -1,6 +1,7 @@
 #pragma once
 // File checksums: the text a page records after loading or saving its file, compared later by the
 // change monitor.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,9 +12,10 @@ namespace penwick {
 std::string CrcText(std::uint32_t crc);
 // The checksum text of bytes in memory.
 std::string CrcOf(std::string_view bytes);
-// The checksum text of a whole file; empty when the file does not exist. Raises EFileError when the
-// file exists but cannot be opened or read.
-std::string FileCrcOf(const std::string& fileName);
+// The checksum text of a whole file; empty when the file does not exist, or when `stop` became
+// true before the end (a reader on another thread asked to stop). Raises EFileError when the file
+// exists but cannot be opened or read.
+std::string FileCrcOf(const std::string& fileName, const std::atomic<bool>* stop = nullptr);
 
 // CRC-32C (Castagnoli) of bytes, continuing from `crc` (0 to start). Several times faster than
 // the checksum above where the processor computes it (SSE 4.2), for the program's own files that

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <random>
 
 #include "base/uPaths.h"
@@ -41,13 +42,17 @@ struct Fd {
 // Reads into `out` until end of file or `limit` bytes (0: no limit).
 void readAll(int fd, const std::string& fileName, std::string& out, std::size_t limit) {
     std::size_t chunk = 1 << 20;
+    std::size_t known = 0;  // the size fstat gives, when it gives one
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        out.reserve(limit ? std::min(limit, size) : size);
+        known = static_cast<std::size_t>(st.st_size);
+        out.reserve(limit ? std::min(limit, known) : known);
     }
     for (;;) {
+        // Each read grows the string by what it asks for, and growing fills with zeros: so ask for
+        // what the file holds (and a little more to see its end), not a whole chunk per small file.
         std::size_t want = chunk;
+        if (known) want = out.size() < known ? known - out.size() + 1 : 4096;
         if (limit) {
             if (out.size() >= limit) break;
             want = std::min(want, limit - out.size());
@@ -263,6 +268,56 @@ void writeAllAt(int fd, std::string_view bytes, off_t offset, bool positioned) {
     }
 }
 
+bool allZero(std::string_view bytes) {
+    static const char zeros[64 * 1024] = {};
+    for (std::size_t at = 0; at < bytes.size(); at += sizeof zeros) {
+        const std::size_t n = std::min(sizeof zeros, bytes.size() - at);
+        if (std::memcmp(bytes.data() + at, zeros, n) != 0) return false;
+    }
+    return true;
+}
+
+// Writes everything a source produces, from the descriptor's start (positioned) or its current
+// position; returns the byte count. Write errors are thrown as the errno value, a source's own
+// exception passes through. `sparse` (a new file only): long runs of zero bytes are skipped rather
+// than written, leaving holes as a sparse-aware copy does, so a sparse file stays sparse.
+off_t writeSource(int fd, const TByteSource& source, bool positioned, bool sparse = false) {
+    off_t at = 0;
+    bool holeAtEnd = false;
+    auto skip = [&](off_t count) {
+        if (::lseek(fd, count, SEEK_CUR) < 0) throw errno;
+        holeAtEnd = true;
+        at += count;
+    };
+    TByteSink sink;
+    sink.Bytes = [&](std::string_view bytes) {
+        if (sparse && bytes.size() >= 64 * 1024 && allZero(bytes)) {
+            skip(static_cast<off_t>(bytes.size()));
+            return;
+        }
+        writeAllAt(fd, bytes, at, positioned);
+        holeAtEnd = false;
+        at += static_cast<off_t>(bytes.size());
+    };
+    sink.Zeros = [&](std::int64_t count) {
+        if (sparse) {
+            skip(static_cast<off_t>(count));
+            return;
+        }
+        static const char zeros[64 * 1024] = {};
+        for (std::int64_t done = 0; done < count;) {
+            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(sizeof zeros, count - done));
+            writeAllAt(fd, std::string_view(zeros, n), at, positioned);
+            at += static_cast<off_t>(n);
+            done += static_cast<std::int64_t>(n);
+        }
+        holeAtEnd = false;
+    };
+    source(sink);
+    if (holeAtEnd && ::ftruncate(fd, at) != 0) throw errno;
+    return at;
+}
+
 void fsyncFolder(const std::string& dir) {
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -274,7 +329,7 @@ void fsyncFolder(const std::string& dir) {
 // Writes a new file beside `target` and renames it over it. `old` is the target's state when it
 // exists (its mode and group are given to the new file), null for a new file.
 // `newMode`: the mode of a new file; 0 means 0666 less the umask.
-void replaceByRename(const std::string& target, const std::string& shown, std::string_view bytes, const struct stat* old,
+void replaceByRename(const std::string& target, const std::string& shown, const TByteSource& source, const struct stat* old,
                      mode_t newMode = 0) {
     const std::string dir = directoryOf(target);
     const std::string stem = tempStem(baseNameOf(target));
@@ -299,9 +354,13 @@ void replaceByRename(const std::string& target, const std::string& shown, std::s
     // Held until the file is closed after the rename: a later save sees it is in use.
     ::flock(fd, LOCK_EX | LOCK_NB);
     try {
-        writeAllAt(fd, bytes, 0, false);
+        writeSource(fd, source, false, true);
     } catch (int err) {
         abandon(err);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
     }
     if (::fsync(fd) != 0) abandon(errno);
     if (old) {
@@ -325,7 +384,7 @@ bool isStreamName(const std::string& name) {
     return name == "/dev/stdout" || name == "/dev/stderr" || name.rfind("/dev/fd/", 0) == 0 || name.rfind("/proc/", 0) == 0;
 }
 
-void writeToNode(const std::string& name, std::string_view bytes, bool append) {
+void writeToNode(const std::string& name, const TByteSource& source, bool append) {
     // A pipe without a reader would block the open for ever: give its reader a few seconds to
     // come, then say why nothing was written.
     const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (append ? O_APPEND : 0);
@@ -338,10 +397,14 @@ void writeToNode(const std::string& name, std::string_view bytes, bool append) {
     if (f.fd < 0) fail("write", name, errno);
     ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
     try {
-        writeAllAt(f.fd, bytes, 0, false);
+        writeSource(f.fd, source, false);
     } catch (int err) {
         fail("write", name, err);
     }
+}
+
+TByteSource bytesSource(std::string_view bytes) {
+    return [bytes](const TByteSink& sink) { sink(bytes); };
 }
 
 struct AsidePaths {
@@ -361,11 +424,32 @@ AsidePaths asideFor(const std::string& resolved) {
     return {dir + key + ".bytes", dir + key + ".name"};
 }
 
+// Copies the descriptor's file from its start into `fd` at offset 0 and cuts `fd` there; throws
+// the errno value.
+void copyBack(int fd, const std::string& from) {
+    Fd src(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (src.fd < 0) throw errno;
+    std::string block(1 << 20, '\0');
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(src.fd, block.data(), block.size(), at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw errno;
+        }
+        if (n == 0) break;
+        writeAllAt(fd, std::string_view(block.data(), static_cast<std::size_t>(n)), at, true);
+        at += n;
+    }
+    if (::ftruncate(fd, at) != 0) throw errno;
+    if (::fsync(fd) != 0) throw errno;
+}
+
 // Rewrites the file's own inode. The old bytes go to a copy aside first (no write happens unless
 // they are safe); a failed write puts them back. `makeWritable`: the user's own read-only file,
 // writable only for the duration.
-void rewriteInPlace(const std::string& target, const std::string& shown, std::string_view bytes, const struct stat& st,
-                    bool makeWritable) {
+void rewriteInPlace(const std::string& target, const std::string& shown, const TByteSource& source, const struct stat& st,
+                    bool makeWritable, const TSaveOptions& options) {
     const std::string resolved = resolvedPath(target);
     const AsidePaths aside = asideFor(resolved);
     // A copy left by a save that did not finish may hold the only good bytes: it is neither
@@ -373,19 +457,14 @@ void rewriteInPlace(const std::string& target, const std::string& shown, std::st
     if (::access(aside.Bytes.c_str(), F_OK) == 0)
         throw EFileError("write", shown, "a copy of its earlier content from a save that did not finish is kept in " + aside.Bytes +
                                              "; restore or discard it first (open the file)", EEXIST);
-    std::string old;
-    try {
-        old = ReadWholeFile(target);
-    } catch (const EFileError& e) {
-        throw EFileError("write", shown, "its present content cannot be read to keep a copy: " + e.Reason(), e.Code());
-    }
     if (!EnsureFolder(directoryOf(aside.Bytes))) fail("keep a copy of", shown, EACCES);
     ::chmod(directoryOf(aside.Bytes).c_str(), 0700);
     try {
-        replaceByRename(aside.Name, aside.Name, resolved + "\n", nullptr, 0600);
-        replaceByRename(aside.Bytes, aside.Bytes, old, nullptr, 0600);
+        replaceByRename(aside.Name, aside.Name, bytesSource(resolved + "\n"), nullptr, 0600);
+        replaceByRename(aside.Bytes, aside.Bytes, FileByteSource(target), nullptr, 0600);
     } catch (const EFileError& e) {
         ::unlink(aside.Name.c_str());
+        ::unlink(aside.Bytes.c_str());
         throw EFileError("keep a copy of", shown, e.Reason(), e.Code());
     }
 
@@ -393,6 +472,14 @@ void rewriteInPlace(const std::string& target, const std::string& shown, std::st
         ::unlink(aside.Bytes.c_str());
         ::unlink(aside.Name.c_str());
     };
+    if (options.BeforeInPlaceWrite) {
+        try {
+            options.BeforeInPlaceWrite(aside.Bytes);
+        } catch (...) {
+            dropAside();
+            throw;
+        }
+    }
     if (makeWritable && ::chmod(target.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) {
         const int err = errno;
         dropAside();
@@ -409,12 +496,16 @@ void rewriteInPlace(const std::string& target, const std::string& shown, std::st
         fail("write", shown, err);
     }
     int err = 0;
+    std::exception_ptr sourceError;
     try {
-        writeAllAt(f.fd, bytes, 0, true);
-        if (::ftruncate(f.fd, static_cast<off_t>(bytes.size())) != 0) throw errno;
+        const off_t written = writeSource(f.fd, source, true);
+        if (::ftruncate(f.fd, written) != 0) throw errno;
         if (::fsync(f.fd) != 0) throw errno;
     } catch (int e) {
         err = e;
+    } catch (...) {
+        sourceError = std::current_exception();
+        err = EIO;
     }
     if (err == 0) {
         restoreMode();
@@ -424,15 +515,14 @@ void rewriteInPlace(const std::string& target, const std::string& shown, std::st
     // Put the old bytes back; only when that worked is the copy no longer needed.
     bool restored = true;
     try {
-        writeAllAt(f.fd, old, 0, true);
-        if (::ftruncate(f.fd, static_cast<off_t>(old.size())) != 0) throw errno;
-        if (::fsync(f.fd) != 0) throw errno;
+        copyBack(f.fd, aside.Bytes);
     } catch (int) {
         restored = false;
     }
     restoreMode();
     if (restored) {
         dropAside();
+        if (sourceError) std::rethrow_exception(sourceError);
         fail("write", shown, err);
     }
     throw EFileError("write", shown,
@@ -450,6 +540,26 @@ bool MayWriteFile(const std::string& fileName) {
 }
 
 TSaveWay SaveFileAtomically(const std::string& fileName, std::string_view bytes, const TSaveOptions& options) {
+    return SaveFileFrom(fileName, bytesSource(bytes), options);
+}
+
+TByteSource FileByteSource(const std::string& fileName) {
+    return [fileName](const TByteSink& sink) {
+        Fd f(OpenRegularFileForReading(fileName));
+        std::string block(1 << 20, '\0');
+        for (;;) {
+            const ssize_t n = ::read(f.fd, block.data(), block.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail("read", fileName, errno);
+            }
+            if (n == 0) break;
+            sink(std::string_view(block.data(), static_cast<std::size_t>(n)));
+        }
+    };
+}
+
+TSaveWay SaveFileFrom(const std::string& fileName, const TByteSource& bytes, const TSaveOptions& options) {
     struct stat st {};
     if (::stat(fileName.c_str(), &st) != 0) {
         if (errno != ENOENT) fail("write", fileName, errno);
@@ -475,7 +585,7 @@ TSaveWay SaveFileAtomically(const std::string& fileName, std::string_view bytes,
     const bool own = st.st_uid == ::geteuid();
     const bool inPlace = st.st_nlink > 1 || !own || !folderWritable(directoryOf(target));
     if (inPlace && (writable || own)) {
-        rewriteInPlace(target, fileName, bytes, st, !writable);
+        rewriteInPlace(target, fileName, bytes, st, !writable, options);
         return TSaveWay::InPlace;
     }
     if (inPlace && (st.st_nlink > 1 || !folderWritable(directoryOf(target)))) fail("write", fileName, EACCES);
@@ -503,13 +613,14 @@ std::string CopyAsideOf(const std::string& fileName) {
 void RestoreCopyAside(const std::string& fileName) {
     const std::string copy = CopyAsideOf(fileName);
     if (copy.empty()) return;
-    const std::string bytes = ReadWholeFile(copy);
     const AsidePaths aside = asideFor(resolvedPath(fileName));
     // The copy's own files are renamed away before the save would make (and then remove) new ones.
     const std::string held = copy + ".restoring";
     if (::rename(copy.c_str(), held.c_str()) != 0) fail("restore", fileName, errno);
     try {
-        SaveFileAtomically(fileName, bytes, TSaveOptions{true});
+        TSaveOptions restore;
+        restore.OverwriteReadOnly = true;
+        SaveFileFrom(fileName, FileByteSource(held), restore);
     } catch (...) {
         ::rename(held.c_str(), copy.c_str());
         throw;

@@ -2,6 +2,7 @@
 // The small file primitives: whole and prefix reads, the binary-file guess, atomic saves, and the
 // error every file operation raises.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -61,7 +62,23 @@ struct TSaveOptions {
     // read-only file that must be written in place is made writable for the write and read-only
     // again after it.
     bool OverwriteReadOnly = false;
+    // Called before a regular file's own inode is rewritten (an in-place save), with the path of
+    // the copy aside that now holds its present bytes. A source that reads from the target itself
+    // must read from the copy from then on, or it would read what it has just written. The copy is
+    // removed once the save is done; a descriptor opened on it keeps it readable.
+    std::function<void(const std::string& copyAside)> BeforeInPlaceWrite;
 };
+
+// A save's content produced piece by piece: the source hands the bytes, in order, to the sink.
+// Either may throw; the save then fails as a failed write does and the target keeps its content.
+struct TByteSink {
+    std::function<void(std::string_view bytes)> Bytes;
+    // `count` zero bytes that the source knows as a hole of a sparse file: a new file gets a hole
+    // there too, as a sparse-aware copy makes, instead of the zeros being read and written.
+    std::function<void(std::int64_t count)> Zeros;
+    void operator()(std::string_view bytes) const { Bytes(bytes); }
+};
+using TByteSource = std::function<void(const TByteSink& sink)>;
 
 // The one routine every writer of whole files goes through. The old content stays whole whatever
 // fails, and EFileError names the file and the reason.
@@ -82,6 +99,10 @@ struct TSaveOptions {
 // Temporary files of an earlier save of the same target that no running process holds (a killed
 // copy leaves them) are removed first.
 TSaveWay SaveFileAtomically(const std::string& fileName, std::string_view bytes, const TSaveOptions& options = {});
+// The same for content that is not in memory as a whole (a byte page over a file of any size).
+TSaveWay SaveFileFrom(const std::string& fileName, const TByteSource& source, const TSaveOptions& options = {});
+// A source that reads a whole file in blocks; raises EFileError when it cannot.
+TByteSource FileByteSource(const std::string& fileName);
 
 // Whether the current user may write the file as it is (mode and owner, as the kernel decides for
 // this process); true for a name that does not exist yet.

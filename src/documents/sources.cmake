@@ -1,10 +1,12 @@
 # Files of this subsystem: Qt-free units at the folder's root go to the core, ui/ to the UI.
 list(APPEND PENWICK_CORE_SOURCES
+  src/documents/uByteBuffer.cpp
   src/documents/uCompletionLists.cpp
   src/documents/uCustomTokenizer.cpp
   src/documents/uFileKind.cpp
   src/documents/uFoldRegions.cpp
   src/documents/uFoldScanner.cpp
+  src/documents/uHexTranslation.cpp
   src/documents/uHighlighterChoice.cpp
   src/documents/uHighlighterTable.cpp
   src/documents/uHistory.cpp
@@ -23,6 +25,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/frmSource.cpp
   src/documents/ui/uEditorControlQsci.cpp
   src/documents/ui/uFoldApplier.cpp
+  src/documents/ui/uHexEditor.cpp
   src/documents/ui/uHighlighterLexer.cpp
   src/documents/ui/uMDI.cpp
   src/documents/ui/uOpenProgress.cpp

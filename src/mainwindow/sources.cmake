@@ -11,15 +11,20 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/ui/dlgClose.cpp
   src/mainwindow/ui/dlgGoto.cpp
   src/mainwindow/ui/dlgHelp.cpp
+  src/mainwindow/ui/dlgHexSearch.cpp
   src/mainwindow/ui/dlgHighlighters.cpp
   src/mainwindow/ui/dlgMain.cpp
   src/mainwindow/ui/dlgMainCommands.cpp
   src/mainwindow/ui/dlgMainConsole.cpp
   src/mainwindow/ui/dlgMainSearch.cpp
+  src/mainwindow/ui/dlgMainSearchFiles.cpp
   src/mainwindow/ui/dlgMainText.cpp
   src/mainwindow/ui/dlgOkCancel.cpp
+  src/mainwindow/ui/dlgProgressSearch.cpp
   src/mainwindow/ui/dlgRecover.cpp
+  src/mainwindow/ui/dlgReplaceInFiles.cpp
   src/mainwindow/ui/dlgReplaceText.cpp
+  src/mainwindow/ui/dlgSearchInFiles.cpp
   src/mainwindow/ui/dlgSearchRegular.cpp
   src/mainwindow/ui/dlgSearchText.cpp
   src/mainwindow/ui/dlgSimple.cpp

@@ -179,7 +179,7 @@ const std::vector<TMenu>& MenuTable() {
          {"actViewConsole", "actViewWindow", "actViewExplorer", "-", "@mnuViewEditor", "-", "actFormatAlwaysTop",
           "actFormatFullScreen"}},
         {"mnuFormat", 5, "F&ormat",
-         {"actFormatScripts", "actFormatSpellChecker", "-", "@mnuCharset", "@mnuColorScheme", "actFormatHL",
+         {"actFormatScripts", "actFormatSpellChecker", "-", "@mnuCharset", "@mnuHexChar", "@mnuColorScheme", "actFormatHL",
           "@mnuLineBreak", "-", "actFileExtAssoc", "-", "actFormatOptionsEditor", "actFormatOptions", "-",
           "@mnuHTML"}},
         {"mnuWindow", 355, "&Window",
@@ -208,6 +208,8 @@ const std::vector<TMenu>& MenuTable() {
         // The folding toggle sits inside its submenu: a submenu's own item cannot run a command.
         {"mnuCodeFolding", 306, "Code Folding", {"actViewCodeFolding", "-", "actViewCollapseAll", "actViewUncollapseAll"}},
         {"mnuCharset", 110, "Charset", {}, true},
+        // The character translation of a byte page's character column (shown for byte pages).
+        {"mnuHexChar", 110, "Charset", {}, true},
         {"mnuColorScheme", 109, "Color Scheme", {}, true},
         {"mnuLineBreak", 111, "Line Break", {}, true},
         // Until the toolbars can be shown from the View menu, the HTML toolbar's commands are here too.
@@ -228,6 +230,9 @@ const std::vector<TMenu>& MenuTable() {
         {"PopupMenu", -1, "",
          {"actEditCut", "actEditCopy", "actEditPaste", "-", "@mnuInsert", "-", "actEditFind", "actEditReplace",
           "actEditCodeCompletion", "actEditCalc", "actEditSort", "-", "actFormatFullScreen"}},
+        {"popHex", -1, "",
+         {"actEditCut", "actEditCopy", "actEditPaste", "-", "@mnuHexChar", "-", "actEditFind", "actEditReplace", "-",
+          "actFormatFullScreen"}},
     };
     return menus;
 }

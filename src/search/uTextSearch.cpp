@@ -232,11 +232,24 @@ std::optional<TMatchRange> TTextSearcher::findPlain(std::string_view text, std::
         if (n > hay.size()) return std::nullopt;
         auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
         const char first = static_cast<char>(folded_[0]);
-        for (std::size_t i = from; i + n <= hay.size(); ++i) {
-            if (lower(hay[i]) != first) continue;
+        const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 32) : first;
+        // Candidates are found with memchr for each case of the first letter (long texts without
+        // a candidate go by at memory speed); each one found is remembered until passed.
+        const std::size_t last = hay.size() - n;  // the last start that leaves room for the pattern
+        auto next = [&](char c, std::size_t at) -> std::size_t {
+            if (at > last) return std::string_view::npos;
+            const void* p = std::memchr(hay.data() + at, c, last + 1 - at);
+            return p ? static_cast<std::size_t>(static_cast<const char*>(p) - hay.data()) : std::string_view::npos;
+        };
+        std::size_t lowAt = next(first, from);
+        std::size_t upAt = firstUpper == first ? std::string_view::npos : next(firstUpper, from);
+        while (lowAt != std::string_view::npos || upAt != std::string_view::npos) {
+            const std::size_t i = std::min(lowAt, upAt);
             std::size_t k = 1;
             while (k < n && lower(hay[i + k]) == static_cast<char>(folded_[k])) ++k;
             if (k == n) return TMatchRange{i, i + n};
+            if (i == lowAt) lowAt = next(first, i + 1);
+            else upAt = next(firstUpper, i + 1);
         }
         return std::nullopt;
     }

@@ -256,7 +256,9 @@ TEST(SaveFile, ReadOnlyFileNeedsConsent) {
     const std::string f = dir.File("ro.txt");
     test::WriteAll(f, "old");
     ::chmod(f.c_str(), 0444);
-    SaveFileAtomically(f, "new", TSaveOptions{true});
+    TSaveOptions consent;
+    consent.OverwriteReadOnly = true;
+    SaveFileAtomically(f, "new", consent);
     EXPECT_EQ(test::ReadAll(f), "new");
     EXPECT_EQ(statOf(f).st_mode & 07777, 0444u);  // still read-only
     // Folders and missing folders are errors that say so.

@@ -121,7 +121,8 @@ private slots:
                               "actEditInsertGUID"}));
         QCOMPARE(visibleItems(w.Menu("mnuSearch")),
                  QStringList({"actEditFind", "actEditFindNext", "actEditFindPrev", "actEditReplace", "actEditRegExpr",
-                              "mnuToggleBookmarks", "mnuGotoBookmarks", "actFormatBrack", "actEditGotoLine"}));
+                              "actFindSearchInFiles", "actSearchReplaceInFiles", "mnuToggleBookmarks",
+                              "mnuGotoBookmarks", "actFormatBrack", "actEditGotoLine"}));
         QCOMPARE(visibleItems(w.Menu("mnuView")), QStringList({"actViewConsole", "mnuViewEditor", "actFormatAlwaysTop", "actFormatFullScreen"}));
         QCOMPARE(visibleItems(w.Menu("mnuViewEditor")),
                  QStringList({"actViewDecFont", "actViewIncFont", "actFormatWordWrap", "actHighlighter", "actFormatSpecChar",

@@ -1,46 +1,34 @@
 #pragma once
-// The view of a byte page: a hex grid in a child window.
-#include <QAbstractScrollArea>
-#include <QByteArray>
+// The view of a byte page: one byte editor in a child window.
+#include <functional>
 
 #include "documents/ui/frmCustom.h"
+
+class QMenu;
 
 namespace penwick {
 
 class TPageHex;
-
-// A read-only grid of bytes: offset, sixteen bytes in hexadecimal, the same as characters. Only the
-// visible rows are painted, so large files scroll as fast as small ones.
-class THexGrid : public QAbstractScrollArea {
-    Q_OBJECT
-public:
-    explicit THexGrid(QWidget* parent = nullptr);
-    void setData(QByteArray data);
-    const QByteArray& data() const { return data_; }
-    void setOffsetVisible(bool visible);
-    bool offsetVisible() const { return offsetVisible_; }
-    static constexpr int kBytesPerLine = 16;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void updateScrollBars();
-    int lineHeight() const;
-    QByteArray data_;
-    bool offsetVisible_ = true;
-};
+class THexEditor;
 
 class TFormHex : public TFormCustom {
     Q_OBJECT
 public:
     explicit TFormHex(QWidget* parent = nullptr);
-    THexGrid* Grid() const { return grid_; }
+    THexEditor* Hex() const { return hex_; }
+    TPageHex* HexPage() const;
     void StoreState() override;
 
+    // The main window's hex view popup (cut, copy, paste, the hex charset submenu, find, replace,
+    // full screen), shown on a right click.
+    static std::function<QMenu*()> PopupMenuProvider;
+
+signals:
+    // Caret, selection, data, modified flag or translation changed: the status bar follows.
+    void statusChanged(TFormHex* view);
+
 private:
-    THexGrid* grid_;
+    THexEditor* hex_;
 };
 
 }  // namespace penwick

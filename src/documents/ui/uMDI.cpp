@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "documents/ui/frmHex.h"
+#include "documents/ui/uHexEditor.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
@@ -17,7 +18,7 @@ TMDI& TMDI::Instance() {
 QWidget* TMDI::ActiveControl() const {
     auto& c = TPageCollector::Instance();
     if (TPageSource* text = c.ActiveTextPage()) return text->Editor();
-    if (TPageHex* hex = c.ActiveHexPage()) return hex->Grid();
+    if (TPageHex* hex = c.ActiveHexPage()) return hex->Editor();
     return nullptr;
 }
 

@@ -62,7 +62,10 @@
 #include "documents/ui/frmCustom.h"
 #include "config/uApplicationOptions.h"
 #include "documents/ui/dmHL.h"
+#include "documents/ui/frmHex.h"
 #include "documents/ui/frmSource.h"
+#include "documents/ui/uHexEditor.h"
+#include "documents/ui/uPageHex.h"
 #include "documents/ui/uFoldApplier.h"
 #include "mainwindow/uFileAssociation.h"
 #include "mainwindow/ui/dlgHighlighters.h"
@@ -195,6 +198,7 @@ void TMainDialog::FormCreate() {
     bindViewCommands();
     bindTextPageCommands();
     bindConsoleCommands();
+    bindSearchInFilesCommands();
     buildMenusFromTable();
     fillStatusMenus();
     applyShortCutScheme();
@@ -370,7 +374,8 @@ void TMainDialog::bindEditCommands() {
             return;
         }
         if (!general().ESC()) return;
-        if (c.PageCount() > 1) {
+        // A byte view runs Exit on Escape.
+        if (c.PageCount() > 1 && !c.ActiveHexPage()) {
             if (TFormCustom* v = c.ActiveView()) v->close();
         } else {
             close();
@@ -419,7 +424,32 @@ void TMainDialog::fillStatusMenus() {
         });
     }
     lineBreakGroup_->actions()[0]->setChecked(true);
+    fillHexCharMenu();
     fillBookmarkMenus();
+}
+
+void TMainDialog::fillHexCharMenu() {
+    hexCharGroup_ = new QActionGroup(this);
+    for (int tag = 0; tag < kHexTranslationCount; ++tag) {
+        QAction* a = hexCharMenu_->addAction(HexTranslationCaption(tag));
+        a->setObjectName(QString("actHexChar%1").arg(HexTranslationCaption(tag)));
+        a->setCheckable(true);
+        a->setData(tag);
+        hexCharGroup_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, tag] {
+            if (TPageHex* p = TPageCollector::Instance().ActiveHexPage()) p->SetTranslation(static_cast<THexTranslation>(tag));
+            updateStatus();
+        });
+    }
+    hexCharGroup_->actions()[0]->setChecked(true);
+    // Shown while a byte page is active; the entries act only on one.
+    auto follow = [this] {
+        const bool hex = TPageCollector::Instance().ActiveHexPage() != nullptr;
+        hexCharMenu_->menuAction()->setVisible(hex);
+        for (QAction* a : hexCharGroup_->actions()) a->setEnabled(hex);
+    };
+    connect(area_, &QMdiArea::subWindowActivated, this, follow);
+    follow();
 }
 
 void TMainDialog::bindFormatCommands() {
@@ -902,6 +932,10 @@ void TMainDialog::onViewActivated(QMdiSubWindow* window) {
             if (QAction* a = lineBreakGroup_->actions().value(page->LineBreakStyle())) a->setChecked(true);
         }
     }
+    if (auto* hex = qobject_cast<TFormHex*>(view)) {
+        connect(hex, &TFormHex::statusChanged, this, &TMainDialog::updateStatus, Qt::UniqueConnection);
+        connect(hex, &TFormCustom::captionChanged, this, &TMainDialog::onCaptionChanged, Qt::UniqueConnection);
+    }
     updateStatus();
     updateBookmarkMenu();
 }
@@ -934,8 +968,17 @@ void TMainDialog::updateStatus() {
         const bool spell = ApplicationOptions().Spell().Enabled() && !ApplicationOptions().Spell().NotUse();
         panels_[4]->setProperty("image", spell ? 24 : 25);
         panels_[4]->setPixmap(style()->standardIcon(spell ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogNoButton).pixmap(14, 14));
-    } else if (c.ActiveHexPage()) {
+    } else if (TPageHex* hex = c.ActiveHexPage()) {
+        const THexEditor* ed = hex->Editor();
+        panels_[0]->setText(QString("0x%1 (%2)").arg(QString::number(ed->Position(), 16).toUpper()).arg(ed->SelLength()));
+        panels_[3]->setText(ed->InsertMode() ? "Insert" : "Overwrite");
+        const QString binary = TLanguage::Text(366);
+        panels_[5]->setText(binary.isEmpty() ? QStringLiteral("Binary") : binary);
+        const int tag = static_cast<int>(hex->Translation());
+        panels_[6]->setText(HexTranslationCaption(tag));
+        if (QAction* a = hexCharGroup_->actions().value(tag)) a->setChecked(true);
         panels_[7]->clear();
+        panels_[8]->setText(QLocale().toString(ed->Size()).prepend("  ") + " bytes");
     } else if (c.PageCount() <= 0) {
         for (int i : {0, 5, 6, 7, 8}) panels_[i]->clear();
     }
@@ -1186,6 +1229,7 @@ bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
             const QPoint at = panels_[panel]->mapToGlobal(QPoint(0, panels_[panel]->height() / 2));
             TPageSource* text = TPageCollector::Instance().ActiveTextPage();
             if (panel == 6 && text) charsetMenu_->popup(at);
+            if (panel == 6 && TPageCollector::Instance().ActiveHexPage()) hexCharMenu_->popup(at);
             if (panel == 7 && text) lineBreakMenu_->popup(at);
             if (panel == 5 && text) schemeMenu_->popup(at);
             return panel == 5 || panel == 6 || panel == 7;

@@ -34,6 +34,7 @@ class TPageEditor;
 class TPageSource;
 class TRecoveryKeeper;
 class TConsolePanel;
+class TSearchResultsPanel;
 
 
 // The date and time Insert writes: the locale's short date, then its long time without the time
@@ -57,6 +58,7 @@ public:
     QLabel* Panel(int index) const;
     TMRUList& RecentFiles() { return mru_; }
     QMenu* CharsetMenu() const { return charsetMenu_; }
+    QMenu* HexCharMenu() const { return hexCharMenu_; }
     QMenu* LineBreakMenu() const { return lineBreakMenu_; }
     QMenu* SchemeMenu() const { return schemeMenu_; }
     // A menu or popup of the menu table by name ("mnuFile", "popTabs", "PopupMenu", ...).
@@ -109,6 +111,16 @@ public:
     // editor or a search dialog is confirmed).
     bool ClipboardPrefill() const { return clipboardPrefill_; }
 
+    // Search in Files (or Replace in Files): the dialog, then the run under the progress dialog,
+    // then its results in the results panel and the summary.
+    void RunSearchInFiles(bool replace);
+    // Called with the search-in-files dialog just before it is shown, and with the progress dialog
+    // of the run; tests drive them from here.
+    std::function<void(QDialog*)> SearchInFilesDialogShown;
+    std::function<void(QDialog*)> ProgressDialogShown;
+    // The search results panel (a bottom dock panel, hidden until a run has results).
+    TSearchResultsPanel* SearchResults() const { return searchResults_; }
+
     // Runs the update handlers now (they also run on a timer while idle).
     void UpdateActions();
     // Re-reads every caption from the language table.
@@ -155,6 +167,7 @@ private:
     void bindSearchCommands();
     void bindAssociation();
     void bindConsoleCommands();
+    void bindSearchInFilesCommands();
     // The console, when shown and idle, moves to the page's folder (shows where a page would be).
     void followPageInConsole(TPageEditor* page);
     void fillStatusMenus();
@@ -169,6 +182,8 @@ private:
     void fillWindowList();
     void toggleFullScreen();
     void changeFontSize(int step);
+    void runHexSearchDialog(bool replace);
+    void fillHexCharMenu();
     void exportPage(const QString& extension);
     void rebuildReopenMenu();
     bool queryClose(TFormCustom* view);
@@ -207,6 +222,8 @@ private:
     QList<QLabel*> panels_;
     QMenu* reopenMenu_ = nullptr;
     QMenu* charsetMenu_ = nullptr;
+    QMenu* hexCharMenu_ = nullptr;
+    QActionGroup* hexCharGroup_ = nullptr;
     QMenu* lineBreakMenu_ = nullptr;
     QActionGroup* charsetGroup_ = nullptr;
     QActionGroup* lineBreakGroup_ = nullptr;
@@ -226,6 +243,7 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     TRecoveryKeeper* recovery_ = nullptr;
     TConsolePanel* console_ = nullptr;
+    TSearchResultsPanel* searchResults_ = nullptr;
     QLabel* recoveryNote_ = nullptr;
     bool clipboardPrefill_ = true;
     bool replaceAllChosen_ = false;

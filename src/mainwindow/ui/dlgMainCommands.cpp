@@ -24,6 +24,7 @@
 #include "config/uShortCuts.h"
 #include "config/ui/uLanguageUi.h"
 #include "documents/ui/frmCustom.h"
+#include "documents/ui/frmHex.h"
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
@@ -110,6 +111,7 @@ void TMainDialog::buildMenusFromTable() {
 
     reopenMenu_ = menus_["mnuReopen"];
     charsetMenu_ = menus_["mnuCharset"];
+    hexCharMenu_ = menus_["mnuHexChar"];
     schemeMenu_ = menus_["mnuColorScheme"];
     lineBreakMenu_ = menus_["mnuLineBreak"];
     toggleBookmarkMenu_ = menus_["mnuToggleBookmarks"];
@@ -153,6 +155,7 @@ void TMainDialog::buildMenusFromTable() {
     htmlBar->hide();
 
     TFormSource::PopupMenuProvider = [this] { return menus_.value("PopupMenu"); };
+    TFormHex::PopupMenuProvider = [this] { return menus_.value("popHex"); };
 }
 
 void TMainDialog::applyShortCutScheme() {

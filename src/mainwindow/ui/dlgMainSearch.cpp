@@ -3,6 +3,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,9 +13,12 @@
 
 #include "config/uApplicationOptions.h"
 #include "documents/ui/uPageCollector.h"
+#include "documents/ui/uHexEditor.h"
+#include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uSearchMarks.h"
 #include "mainwindow/ui/dlgMain.h"
+#include "mainwindow/ui/dlgHexSearch.h"
 #include "mainwindow/ui/dlgReplaceText.h"
 #include "mainwindow/ui/dlgSearchRegular.h"
 #include "widgets/uClipboard.h"
@@ -58,12 +63,35 @@ void TMainDialog::bindSearchCommands() {
         }
     };
 
-    // Byte pages get their own search dialogs; until then the commands are off there.
-    bind("actEditFind", [this] { RunSearchDialog(false); }, [&c] { return c.ActiveTextPage() != nullptr; });
-    bind("actEditReplace", [this] { RunSearchDialog(true); }, [&c] { return c.ActiveTextPage() != nullptr; });
+    TPageHex::ConfirmReplace = [this](TPageHex* page, std::int64_t at) {
+        TDialogConfirmReplace dialog(QString::fromStdString(ApplicationOptions().Search().Text()), this);
+        dialog.adjustSize();
+        THexEditor* hex = page->Editor();
+        const QRect cell = hex->ByteRect(at);
+        const QRect view(hex->viewport()->mapToGlobal(QPoint(0, 0)), hex->viewport()->size());
+        dialog.move(TDialogConfirmReplace::Placement(view, hex->viewport()->mapToGlobal(cell.topLeft()), cell.height(),
+                                                     dialog.frameGeometry().size()));
+        switch (dialog.exec()) {
+        case TDialogConfirmReplace::mrYes: return TPageHex::TReplaceAnswer::Yes;
+        case TDialogConfirmReplace::mrNo: return TPageHex::TReplaceAnswer::No;
+        case TDialogConfirmReplace::mrYesToAll: return TPageHex::TReplaceAnswer::All;
+        default: return TPageHex::TReplaceAnswer::Cancel;
+        }
+    };
+
+    bind("actEditFind", [this] { RunSearchDialog(false); }, [&c] { return c.ActiveTextPage() || c.ActiveHexPage(); });
+    bind("actEditReplace", [this] { RunSearchDialog(true); }, [&c] {
+        return c.ActiveTextPage() || (c.ActiveHexPage() && !c.ActiveHexPage()->IsReadOnly());
+    });
     bind(
         "actEditFindNext",
         [&c, this] {
+            // A byte page keeps the search text: its selection is bytes, not the text searched.
+            if (TPageHex* hex = c.ActiveHexPage()) {
+                bool all = false;
+                hex->FindReplace(false, false, all);
+                return;
+            }
             TPageSource* page = c.ActiveTextPage();
             if (!page) return;
             TSearchOptions& o = ApplicationOptions().Search();
@@ -72,25 +100,74 @@ void TMainDialog::bindSearchCommands() {
             page->FindReplace(false, false, all);
         },
         [&c] {
+            if (c.ActiveHexPage()) return !ApplicationOptions().Search().Text().empty();
             TPageSource* page = c.ActiveTextPage();
             return page && (!ApplicationOptions().Search().Text().empty() || page->HasSelection());
         });
     bind(
         "actEditFindPrev",
         [&c, this] {
+            bool all = replaceAllChosen_;
+            if (TPageHex* hex = c.ActiveHexPage()) {
+                all = false;
+                hex->FindReplace(false, true, all);
+                return;
+            }
             TPageSource* page = c.ActiveTextPage();
             if (!page) return;
-            bool all = replaceAllChosen_;
             page->FindReplace(false, true, all);
         },
-        [&c] { return c.ActiveTextPage() && !ApplicationOptions().Search().Text().empty(); });
+        [&c] { return (c.ActiveTextPage() || c.ActiveHexPage()) && !ApplicationOptions().Search().Text().empty(); });
     bind("actEditRegExpr", [this] {
         TDialogSearchRegular dialog(this);
         dialog.exec();
     });
 }
 
+void TMainDialog::runHexSearchDialog(bool replace) {
+    TPageHex* page = TPageCollector::Instance().ActiveHexPage();
+    if (!page || (replace && page->IsReadOnly())) return;
+    TSearchOptions& o = ApplicationOptions().Search();
+    std::unique_ptr<TDialogSearchText> dialog;
+    QCheckBox* hexBox = nullptr;
+    if (replace) {
+        auto* d = new TDialogHexTextReplace(this);
+        hexBox = d->cbHexBytes;
+        dialog.reset(d);
+    } else {
+        auto* d = new TDialogHexTextSearch(this);
+        hexBox = d->cbHexBytes;
+        dialog.reset(d);
+    }
+    dialog->LoadFrom(o);
+    hexBox->setChecked(TPageHex::SearchHex);
+    if (dialog->cbSearchText->currentText().isEmpty() && dialog->cbSearchText->count() > 0)
+        dialog->cbSearchText->setEditText(dialog->cbSearchText->itemText(0));
+    if (SearchDialogShown) SearchDialogShown(dialog.get());
+    const int result = dialog->exec();
+    if (result == mrOk || (replace && result == mrReplaceAll)) {
+        dialog->StoreTo(o);
+        TPageHex::SearchHex = TPageHex::ReplaceHex = hexBox->isChecked();
+        dialog.reset();
+        if (!o.Text().empty()) {
+            bool all = replace && result == mrReplaceAll;
+            if (!replace) {
+                page->FindReplace(false, o.Backwards(), all);
+            } else {
+                page->BeginReplaceRun();
+                while (page->FindReplace(true, false, all)) {
+                }
+            }
+        }
+    }
+    o.Save();
+}
+
 void TMainDialog::RunSearchDialog(bool replace) {
+    if (TPageCollector::Instance().ActiveHexPage()) {
+        runHexSearchDialog(replace);
+        return;
+    }
     TPageSource* page = TPageCollector::Instance().ActiveTextPage();
     if (!page) return;
     TSearchOptions& o = ApplicationOptions().Search();

@@ -24,6 +24,8 @@
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uFoldApplier.h"
 #include "documents/ui/uPageCollector.h"
+#include "documents/ui/uHexEditor.h"
+#include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/uTextDocument.h"
 #include "editing/uRtfReader.h"
@@ -289,8 +291,9 @@ void TMainDialog::bindViewCommands() {
         if (visible) show();
     });
     bind("actFormatFullScreen", [this] { toggleFullScreen(); }, {}, [this] { return fullScreen_; });
-    bind("actViewIncFont", [this] { changeFontSize(+1); }, [] { return activeText() != nullptr; });
-    bind("actViewDecFont", [this] { changeFontSize(-1); }, [] { return activeText() != nullptr; });
+    auto textOrBytes = [] { return activeText() != nullptr || TPageCollector::Instance().ActiveHexPage() != nullptr; };
+    bind("actViewIncFont", [this] { changeFontSize(+1); }, textOrBytes);
+    bind("actViewDecFont", [this] { changeFontSize(-1); }, textOrBytes);
     bind("actFormatBrack", onTextPage([](TPageSource* p) { p->Editor()->moveToMatchingBrace(); }));
     bind("actEditGotoLine", [this] {
         TPageSource* p = activeText();
@@ -337,6 +340,12 @@ void TMainDialog::toggleFullScreen() {
 }
 
 void TMainDialog::changeFontSize(int step) {
+    if (TPageHex* hex = TPageCollector::Instance().ActiveHexPage()) {
+        // This view only: 1 point up below 50, 1 down above 6.
+        const int points = hex->Editor()->FontPointSize();
+        if ((step > 0 && points < 50) || (step < 0 && points > 6)) hex->Editor()->SetFontPointSize(points + step);
+        return;
+    }
     TPageSource* p = activeText();
     if (!p) return;
     QsciScintilla* ed = p->Editor();

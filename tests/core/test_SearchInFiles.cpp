@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempProfile.h"
+#include "search/uThreadFindReplace.h"
+
+using namespace penwick;
+using penwick::test::ReadAll;
+using penwick::test::TempDir;
+using penwick::test::WriteAll;
+
+namespace {
+
+struct Recorder : TFindReplaceEvents {
+    std::vector<std::string> files, rewritten, unsaved;
+    std::vector<TFindResult> seen;
+    int done = 0;
+    std::function<void(const std::string&)> onFile;
+    void OnFile(const std::string& path, const TFindCounts&) override {
+        files.push_back(path);
+        if (onFile) onFile(path);
+    }
+    void OnResult(const TFindResult& r) override { seen.push_back(r); }
+    bool IsOpenWithUnsavedChanges(const std::string& path) override {
+        return std::find(unsaved.begin(), unsaved.end(), path) != unsaved.end();
+    }
+    void OnFileRewritten(const std::string& path) override { rewritten.push_back(path); }
+    void OnDone(const TFindCounts&) override { ++done; }
+};
+
+struct Outcome {
+    std::vector<std::string> lines;
+    TFindCounts counts;
+    std::string fatal;
+    Recorder events;
+};
+
+// Runs a job whose "[dirs]" list is `dir` (when given) with `main` as the "[main]" section.
+void runJob(Outcome& out, const std::string& main, const std::vector<std::string>& dirs,
+            const std::vector<std::string>& files = {}, int workers = 0) {
+    std::string job = "[main]\n" + main + "[files]\ncount=" + std::to_string(files.size()) + "\n";
+    for (std::size_t i = 0; i < files.size(); ++i) job += std::to_string(i + 1) + "=" + files[i] + "\n";
+    job += "[dirs]\ncount=" + std::to_string(dirs.size() + 1) + "\n";
+    for (std::size_t i = 0; i < dirs.size(); ++i) job += std::to_string(i + 2) + "=" + dirs[i] + "\n";
+    TThreadFindReplace t(SplitJobLines(job), out.events);
+    t.SetWorkers(workers);
+    t.Start();
+    t.Wait();
+    for (const auto& r : t.Results()) out.lines.push_back(r.Text);
+    out.counts = t.Counts();
+    out.fatal = t.FatalError();
+    // What the events saw is what the list holds, in the same order.
+    EXPECT_EQ(out.events.seen.size(), t.Results().size());
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(SearchInFiles, OccurrenceSeparatorAndFileListLinesInWalkOrder) {
+    TempDir t;
+    const std::string d = t.Path();
+    ::mkdir((d + "/sub").c_str(), 0700);
+    WriteAll(d + "/b.txt", "one foo\r\nfoo foo\n");
+    WriteAll(d + "/a.txt", "nothing\n");
+    WriteAll(d + "/sub/c.txt", "\xc3\xa9t\xc3\xa9 foo");
+    WriteAll(d + "/c.log", "foo");
+    for (int workers : {1, 3}) {
+        Outcome o;
+        runJob(o, "findtext=foo\ndisplines=1\nrecurse=1\nfilefilter=*.txt\n", {d}, {}, workers);
+        EXPECT_EQ(o.lines, (Lines{d + "/b.txt [1, 5] \": one foo\"", d + "/b.txt [2, 1] \": foo foo\"",
+                                  d + "/b.txt [2, 5] \": foo foo\"", "", d + "/sub/c.txt [1, 5] \": \xc3\xa9t\xc3\xa9 foo\"", ""}))
+            << workers;
+        EXPECT_EQ(o.counts.TotalMatches, 4);
+        EXPECT_EQ(o.counts.MatchedFiles, 2);
+        EXPECT_EQ(o.counts.SearchedFiles, 3);
+        EXPECT_EQ(o.events.done, 1);
+    }
+    Outcome plain;
+    runJob(plain, "findtext=foo\nfilefilter=*.txt\n", {d});  // no line texts, no recursion
+    EXPECT_EQ(plain.lines, (Lines{d + "/b.txt [1, 5] \"\"", d + "/b.txt [2, 1] \"\"", d + "/b.txt [2, 5] \"\"", ""}));
+    Outcome count;
+    runJob(count, "findtext=foo\nmatchcount=1\nrecurse=1\n", {d});
+    EXPECT_TRUE(count.lines.empty());
+    EXPECT_EQ(count.counts.TotalMatches, 5);
+    Outcome list;
+    runJob(list, "findtext=\nfilefilter=*.txt;*.log\n", {d});
+    EXPECT_EQ(list.lines, (Lines{d + "/a.txt [1, 1] \"\"", d + "/b.txt [1, 1] \"\"", d + "/c.log [1, 1] \"\""}));
+}
+
+TEST(SearchInFiles, ListedFilesMatchMasksByNameAndReportMissingOnes) {
+    TempDir t;
+    WriteAll(t.File("x.txt"), "foo");
+    WriteAll(t.File("y.dat"), "foo");
+    Outcome o;
+    runJob(o, "findtext=foo\n", {}, {t.File("x.txt"), t.File("missing.txt"), t.File("y.dat")});
+    EXPECT_EQ(o.lines, (Lines{t.File("x.txt") + " [1, 1] \"\"", "", "File \"" + t.File("missing.txt") + "\" not fount",
+                              t.File("y.dat") + " [1, 1] \"\"", ""}));
+    Outcome masked;
+    runJob(masked, "findtext=foo\nfilefilter=*.txt\n", {}, {t.File("x.txt"), t.File("y.dat")});
+    EXPECT_EQ(masked.lines.size(), 2u);
+}
+
+TEST(SearchInFiles, AListedFifoIsReportedAndNeverWaitedOn) {
+    TempDir t;
+    ASSERT_EQ(::mkfifo(t.File("pipe.txt").c_str(), 0600), 0);
+    WriteAll(t.File("a.txt"), "foo");
+    Outcome o;
+    runJob(o, "findtext=foo\n", {}, {t.File("pipe.txt"), t.File("a.txt")});
+    EXPECT_EQ(o.lines, (Lines{"Can't open file " + t.File("pipe.txt") + ": it is a FIFO, not a regular file",
+                              t.File("a.txt") + " [1, 1] \"\"", ""}));
+}
+
+TEST(SearchInFiles, AFileReachedTwiceIsProcessedOnce) {
+    TempDir t;
+    const std::string d = t.Path();
+    WriteAll(d + "/a.txt", "foo");
+    ASSERT_EQ(::symlink("a.txt", (d + "/link.txt").c_str()), 0);
+    ASSERT_EQ(::link((d + "/a.txt").c_str(), (d + "/hard.txt").c_str()), 0);
+    Outcome o;
+    runJob(o, "findtext=foo\n", {d, d}, {d + "/a.txt"});
+    EXPECT_EQ(o.lines, (Lines{d + "/a.txt [1, 1] \"\"", ""}));
+    EXPECT_EQ(o.counts.SearchedFiles, 1);
+    // Replacing: the file is rewritten once, not once per name.
+    Outcome r;
+    runJob(r, "findtext=foo\nreplacetext=foofoo\ndoreplace=1\nbackup=0\n", {d}, {d + "/link.txt"});
+    EXPECT_EQ(ReadAll(d + "/a.txt"), "foofoo");
+    EXPECT_EQ(r.events.rewritten.size(), 1u);
+}
+
+TEST(SearchInFiles, ReplacingMakesBackupsAndNumbersThemWhenForced) {
+    TempDir t;
+    const std::string d = t.Path();
+    WriteAll(d + "/a.txt", "old\r\nold\nx\rold");
+    ::chmod((d + "/a.txt").c_str(), 0640);
+    WriteAll(d + "/notes.BAK", "old");
+    Outcome o;
+    runJob(o, "findtext=old\nreplacetext=new\ndoreplace=1\n", {d});
+    EXPECT_EQ(ReadAll(d + "/a.txt"), "new\r\nnew\nx\rnew");  // every line keeps its own break
+    EXPECT_EQ(ReadAll(d + "/a.txt.bak"), "old\r\nold\nx\rold");
+    EXPECT_EQ(ReadAll(d + "/notes.BAK"), "old");  // .bak files are not searched
+    EXPECT_EQ(o.lines.size(), 4u);
+    struct stat st {};
+    ::stat((d + "/a.txt").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::stat((d + "/a.txt.bak").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the backup is no more readable than the file
+    // Again: the backup is replaced.
+    Outcome again;
+    runJob(again, "findtext=new\nreplacetext=newer\ndoreplace=1\n", {d});
+    EXPECT_EQ(ReadAll(d + "/a.txt.bak"), "new\r\nnew\nx\rnew");
+    // Forced: .bak files are searched too and backups are numbered.
+    Outcome forced;
+    runJob(forced, "findtext=newer\nreplacetext=newest\ndoreplace=1\nforcebakfiles=1\n", {d});
+    EXPECT_EQ(ReadAll(d + "/a.txt.bak1"), "newer\r\nnewer\nx\rnewer");
+    EXPECT_EQ(ReadAll(d + "/a.txt.bak"), "new\r\nnew\nx\rnew");
+    EXPECT_FALSE(std::filesystem::exists(d + "/a.txt.bak1.bak"));  // a backup made by the run is never processed
+    // Without a backup the rewrite keeps the permissions too.
+    Outcome bare;
+    runJob(bare, "findtext=newest\nreplacetext=last\ndoreplace=1\nbackup=0\n", {d}, {}, 1);
+    ::stat((d + "/a.txt").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadAll(d + "/a.txt"), "last\r\nlast\nx\rlast");
+}
+
+TEST(SearchInFiles, ABackupThatCannotBeReplacedLeavesTheFileWholeAndTheRunGoesOn) {
+    TempDir t;
+    const std::string d = t.Path();
+    WriteAll(d + "/a.txt", "old");
+    WriteAll(d + "/b.txt", "old");
+    ::mkdir((d + "/a.txt.bak").c_str(), 0700);  // a non-empty folder in the backup's place
+    WriteAll(d + "/a.txt.bak/keep", "x");
+    Outcome o;
+    runJob(o, "findtext=old\nreplacetext=new\ndoreplace=1\nfilefilter=*.txt\n", {d});
+    EXPECT_EQ(ReadAll(d + "/a.txt"), "old");
+    EXPECT_EQ(ReadAll(d + "/b.txt"), "new");
+    ASSERT_EQ(o.lines.size(), 5u);
+    EXPECT_EQ(o.lines[2].rfind("ERROR: Cannot replace backup file " + d + "/a.txt.bak: ", 0), 0u) << o.lines[2];
+    EXPECT_EQ(o.events.rewritten, (Lines{d + "/b.txt"}));
+}
+
+TEST(SearchInFiles, FilesWithNulAreNeverRewrittenAndCheckBinaryTurnsNulIntoBell) {
+    TempDir t;
+    const std::string bin = std::string("old line\0old line\n", 18);
+    WriteAll(t.File("bin.txt"), bin);
+    Outcome r;
+    runJob(r, "findtext=old\nreplacetext=new\ndoreplace=1\n", {t.Path()});
+    EXPECT_EQ(ReadAll(t.File("bin.txt")), bin);
+    EXPECT_TRUE(r.lines.empty());
+    Outcome plain;  // without either switch the text ends at the NUL
+    runJob(plain, "findtext=old\n", {t.Path()});
+    EXPECT_EQ(plain.counts.TotalMatches, 1);
+    Outcome check;
+    runJob(check, "findtext=line\x07old\ncheckbinary=1\n", {t.Path()});
+    EXPECT_EQ(check.counts.TotalMatches, 1);
+    Outcome skip;
+    runJob(skip, "findtext=old\nskipbinary=1\n", {t.Path()});
+    EXPECT_EQ(skip.counts.TotalMatches, 0);
+}
+
+TEST(SearchInFiles, EscapeSequencesOnlyWhenAsked) {
+    TempDir t;
+    WriteAll(t.File("a.txt"), "x-y x-y");
+    Outcome o;
+    runJob(o, "findtext=-\nreplacetext=\\t\\65\ndoreplace=1\nbackup=0\nescapeseq=1\n", {t.Path()});
+    EXPECT_EQ(ReadAll(t.File("a.txt")), "x\tAy x\tAy");
+    Outcome literal;
+    runJob(literal, "findtext=\tA\nreplacetext=\\t\ndoreplace=1\nbackup=0\n", {t.Path()});
+    EXPECT_EQ(ReadAll(t.File("a.txt")), "x\\ty x\\ty");
+}
+
+TEST(SearchInFiles, FilesAreDecodedAsAFirstOpenWouldAndKeepTheirEncoding) {
+    TempDir t;
+    // UTF-16 LE with a mark: searched, not taken for binary; rewritten in UTF-16 with the mark.
+    const std::string utf16 = std::string("\xff\xfe" "c\0a\0f\0\xe9\0\n\0", 12);
+    WriteAll(t.File("u16.txt"), utf16);
+    // ANSI (code page 1252): "é" is one byte.
+    WriteAll(t.File("ansi.txt"), "caf\xe9\n");
+    WriteAll(t.File("utf8.txt"), "caf\xc3\xa9\n");
+    Outcome o;
+    runJob(o, "findtext=\xc3\x89\nskipbinary=1\ndisplines=1\n", {t.Path()});  // "É", case ignored
+    EXPECT_EQ(o.lines, (Lines{t.File("ansi.txt") + " [1, 4] \": caf\xc3\xa9\"", "",
+                              t.File("u16.txt") + " [1, 4] \": caf\xc3\xa9\"", "",
+                              t.File("utf8.txt") + " [1, 4] \": caf\xc3\xa9\"", ""}));
+    Outcome whole;
+    runJob(whole, "findtext=caf\nwholewords=1\n", {t.Path()});
+    EXPECT_EQ(whole.counts.TotalMatches, 0);
+    Outcome r;
+    runJob(r, "findtext=\xc3\xa9\nreplacetext=\xc3\xa8\ndoreplace=1\nbackup=0\n", {t.Path()});
+    EXPECT_EQ(ReadAll(t.File("u16.txt")), std::string("\xff\xfe" "c\0a\0f\0\xe8\0\n\0", 12));
+    EXPECT_EQ(ReadAll(t.File("ansi.txt")), "caf\xe8\n");
+    EXPECT_EQ(ReadAll(t.File("utf8.txt")), "caf\xc3\xa8\n");
+    // A replacement the file's code page cannot hold leaves the file as it was.
+    Outcome lossy;
+    runJob(lossy, "findtext=caf\nreplacetext=\xe2\x98\x83\ndoreplace=1\nbackup=0\n", {}, {t.File("ansi.txt")});
+    EXPECT_EQ(ReadAll(t.File("ansi.txt")), "caf\xe8\n");
+    ASSERT_FALSE(lossy.lines.empty());
+    EXPECT_NE(lossy.lines.back().find("not rewritten"), std::string::npos);
+}
+
+TEST(SearchInFiles, AFileOpenWithUnsavedChangesIsSkipped) {
+    TempDir t;
+    WriteAll(t.File("a.txt"), "old");
+    WriteAll(t.File("b.txt"), "old");
+    Outcome o;
+    o.events.unsaved = {t.File("a.txt")};
+    runJob(o, "findtext=old\nreplacetext=new\ndoreplace=1\n", {t.Path()});
+    EXPECT_EQ(ReadAll(t.File("a.txt")), "old");
+    EXPECT_EQ(ReadAll(t.File("b.txt")), "new");
+    EXPECT_EQ(o.lines, (Lines{t.File("a.txt") + ": skipped: open with unsaved changes", t.File("b.txt") + " [1, 1] \"\"", ""}));
+    EXPECT_EQ(o.counts.MatchedFiles, 1);
+}
+
+TEST(SearchInFiles, InvalidMaskOrExpressionEndsTheRunWithItsError) {
+    TempDir t;
+    WriteAll(t.File("a.txt"), "old");
+    Outcome mask;
+    runJob(mask, "findtext=old\nfilefilter=*.txt;[ab\n", {t.Path()});
+    EXPECT_EQ(mask.fatal, "'[ab' is an invalid mask at (4)");
+    EXPECT_TRUE(mask.lines.empty());
+    EXPECT_EQ(mask.counts.SearchedFiles, 0);
+    Outcome re;
+    runJob(re, "findtext=a(\nregexp=1\n", {t.Path()});
+    EXPECT_EQ(re.fatal.rfind("Regular Expression Error: ", 0), 0u) << re.fatal;
+    EXPECT_TRUE(re.lines.empty());
+    EXPECT_EQ(re.events.done, 1);
+}
+
+TEST(SearchInFiles, DoReplaceWithoutFindTextOnlyListsFiles) {
+    TempDir t;
+    WriteAll(t.File("a.txt"), "old");
+    Outcome o;
+    runJob(o, "findtext=\nreplacetext=x\ndoreplace=1\n", {t.Path()});
+    EXPECT_EQ(o.lines, (Lines{t.File("a.txt") + " [1, 1] \"\""}));
+    EXPECT_EQ(ReadAll(t.File("a.txt")), "old");
+    EXPECT_FALSE(std::filesystem::exists(t.File("a.txt.bak")));
+}
+
+TEST(SearchInFiles, StopTakesEffectBetweenFilesAndSuppressesDone) {
+    TempDir t;
+    for (char c = 'a'; c <= 'e'; ++c) WriteAll(t.File(std::string(1, c) + ".txt"), "foo");
+    for (int workers : {1, 4}) {
+        Recorder events;
+        TThreadFindReplace* self = nullptr;
+        events.onFile = [&](const std::string&) {
+            if (events.files.size() == 2) self->RequestStop();
+        };
+        TThreadFindReplace run(SplitJobLines("[main]\nfindtext=foo\n[dirs]\ncount=2\n2=" + t.Path() + "\n"), events);
+        self = &run;
+        run.SetWorkers(workers);
+        run.Start();
+        run.Wait();
+        EXPECT_EQ(events.files.size(), 2u) << workers;
+        EXPECT_EQ(run.Counts().SearchedFiles, 2) << workers;
+        EXPECT_EQ(events.done, 0);
+        EXPECT_TRUE(run.Finished());
+    }
+}
+
+TEST(SearchInFiles, PauseHoldsTheWorkerBetweenFiles) {
+    TempDir t;
+    for (char c = 'a'; c <= 'c'; ++c) WriteAll(t.File(std::string(1, c) + ".txt"), "foo");
+    Recorder events;
+    TThreadFindReplace* self = nullptr;
+    events.onFile = [&](const std::string&) {
+        if (events.files.size() == 1) self->Pause();
+    };
+    TThreadFindReplace run(SplitJobLines("[main]\nfindtext=foo\n[dirs]\ncount=2\n2=" + t.Path() + "\n"), events);
+    self = &run;
+    run.SetWorkers(1);
+    run.Start();
+    for (int i = 0; i < 200 && run.Counts().SearchedFiles < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(run.Finished());
+    EXPECT_EQ(run.Counts().SearchedFiles, 1);
+    run.Resume();
+    run.Wait();
+    EXPECT_EQ(run.Counts().SearchedFiles, 3);
+    EXPECT_EQ(events.done, 1);
+}
+
+TEST(SearchInFiles, AFileChangedByAnotherProgramWhileReadIsNotRewritten) {
+    TempDir t;
+    WriteAll(t.File("a.txt"), "old");
+    Outcome o;
+    // The question about unsaved pages comes between the read and the rewrite: another program
+    // writes the file right then.
+    struct Writer : Recorder {
+        std::string path;
+        bool IsOpenWithUnsavedChanges(const std::string&) override {
+            WriteAll(path, "theirs, longer");
+            return false;
+        }
+    } events;
+    events.path = t.File("a.txt");
+    TThreadFindReplace run(SplitJobLines("[main]\nfindtext=old\nreplacetext=new\ndoreplace=1\n[dirs]\ncount=2\n2=" + t.Path() + "\n"), events);
+    run.Start();
+    run.Wait();
+    EXPECT_EQ(ReadAll(t.File("a.txt")), "theirs, longer");
+    EXPECT_FALSE(std::filesystem::exists(t.File("a.txt.bak")));
+    ASSERT_FALSE(run.Results().empty());
+    EXPECT_EQ(run.Results().back().Text, t.File("a.txt") + ": changed by another program while it was read; not rewritten");
+}

@@ -21,6 +21,7 @@
 #include <QSystemTrayIcon>
 #include <QRegularExpression>
 #include <QtTest>
+#include <filesystem>
 
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
@@ -36,6 +37,7 @@
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
 #include "mainwindow/uCommandTable.h"
+#include "base/uPaths.h"
 #include "base/uVersion.h"
 #include "mainwindow/ui/dlgAbout.h"
 #include "mainwindow/ui/dlgHelp.h"
@@ -92,6 +94,9 @@ class TestCommands : public QObject {
 
 private slots:
     void init() {
+        // A page an earlier test left edited must not greet the next window with the recovery
+        // question (which would wait for an answer no test gives).
+        std::filesystem::remove_all(RecoveryFolder());
         LoadBuiltInLanguage();
         QDir(QString::fromStdString(shortCutsFolder())).removeRecursively();
         useScheme("");

@@ -22,6 +22,7 @@
 #include "documents/ui/dmHL.h"
 #include "documents/ui/frmSource.h"
 #include "documents/ui/uPageSource.h"
+#include "BenchFiles.h"
 #include "BenchTimes.h"
 
 using namespace penwick;
@@ -30,14 +31,7 @@ namespace {
 
 constexpr std::size_t kSize = 100u * 1000u * 1000u;
 
-std::string folder() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/penwick-bench-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
-    return dir;
-}
+std::string folder() { return bench::Folder(); }
 
 // Lines of Latin and Cyrillic text; the UTF-8 file as it is, the cp1251 file with the Cyrillic
 // letters as single bytes. Both about kSize bytes.
@@ -65,12 +59,7 @@ void writeFiles() {
 
 QString file(const char* name) { return QString::fromStdString(folder() + name); }
 
-long rssBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
+long rssBytes() { return bench::ResidentBytes(); }
 
 TPageSource* openPage(const QString& name) {
     TPageSource* page = TPageSource::Create(nullptr);
@@ -253,10 +242,7 @@ void reportMemory(const char* name, const char* what) {
 
 int main(int argc, char** argv) {
     // A private profile: the page writes its position history to the data folder.
-    const std::string profile = folder() + "/profile";
-    setenv("XDG_CONFIG_HOME", (profile + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (profile + "/data").c_str(), 1);
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::UsePrivateProfile();
     QApplication app(argc, argv);
     // The cp1251 file is read as the ANSI code page: the same converter for the page and the floor.
     SetAnsiCodePageSource([] { return 1251; });
@@ -268,7 +254,6 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::remove((folder() + "/utf8.txt").c_str());
-    std::remove((folder() + "/cp1251.txt").c_str());
+    bench::RemoveFolder();
     return 0;
 }

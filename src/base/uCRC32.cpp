@@ -25,7 +25,7 @@ std::string CrcOf(std::string_view bytes) {
     return CrcText(static_cast<std::uint32_t>(crc));
 }
 
-std::string FileCrcOf(const std::string& fileName, const std::atomic<bool>* stop) {
+std::string FileCrcOf(const std::string& fileName, const std::atomic<bool>* stop, std::uint64_t* bytesRead) {
     struct stat st {};
     if (::stat(fileName.c_str(), &st) != 0 && errno == ENOENT) return {};
     const int fd = OpenRegularFileForReading(fileName);
@@ -43,6 +43,7 @@ std::string FileCrcOf(const std::string& fileName, const std::atomic<bool>* stop
             throw EFileError("read", fileName, std::strerror(err));
         }
         if (n == 0) break;
+        if (bytesRead) *bytesRead += static_cast<std::uint64_t>(n);
         if (stop && stop->load(std::memory_order_relaxed)) {
             ::close(fd);
             return {};

@@ -14,8 +14,10 @@ std::string CrcText(std::uint32_t crc);
 std::string CrcOf(std::string_view bytes);
 // The checksum text of a whole file; empty when the file does not exist, or when `stop` became
 // true before the end (a reader on another thread asked to stop). Raises EFileError when the file
-// exists but cannot be opened or read.
-std::string FileCrcOf(const std::string& fileName, const std::atomic<bool>* stop = nullptr);
+// exists but cannot be opened or read. Reads to the end of the file, however the reads are cut;
+// `bytesRead`, when given, grows by the bytes read (the change monitor counts its cost with it).
+std::string FileCrcOf(const std::string& fileName, const std::atomic<bool>* stop = nullptr,
+                      std::uint64_t* bytesRead = nullptr);
 
 // CRC-32C (Castagnoli) of bytes, continuing from `crc` (0 to start). Several times faster than
 // the checksum above where the processor computes it (SSE 4.2), for the program's own files that

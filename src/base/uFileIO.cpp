@@ -5,16 +5,19 @@
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <random>
+#include <vector>
 
 #include "base/uPaths.h"
 
@@ -660,18 +663,29 @@ void SavePrivateFileAtomically(const std::string& fileName, std::initializer_lis
     };
     // The umask may have taken bits away, never added any; 0600 is asked for explicitly anyway.
     if (::fchmod(fd, 0600) != 0) abandon(errno);
-    for (std::string_view part : parts) {
-        std::size_t done = 0;
-        while (done < part.size()) {
-            const ssize_t n = ::write(fd, part.data() + done, part.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                abandon(errno);
-            }
-            done += static_cast<std::size_t>(n);
+    // All parts in one call (the kernel takes them as one write), resumed where a short write
+    // stopped.
+    std::vector<struct iovec> pending;
+    for (std::string_view part : parts)
+        if (!part.empty()) pending.push_back({const_cast<char*>(part.data()), part.size()});
+    std::size_t first = 0;
+    while (first < pending.size()) {
+        const ssize_t n = ::writev(fd, pending.data() + first, static_cast<int>(std::min<std::size_t>(pending.size() - first, IOV_MAX)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            abandon(errno);
+        }
+        for (auto left = static_cast<std::size_t>(n); left > 0;) {
+            iovec& v = pending[first];
+            const std::size_t used = std::min(left, v.iov_len);
+            v.iov_base = static_cast<char*>(v.iov_base) + used;
+            v.iov_len -= used;
+            left -= used;
+            if (v.iov_len == 0) ++first;
         }
     }
-    if (::fsync(fd) != 0) abandon(errno);
+    // The data and what is needed to read it back (the size); the times can wait.
+    if (::fdatasync(fd) != 0) abandon(errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());

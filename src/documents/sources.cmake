@@ -23,6 +23,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/frmCustom.cpp
   src/documents/ui/frmHex.cpp
   src/documents/ui/frmSource.cpp
+  src/documents/ui/uCRC32Thread.cpp
   src/documents/ui/uEditorControlQsci.cpp
   src/documents/ui/uFoldApplier.cpp
   src/documents/ui/uHexEditor.cpp

@@ -95,6 +95,8 @@ std::string header(const TRecoverySnapshot& s) {
     line("filesize", std::to_string(s.Stamp.Size));
     line("filetime", std::to_string(s.Stamp.MTimeNs));
     line("filecrc", escape(s.Stamp.Crc));
+    line("filectime", std::to_string(s.Stamp.CTimeNs));
+    line("fileinode", std::to_string(s.Stamp.Inode));
     line("highlighter", escape(s.Highlighter));
     line("caretline", std::to_string(s.CaretLine));
     line("caretcolumn", std::to_string(s.CaretColumn));
@@ -167,6 +169,9 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
     s.Stamp.Size = number(fields, "filesize");
     s.Stamp.MTimeNs = number(fields, "filetime");
     s.Stamp.Crc = text("filecrc");
+    // Snapshots written before these were kept lack them: 0 leaves the checksum to decide.
+    if (fields.count("filectime")) s.Stamp.CTimeNs = number(fields, "filectime");
+    if (fields.count("fileinode")) s.Stamp.Inode = static_cast<std::uint64_t>(number(fields, "fileinode"));
     s.Highlighter = text("highlighter");
     s.CaretLine = static_cast<int>(number(fields, "caretline"));
     s.CaretColumn = static_cast<int>(number(fields, "caretcolumn"));
@@ -251,7 +256,7 @@ std::string NewCopyId() {
 
 // ---- the writer ------------------------------------------------------------------------------
 
-TRecoveryWriter::TRecoveryWriter() : thread_([this] { run(); }) {}
+TRecoveryWriter::TRecoveryWriter(std::chrono::milliseconds keepSpare) : keepSpare_(keepSpare), thread_([this] { run(); }) {}
 
 TRecoveryWriter::~TRecoveryWriter() {
     {
@@ -303,10 +308,26 @@ std::uint64_t TRecoveryWriter::WritesDone() const {
     return writesDone_;
 }
 
+std::string TRecoveryWriter::TakeSpare() {
+    std::lock_guard lock(mutex_);
+    std::string spare = std::move(spare_);
+    spare_ = std::string();
+    spare.clear();
+    return spare;
+}
+
 void TRecoveryWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        const bool woken = wake_.wait_for(lock, keepSpare_, [this] { return stopping_ || !queue_.empty(); });
+        if (!woken || (stopping_ && queue_.empty())) {
+            // Idle (or ending): the kept buffer goes, freed here rather than on a caller's thread.
+            std::string unused = std::move(spare_);
+            spare_ = std::string();
+            lock.unlock();
+            unused = std::string();
+            lock.lock();
+        }
         if (queue_.empty()) {
             if (stopping_) return;
             continue;
@@ -331,7 +352,17 @@ void TRecoveryWriter::run() {
         } catch (const std::exception& e) {
             error = reason = e.what();
         }
-        task = Task{};  // the text's memory goes here, on this thread, not under the lock
+        // The text's memory goes here, on this thread, not under the lock; or it is kept for the
+        // next snapshot when nobody else holds it (the snapshot was made non-const by its maker,
+        // and this is its last owner).
+        std::string reusable;
+        if (task.Snapshot && task.Snapshot.use_count() == 1 && task.Snapshot->Text.capacity() >= kSpareMin)
+            reusable = std::move(const_cast<TRecoverySnapshot&>(*task.Snapshot).Text);
+        task = Task{};
+        lock.lock();
+        if (reusable.capacity() > spare_.capacity()) std::swap(reusable, spare_);
+        lock.unlock();
+        reusable = std::string();
         lock.lock();
         busy_ = false;
         if (!error.empty()) {

@@ -8,6 +8,7 @@
 //
 // A snapshot is a text header, the page's text as the editor holds it (UTF-8) and a trailer with
 // the checksum of everything before it: a truncated or altered file is recognised as damaged.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -70,9 +71,16 @@ std::string NewCopyId();
 // Writes and removes snapshot files on a thread of its own, in the order asked. A request for a
 // file still waiting in the queue replaces the waiting one (only the newest text is worth
 // writing), so a slow disk never piles up copies of a large text.
+//
+// The text buffer of a large snapshot that nobody else holds is kept once written, for the next
+// snapshot to copy into (TakeSpare): the memory is already mapped, which makes that copy, on the
+// caller's thread, several times cheaper than one into fresh memory. It is let go after
+// `keepSpare` without a write.
 class TRecoveryWriter {
 public:
-    TRecoveryWriter();
+    static constexpr std::size_t kSpareMin = 1u << 20;  // smaller texts are cheap to copy anyway
+
+    explicit TRecoveryWriter(std::chrono::milliseconds keepSpare = std::chrono::seconds(5));
     ~TRecoveryWriter();  // finishes the queue, then stops
     TRecoveryWriter(const TRecoveryWriter&) = delete;
     TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
@@ -90,6 +98,8 @@ public:
     bool Failed(const std::string& path) const;
     // How many writes have completed (for waiting in tests and benchmarks).
     std::uint64_t WritesDone() const;
+    // The kept buffer (empty, with its capacity), or an empty string when there is none.
+    std::string TakeSpare();
 
 private:
     struct Task {
@@ -107,6 +117,8 @@ private:
     std::string lastError_, lastReason_;
     std::set<std::string> failed_;
     std::uint64_t writesDone_ = 0;
+    std::chrono::milliseconds keepSpare_;
+    std::string spare_;
     std::thread thread_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "TempProfile.h"
 #include "base/uCRC32.h"
@@ -28,7 +29,7 @@ TRecoverySnapshot sample() {
     s.LineBreakStyle = 2;
     s.Mark = true;
     s.OddTail = "\x00"s;
-    s.Stamp = TFileStamp{12345, 1700000000123456789, "$0A1B2C3D"};
+    s.Stamp = TFileStamp{12345, 1700000000123456789, "$0A1B2C3D", 1700000000223456789, 4242424242};
     s.Highlighter = "C++ File";
     s.CaretLine = 7;
     s.CaretColumn = 3;
@@ -127,6 +128,28 @@ TEST(Recovery, SnapshotsOfTheFirstVersionStillRead) {
     EXPECT_THROW(ReadSnapshotFile(path), ERecoveryDamaged);
 }
 
+// Snapshots written before the file's status change time and inode were kept read with both
+// unknown (0), which leaves the checksum to decide whether the file changed.
+TEST(Recovery, SnapshotsWithoutStatusTimeAndInodeStillRead) {
+    penwick::test::TempDir dir;
+    const std::string path = dir.File("page-1.snap");
+    WriteSnapshotFile(path, sample());
+    const std::string whole = penwick::test::ReadAll(path);
+    std::string body = whole.substr(0, whole.size() - std::string("end $00000000\n").size());
+    for (const char* key : {"filectime ", "fileinode "}) {
+        const std::size_t at = body.find(std::string("\n") + key);
+        ASSERT_NE(at, std::string::npos) << key;
+        body.erase(at + 1, body.find('\n', at + 1) - at);
+    }
+    penwick::test::WriteAll(path, body + "end " + CrcText(Crc32c(0, body)) + "\n");
+    const TRecoverySnapshot back = ReadSnapshotFile(path);
+    EXPECT_EQ(back.Stamp.Size, 12345);
+    EXPECT_EQ(back.Stamp.Crc, "$0A1B2C3D");
+    EXPECT_EQ(back.Stamp.CTimeNs, 0);
+    EXPECT_EQ(back.Stamp.Inode, 0u);
+    EXPECT_EQ(back.Text, sample().Text);
+}
+
 TEST(Recovery, FoldersAndFiles) {
     const std::string recovery = RecoveryFolder();
     EXPECT_EQ(recovery.rfind(std::getenv("XDG_STATE_HOME"), 0), 0u) << recovery;
@@ -219,4 +242,43 @@ TEST(Recovery, TheWriterKeepsOrderAndOnlyTheNewestWaitingText) {
     writer.Flush();
     EXPECT_EQ(writer.LastError(), "");
     EXPECT_FALSE(writer.Failed(gone));
+}
+
+// The buffer of a large snapshot comes back for the next one once written, unless someone else
+// still holds the snapshot; it is let go when no write comes for a while.
+TEST(Recovery, TheWriterKeepsTheBufferOfALargeSnapshot) {
+    penwick::test::TempDir dir;
+    const std::string p = dir.File("page-1.snap");
+    TRecoveryWriter writer(std::chrono::milliseconds(300));
+    const std::string big(3u << 20, 'b');
+    auto s = std::make_shared<TRecoverySnapshot>();
+    s->Text = big;
+    writer.Write(p, std::move(s));
+    writer.Flush();
+    std::string spare = writer.TakeSpare();
+    EXPECT_EQ(spare, "");
+    EXPECT_GE(spare.capacity(), big.size());
+    EXPECT_EQ(writer.TakeSpare().capacity() >= big.size(), false);  // handed out once
+    EXPECT_EQ(ReadSnapshotFile(p).Text, big);
+
+    // Held by the caller too: its text is never taken from under it.
+    auto held = std::make_shared<TRecoverySnapshot>();
+    held->Text = big;
+    writer.Write(p, held);
+    writer.Flush();
+    EXPECT_EQ(held->Text, big);
+    EXPECT_LT(writer.TakeSpare().capacity(), big.size());
+
+    // Small texts are not kept; a kept buffer goes after the idle time.
+    auto small = std::make_shared<TRecoverySnapshot>();
+    small->Text = "short";
+    writer.Write(p, std::move(small));
+    writer.Flush();
+    EXPECT_LT(writer.TakeSpare().capacity(), TRecoveryWriter::kSpareMin);
+    auto again = std::make_shared<TRecoverySnapshot>();
+    again->Text = big;
+    writer.Write(p, std::move(again));
+    writer.Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_LT(writer.TakeSpare().capacity(), big.size());
 }

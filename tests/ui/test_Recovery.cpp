@@ -317,6 +317,33 @@ private slots:
                  qPrintable(QString("snapshot lags by %1 ms (%2 of %3 typed)").arg(killedAt - firstMissing).arg(typed).arg(last)));
     }
 
+    // A large text reports its edits differently from a small one (see the text view): every
+    // edit of it still reaches a snapshot, not only the first.
+    void everyEditOfALargePageIsSnapshotted() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TRecoveryKeeper* k = w.Recovery();
+        QVERIFY(k && k->Active());
+        const QByteArray body(5 << 20, 'x');
+        auto* p = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(dir_.filePath("large.txt"), body)));
+        p->Editor()->setFocus();
+        const auto snapshotText = [&] {
+            k->Flush();
+            const auto files = SnapshotFilesIn(k->Folder());
+            return files.size() == 1 ? ReadSnapshotFile(files[0]).Text : std::string("no single snapshot");
+        };
+        QTest::keyClicks(p->Editor(), "A");
+        QCOMPARE(snapshotText().substr(0, 3), std::string("Axx"));
+        QTest::keyClicks(p->Editor(), "B");
+        QCOMPARE(snapshotText().substr(0, 3), std::string("ABx"));
+        QTest::keyClick(p->Editor(), Qt::Key_Backspace);
+        const std::string last = snapshotText();
+        QCOMPARE(last.substr(0, 3), std::string("Axx"));
+        QCOMPARE(last.size(), std::size_t(body.size() + 1));
+        closeDiscarding(w);
+    }
+
     void aDamagedSnapshotIsSkippedWithAMessage() {
         // A folder left by a copy that died before even holding a lock, one snapshot whole and one
         // cut short.

@@ -59,13 +59,12 @@ public:
     void ShowMaximized();
 
     // Whether another program has written the page's file since the page loaded or saved it.
-    // Cheap while size and time match; reads the file only when they differ. A file that is gone
+    // Cheap while size, times and inode match; reads the file only when one of them differs. A file that is gone
     // is not "changed" (a save writes it again); an untitled page never is.
     bool ChangedOnDisk() const;
-
-protected:
     // Records the file's state after a load (size and time taken before reading) or a save, with
-    // the checksum of the bytes read or written (see WithBytes); sets Stamp and FileCrc.
+    // the checksum of the bytes read or written (see WithBytes); sets Stamp and FileCrc. The change
+    // monitor records what it found when the user keeps the page as it is.
     void RecordDiskState(const TFileStamp& stamp);
 };
 

@@ -787,8 +787,10 @@ void TPageSource::noteFormatChanged() {
 
 // ---- crash snapshots -------------------------------------------------------------------------
 
-TRecoverySnapshot TPageSource::TakeSnapshot() const {
+TRecoverySnapshot TPageSource::TakeSnapshot(std::string buffer) const {
     TRecoverySnapshot s;
+    s.Text = std::move(buffer);
+    s.Text.clear();
     s.FileName = FileNameBytes(FileName);
     s.Encoding = Encoding();
     s.Charset = Charset();

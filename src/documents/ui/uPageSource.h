@@ -213,7 +213,11 @@ public:
 
     // Set while the text differs from what was loaded or last saved.
     bool EditedSinceLoad() const { return edited_; }
-    void NoteEdited() { edited_ = true; }
+    // (A large text reports its edits only here: they count as changes for the crash snapshots.)
+    void NoteEdited() {
+        edited_ = true;
+        ++changeCount_;
+    }
     // The view reports every insertion and deletion so the size stays known without a recount.
     void NoteTextChange(const char* text, int length, bool inserted);
     // While the page replaces its whole text (load, charset change) changes are not counted.
@@ -228,8 +232,9 @@ public:
     // whether its last snapshot is still current without looking at the text.
     std::uint64_t ChangeCount() const { return changeCount_; }
     // Everything needed to bring the page back after a crash. The text is copied from the editor's
-    // buffer in two pieces around its gap, so taking it never moves the buffer's contents.
-    TRecoverySnapshot TakeSnapshot() const;
+    // buffer in two pieces around its gap, so taking it never moves the buffer's contents; into
+    // `buffer`'s memory when one is given (see TRecoveryWriter::TakeSpare).
+    TRecoverySnapshot TakeSnapshot(std::string buffer = {}) const;
     // Shows a snapshot's text as an edited page of that file (the file is not read): modified,
     // with the file name, encoding, charset, line-break style and file stamp recorded in it.
     void RestoreSnapshot(const TRecoverySnapshot& snapshot);

@@ -80,7 +80,7 @@ void TRecoveryKeeper::Tick(bool now) {
         // A page changed again soon after its last snapshot waits for the next look, so a long
         // burst of typing costs one copy of the text a second, not one per key.
         if (!now && tr.TakenAt >= 0 && t - tr.TakenAt < (retry ? kRetryMs : kMinIntervalMs)) continue;
-        auto snapshot = std::make_shared<TRecoverySnapshot>(page->TakeSnapshot());
+        auto snapshot = std::make_shared<TRecoverySnapshot>(page->TakeSnapshot(writer_->TakeSpare()));
         snapshot->SavedAtMs = QDateTime::currentMSecsSinceEpoch();
         writer_->Write(pathOf(page->Serial()), std::move(snapshot));
         tr = Tracked{page->ChangeCount(), t, true};

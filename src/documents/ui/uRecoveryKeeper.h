@@ -4,8 +4,8 @@
 //
 // This copy writes into its own folder of the recovery folder, held by a lock file for as long as
 // it runs. A page with unsaved changes is snapshotted within two seconds of a change, even while
-// typing goes on: the text is copied on the main thread (a memory copy, tens of milliseconds for
-// 100 MB) and written to disk by a worker thread. Its snapshot goes when the page is saved, goes
+// typing goes on: the text is copied on the main thread (a memory copy into the buffer of the
+// previous snapshot, about 10 ms for 100 MB) and written to disk by a worker thread. Its snapshot goes when the page is saved, goes
 // back to its saved state, or closes; the whole folder goes at a normal exit.
 #include <QObject>
 #include <QString>

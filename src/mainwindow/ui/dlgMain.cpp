@@ -64,6 +64,7 @@
 #include "documents/ui/dmHL.h"
 #include "documents/ui/frmHex.h"
 #include "documents/ui/frmSource.h"
+#include "documents/ui/uCRC32Thread.h"
 #include "documents/ui/uHexEditor.h"
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uFoldApplier.h"
@@ -105,6 +106,23 @@ void createEmptyIfMissing(const QString& fileName) {
     const int fd = ::open(FileNameBytes(fileName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) ::close(fd);  // a failure shows when the page loads
 }
+
+// No change-monitor look starts, and no reload question is asked, while the window reads or writes
+// a file or switches pages: the page's stamp is about to change under the monitor.
+class MonitorPause {
+public:
+    explicit MonitorPause(TCRC32Thread* monitor) : monitor_(monitor) {
+        if (monitor_) monitor_->Pause();
+    }
+    ~MonitorPause() {
+        if (monitor_) monitor_->Resume();
+    }
+    MonitorPause(const MonitorPause&) = delete;
+    MonitorPause& operator=(const MonitorPause&) = delete;
+
+private:
+    TCRC32Thread* monitor_;
+};
 
 }  // namespace
 
@@ -162,6 +180,7 @@ void TMainDialog::FormCreate() {
     collector.ViewClosed = [this](TFormCustom* view) { onViewClosed(view); };
     collector.CloseQuery = [this](TFormCustom* view) { return queryClose(view); };
     collector.FileClosed = [this](const QString& f) { mru_.Add(FileNameBytes(f)); };
+    monitor_ = new TCRC32Thread(this);
 
     connect(area_, &QMdiArea::subWindowActivated, this, &TMainDialog::onViewActivated);
     connect(tabs_, &QTabBar::currentChanged, this, &TMainDialog::onTabChanged);
@@ -649,6 +668,7 @@ void TMainDialog::FormShow() {
     });
     recovery_->Start();
     offerRecovery();
+    monitor_->Start();
     UpdateActions();
     if (TTipOfDay::ShowOnStartup()) actions_["actHelpTips"]->trigger();
 }
@@ -707,6 +727,7 @@ void TMainDialog::applyCaretSwitch(int kind, int value) {
 // ---- opening and saving ----------------------------------------------------------------------
 
 TPageEditor* TMainDialog::OpenFileCommand(const QString& fileName) {
+    MonitorPause pause(monitor_);
     offerCopyAside(fileName);
     bool created = false;
     TPageEditor* page = nullptr;
@@ -749,6 +770,7 @@ void TMainDialog::offerCopyAside(const QString& fileName) {
 
 bool TMainDialog::SavePage(TPageEditor* page) {
     if (!page) return false;
+    MonitorPause pause(monitor_);
     if (page->IsUntitled()) return SavePageAs(page);
     // Another program's newer content is not overwritten without asking; Enter keeps it.
     if (page->ChangedOnDisk()) {
@@ -770,6 +792,7 @@ bool TMainDialog::SavePage(TPageEditor* page) {
 
 bool TMainDialog::SavePageAs(TPageEditor* page) {
     if (!page) return false;
+    MonitorPause pause(monitor_);
     QString suggested = page->FileName;
     // The extension a name typed without one gets: the language's own for a new text page, else
     // the file's.
@@ -803,6 +826,7 @@ bool TMainDialog::SavePageAs(TPageEditor* page) {
 bool TMainDialog::queryClose(TFormCustom* view) {
     TPageEditor* page = view ? view->EditorPage() : nullptr;
     if (!page || !page->IsModified()) return true;
+    MonitorPause pause(monitor_);
     const QString name = page->IsUntitled() ? TLanguage::Text(TTextId::Untitled) : DisplayFileName(QFileInfo(page->FileName).fileName());
     QString question = TLanguage::Text(TTextId::SaveChangesQuestion);
     question.replace("%s", name);
@@ -850,6 +874,8 @@ void TMainDialog::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    // Woken and joined before any page goes: a question never comes up over a closing window.
+    monitor_->Stop();
     FormClose();
     closingDown_ = true;
     QList<TFormCustom*> views;
@@ -890,6 +916,7 @@ void TMainDialog::FormClose() {
 
 void TMainDialog::FormDestroy() {
     qApp->removeEventFilter(this);
+    monitor_->Stop();
     if (idle_) idle_->stop();
     closingDown_ = true;
     // Children outlive this object's members while QWidget tears them down (hiding them on the
@@ -922,6 +949,9 @@ void TMainDialog::onViewActivated(QMdiSubWindow* window) {
         return;
     }
     view->SelectTab();
+    // A page brought to the front is looked at now: a change made while it was in the background
+    // is asked about when it becomes active.
+    monitor_->CheckSoon();
     if (auto* source = qobject_cast<TFormSource*>(view)) {
         connect(source, &TFormSource::statusChanged, this, &TMainDialog::updateStatus, Qt::UniqueConnection);
         connect(source, &TFormCustom::captionChanged, this, &TMainDialog::onCaptionChanged, Qt::UniqueConnection);
@@ -947,6 +977,7 @@ void TMainDialog::onCaptionChanged(TFormCustom* view) {
 
 void TMainDialog::onTabChanged(int index) {
     if (index < 0) return;
+    MonitorPause pause(monitor_);
     auto* view = reinterpret_cast<TFormCustom*>(tabs_->tabData(index).value<quintptr>());
     if (view && area_->currentSubWindow() != view) {
         area_->setActiveSubWindow(view);
@@ -996,6 +1027,7 @@ void TMainDialog::switchTextHex() {
     if (!page || page->IsUntitled() || !FileExists(page->FileName)) return;
     const QString file = page->FileName;
     const bool toHex = dynamic_cast<TPageSource*>(page) != nullptr;
+    MonitorPause pause(monitor_);
     QPointer<TFormCustom> view = page->View();
     view->close();
     if (view && view->isVisible()) return;  // the user kept it (Cancel, or a save that failed)

@@ -33,6 +33,7 @@ class TFormCustom;
 class TPageEditor;
 class TPageSource;
 class TRecoveryKeeper;
+class TCRC32Thread;
 class TConsolePanel;
 class TSearchResultsPanel;
 
@@ -97,6 +98,9 @@ public:
     TRecoveryKeeper* Recovery() const { return recovery_; }
     // The status bar's note that crash snapshots fail; hidden while they work.
     QLabel* RecoveryNote() const { return recoveryNote_; }
+
+    // The change monitor of the active page's file; runs from the first show until the window closes.
+    TCRC32Thread* Monitor() const { return monitor_; }
 
     // The console panel (a bottom dock panel, hidden at first).
     TConsolePanel* Console() const { return console_; }
@@ -242,6 +246,7 @@ private:
     QPointer<THelpViewer> helpViewer_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     TRecoveryKeeper* recovery_ = nullptr;
+    TCRC32Thread* monitor_ = nullptr;
     TConsolePanel* console_ = nullptr;
     TSearchResultsPanel* searchResults_ = nullptr;
     QLabel* recoveryNote_ = nullptr;

@@ -158,6 +158,8 @@ std::string CommandLineHelp() {
                        "  /y:N            put the caret on line N of the opened file\n"
                        "  /p              print the file on the default printer and exit (0 printed,\n"
                        "                  1 with the reason: no printer, no such file, not text)\n"
+                       "  /pp             open the file and show its print preview (in a window of its\n"
+                       "                  own: never handed to a running editor)\n"
                        "\n"
                        "Options:\n";
     for (const auto& c : commands()) {

@@ -2,9 +2,7 @@
 
 namespace penwick {
 
-namespace {
-
-double millimetersPer(TUnitSystem unit) {
+double TPrintOptions::MillimetersPer(TUnitSystem unit) {
     switch (unit) {
         case TUnitSystem::Centimeters: return 10.0;
         case TUnitSystem::Inches: return 25.4;
@@ -14,20 +12,18 @@ double millimetersPer(TUnitSystem unit) {
     return 1.0;
 }
 
-}  // namespace
-
 TPrintOptions::TPrintOptions() : TCustomOptions("Print\\") {}
 
 void TPrintOptions::SetUnitSystem(TUnitSystem unit) {
     if (unit == unitSystem_) return;
-    const double factor = millimetersPer(unitSystem_) / millimetersPer(unit);
+    const double factor = MillimetersPer(unitSystem_) / MillimetersPer(unit);
     for (double* m : {&left_, &right_, &top_, &bottom_, &header_, &footer_, &leftHFTextIndent_, &rightHFTextIndent_,
                       &hfInternalMargin_, &gutter_})
         *m *= factor;
     unitSystem_ = unit;
 }
 
-double TPrintOptions::ToMillimeters(double value) const { return value * millimetersPer(unitSystem_); }
+double TPrintOptions::ToMillimeters(double value) const { return value * MillimetersPer(unitSystem_); }
 
 void TPrintOptions::exchangeFrame(TExchange& io, const std::string& prefix, TFrameOptions& frame) {
     io.Bool((prefix + "Line").c_str(), frame.Line);
@@ -68,6 +64,30 @@ void TPrintOptions::Exchange(TExchange& io) {
     io.Text("FooterLeft", footerFrame_.Left);
     io.Text("FooterCenter", footerFrame_.Center);
     io.Text("FooterRight", footerFrame_.Right);
+}
+
+void TPrintOptions::AssignValues(const TPrintOptions& o) {
+    colors_ = o.colors_;
+    lineNumbers_ = o.lineNumbers_;
+    lineNumbersInMargin_ = o.lineNumbersInMargin_;
+    highlight_ = o.highlight_;
+    wrap_ = o.wrap_;
+    unitSystem_ = o.unitSystem_;
+    left_ = o.left_;
+    right_ = o.right_;
+    top_ = o.top_;
+    bottom_ = o.bottom_;
+    header_ = o.header_;
+    footer_ = o.footer_;
+    leftHFTextIndent_ = o.leftHFTextIndent_;
+    rightHFTextIndent_ = o.rightHFTextIndent_;
+    hfInternalMargin_ = o.hfInternalMargin_;
+    gutter_ = o.gutter_;
+    mirrorMargins_ = o.mirrorMargins_;
+    paperSize_ = o.paperSize_;
+    orientation_ = o.orientation_;
+    headerFrame_ = o.headerFrame_;
+    footerFrame_ = o.footerFrame_;
 }
 
 void TPrintOptions::Save() { SaveValues(); }

@@ -28,6 +28,10 @@ public:
 
     TPrintOptions();
 
+    // Every value of `other` (not its place in the store): a working copy that a settings page
+    // or a print job can change or check without touching the group.
+    void AssignValues(const TPrintOptions& other);
+
     void Save() override;
     // Reads the unit before the margins, so stored margins are taken in the stored unit.
     void Load() override;
@@ -72,6 +76,8 @@ public:
     void SetMirrorMargins(bool on) { mirrorMargins_ = on; }
     // A value in the current unit, in millimetres.
     double ToMillimeters(double value) const;
+    // How many millimetres one of that unit is.
+    static double MillimetersPer(TUnitSystem unit);
 
     // The paper by name ("A4", "Letter", ...; empty: the locale's paper) and 0 portrait, 1 landscape.
     // Printer Setup stores them; print, preview and PDF output all take them from here.

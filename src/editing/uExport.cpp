@@ -105,7 +105,7 @@ std::string ExportRtf(const TExportInput& in) {
         if (run.Text.empty()) continue;
         if (run.Style != lastStyle) {
             const TExportStyle& s = styleOf(in, run.Style);
-            body += "\\plain\\f0\\fs" + std::to_string(in.FontSize * 2) + "\\cf" + std::to_string(colorIndex(s.Fore));
+            body += "\\plain\\f0\\fs" + std::to_string((s.Size > 0 ? s.Size : in.FontSize) * 2) + "\\cf" + std::to_string(colorIndex(s.Fore));
             if (in.UseBackground) {
                 const int bg = colorIndex(s.Back);
                 body += "\\highlight" + std::to_string(bg) + "\\chcbpat" + std::to_string(bg) + "\\cb" + std::to_string(bg);

@@ -13,6 +13,7 @@ struct TExportStyle {
     TColor Fore = clBlack;  // 0x00BBGGRR, already resolved (no system colours)
     TColor Back = clWhite;
     bool Bold = false, Italic = false, Underline = false;
+    int Size = 0;  // points; 0: the document's FontSize (RTF only)
 };
 
 struct TExportRun {

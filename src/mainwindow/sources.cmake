@@ -20,6 +20,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/ui/dlgMainSearchFiles.cpp
   src/mainwindow/ui/dlgMainText.cpp
   src/mainwindow/ui/dlgOkCancel.cpp
+  src/mainwindow/ui/dlgPageSetup.cpp
   src/mainwindow/ui/dlgProgressSearch.cpp
   src/mainwindow/ui/dlgRecover.cpp
   src/mainwindow/ui/dlgReplaceInFiles.cpp

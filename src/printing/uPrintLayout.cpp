@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 
+#include "editing/uExport.h"
 #include "editing/uRtfReader.h"
 
 namespace penwick {
@@ -133,6 +134,25 @@ std::vector<THeaderFooterLine> HeaderFooterLines(std::string_view part) {
     // A rich-text document ends its last paragraph with a break of its own: no empty line follows.
     if (!line.Text.empty()) finish();
     return lines;
+}
+
+std::string HeaderFooterRtf(const std::vector<THeaderFooterLine>& lines) {
+    if (lines.empty()) return {};
+    TExportInput doc;
+    doc.FontName = "Arial";
+    doc.UseBackground = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const THeaderFooterLine& l = lines[i];
+        TExportStyle style;
+        style.Bold = l.Bold;
+        style.Italic = l.Italic;
+        style.Underline = l.Underline;
+        style.Size = std::max(1, l.Size);
+        doc.Styles.push_back(style);
+        // The break goes with the line, so a line that is empty but the last is kept.
+        doc.Runs.push_back({l.Text + (i + 1 < lines.size() ? "\r\n" : ""), int(i)});
+    }
+    return ExportRtf(doc);
 }
 
 std::string ExpandTabsForPrint(std::string_view text, int tabWidth) {

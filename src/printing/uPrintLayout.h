@@ -52,6 +52,9 @@ struct THeaderFooterLine {
 // The lines of a stored header or footer part (rich text); plain text is taken line by line.
 // An empty part has no lines.
 std::vector<THeaderFooterLine> HeaderFooterLines(std::string_view part);
+// The stored form of a part: rich text that HeaderFooterLines reads back line for line with the
+// same look. No lines give the empty text.
+std::string HeaderFooterRtf(const std::vector<THeaderFooterLine>& lines);
 
 // The text as it prints: each tab becomes `tabWidth` blanks wherever it stands.
 std::string ExpandTabsForPrint(std::string_view text, int tabWidth);

@@ -67,6 +67,31 @@ TEST(PrintHeaderFooter, RichTextLinesKeepTheirLookAndPlainTextIsTakenLineByLine)
     EXPECT_EQ(pieces[2].HalfPoints, 0);
 }
 
+TEST(PrintHeaderFooter, StoredPartsReadBackLineForLineWithTheirLook) {
+    const std::vector<THeaderFooterLine> cases[] = {
+        {},
+        {{"Page $PAGENUM$ / $PAGECOUNT$", true, false, false, 14}},
+        {{"{braces} and \\back\\slashes", false, true, true, 8},
+         {"", false, false, false, 10},  // an empty line between two is kept
+         {"Grüße, 世界 😀", true, true, false, 22}},
+        {{"last line", false, false, false, 10}, {"", false, false, false, 10}, {"x", false, false, true, 9}},
+    };
+    for (const auto& lines : cases) {
+        const std::string stored = HeaderFooterRtf(lines);
+        EXPECT_EQ(stored.empty(), lines.empty());
+        const auto back = HeaderFooterLines(stored);
+        ASSERT_EQ(back.size(), lines.size()) << stored;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(back[i].Text, lines[i].Text) << stored;
+            if (lines[i].Text.empty()) continue;  // an empty line has no look to keep
+            EXPECT_EQ(back[i].Bold, lines[i].Bold) << i;
+            EXPECT_EQ(back[i].Italic, lines[i].Italic) << i;
+            EXPECT_EQ(back[i].Underline, lines[i].Underline) << i;
+            EXPECT_EQ(back[i].Size, lines[i].Size) << i;
+        }
+    }
+}
+
 TEST(PrintText, EachTabIsTabWidthBlanksWhereverItStands) {
     EXPECT_EQ(ExpandTabsForPrint("\ta\tbc\t", 4), "    a    bc    ");
     EXPECT_EQ(ExpandTabsForPrint("abc\t", 8), "abc        ");

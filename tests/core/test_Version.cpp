@@ -60,10 +60,10 @@ TEST(CommandLine, VersionAndHelpRunWithoutADisplay) {
 
     std::tie(rc, out) = runPenwick("--help");
     EXPECT_EQ(rc, 0);
-    for (const char* sw : {"/x:N", "/y:N", "/p ", "--version", "--help", "--info", "--print-to-pdf"})
+    for (const char* sw : {"/x:N", "/y:N", "/p ", "/pp ", "--version", "--help", "--info", "--print-to-pdf"})
         EXPECT_NE(out.find(sw), std::string::npos) << sw;
     // Switches whose windows are not built yet are accepted but not offered.
-    for (const char* sw : {"/pp", "/i "}) EXPECT_EQ(out.find(sw), std::string::npos) << sw;
+    for (const char* sw : {"/i "}) EXPECT_EQ(out.find(sw), std::string::npos) << sw;
 }
 
 TEST(CommandLine, UnknownDoubleDashOptionIsAnError) {

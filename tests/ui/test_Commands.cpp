@@ -116,7 +116,8 @@ private slots:
         // What is built today, in menu order; the rest of each menu stays out of sight.
         QCOMPARE(visibleItems(w.Menu("mnuFile")),
                  QStringList({"actFileNew", "actFileOpen", "mnuReopen", "actFileSave", "actFileSaveAs", "actFileSaveAll",
-                              "actFileCloseAll", "mnuImport", "mnuExport", "actFileExit"}));
+                              "actFileCloseAll", "mnuImport", "mnuExport", "actFilePrintPreview", "actPrintSetup",
+                              "actFilePrint", "actFileExit"}));
         QCOMPARE(visibleItems(w.Menu("mnuEdit")),
                  QStringList({"actEditUndo", "actEditRedo", "actEditCut", "actEditCopy", "actEditCopyAsHTML", "actEditPaste",
                               "actEditDelete", "actEditSelectAll", "actFormatColumnMode", "actEditCodeCompletion", "mnuConvert",
@@ -143,9 +144,8 @@ private slots:
         QCOMPARE(visibleItems(w.Menu("popTabs")),
                  QStringList({"actFileSave", "actFileClose", "actFileCloseAllButThis", "actCopyFullPath",
                               "actOpenContainFolder", "actViewAsHexText", "mnuRelated"}));
-        // A menu with nothing built yet is not shown at all.
-        QVERIFY(!w.Action("actFilePrint")->isVisible());
-        QVERIFY(!w.Action("actPrintSetup")->isVisible());
+        // Page Setup is a command of its own, in no menu.
+        QVERIFY(w.Action("actFilePageSetup")->isVisible());
         w.UpdateActions();
         QVERIFY(!w.Action("actEditFind")->isEnabled());
 

@@ -69,9 +69,10 @@ int RunGui(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << FileNameFromBytes(argv[i]);
 
-    // A second copy hands its directory and arguments to the running one and ends here.
+    // A second copy hands its directory and arguments to the running one and ends here; /pp
+    // shows its preview in a window of its own instead, taking no part in the hand-over.
     TSingleInstance& instance = TSingleInstance::Instance();
-    if (!instance.CheckSingleInstance(arguments)) return instance.ExitCode();
+    if (!switches.PrintPreview && !instance.CheckSingleInstance(arguments)) return instance.ExitCode();
 
     int rc = 0;
     {

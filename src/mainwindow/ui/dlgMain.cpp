@@ -217,6 +217,7 @@ void TMainDialog::FormCreate() {
     bindViewCommands();
     bindTextPageCommands();
     bindConsoleCommands();
+    bindPrintCommands();
     bindSearchInFilesCommands();
     buildMenusFromTable();
     fillStatusMenus();
@@ -670,6 +671,19 @@ void TMainDialog::FormShow() {
     offerRecovery();
     monitor_->Start();
     UpdateActions();
+    if (sw.PrintPreview) {
+        // Once the window is up: the preview is modal and would hold up the rest of the start.
+        QTimer::singleShot(0, this, [this] {
+            UpdateActions();
+            if (!TPageCollector::Instance().ActiveTextPage()) {
+                // A file shown as bytes has no printed form: say so rather than show nothing.
+                AppMessageBox("Only text pages print: this file opens as bytes.", TMsgButtons::OK, TMsgIcon::Information);
+                return;
+            }
+            actions_["actFilePrintPreview"]->trigger();
+        });
+        return;
+    }
     if (TTipOfDay::ShowOnStartup()) actions_["actHelpTips"]->trigger();
 }
 

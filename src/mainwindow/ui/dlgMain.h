@@ -115,6 +115,12 @@ public:
     // editor or a search dialog is confirmed).
     bool ClipboardPrefill() const { return clipboardPrefill_; }
 
+    // Called with the print preview or the Page Setup dialog just before it is shown modally;
+    // tests drive them from here.
+    std::function<void(QDialog*)> PrintDialogShown;
+    // Page Setup over `parent`: true when it was confirmed (the print options are then stored).
+    bool RunPageSetup(QWidget* parent);
+
     // Search in Files (or Replace in Files): the dialog, then the run under the progress dialog,
     // then its results in the results panel and the summary.
     void RunSearchInFiles(bool replace);
@@ -171,6 +177,8 @@ private:
     void bindSearchCommands();
     void bindAssociation();
     void bindConsoleCommands();
+    // Print, Print Preview, Page Setup and Printer Setup.
+    void bindPrintCommands();
     void bindSearchInFilesCommands();
     // The console, when shown and idle, moves to the page's folder (shows where a page would be).
     void followPageInConsole(TPageEditor* page);

@@ -35,6 +35,10 @@
 #include "mainwindow/ui/dlgHelp.h"
 #include "mainwindow/ui/dlgTips.h"
 #include "mainwindow/ui/dlgMain.h"
+#include "mainwindow/ui/dlgPageSetup.h"
+#include "printing/ui/dlgPrintPrev.h"
+#include "printing/ui/uPrintEngine.h"
+#include "printing/ui/uPrintJob.h"
 #include "widgets/uAppMessageBox.h"
 #include "widgets/uFileNames.h"
 #include "widgets/uKeySequence.h"
@@ -294,6 +298,45 @@ void TMainDialog::bindHelpCommands() {
     bind("actHelpMailInfo", mail(TMailTopic::Info));
     bind("actHelpMailFeatures", mail(TMailTopic::Features));
     bind("actHelpMailTip", mail(TMailTopic::Tip));
+}
+
+// ---- printing -----------------------------------------------------------------------------------
+
+bool TMainDialog::RunPageSetup(QWidget* parent) {
+    TDialogPageSetup dialog(ApplicationOptions().Print(), parent);
+    if (PrintDialogShown) PrintDialogShown(&dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TMainDialog::bindPrintCommands() {
+    // Stored margins that leave no room to print are refused before anything is laid out.
+    auto marginsRefused = [] {
+        const TPrintOptions& options = ApplicationOptions().Print();
+        const QSizeF paper = TPrintEngine::PaperSizeMm(options);
+        const std::string why = CheckPrintMargins(options, paper.width(), paper.height());
+        if (why.empty()) return false;
+        AppMessageBox(QString::fromStdString(why), TMsgButtons::OK, TMsgIcon::Error);
+        return true;
+    };
+    bind("actFilePrint", [this, marginsRefused] {
+        TPageSource* page = TPageCollector::Instance().ActiveTextPage();
+        if (!page || marginsRefused()) return;
+        TPrintEngine engine(ApplicationOptions().Print());
+        engine.SetDocument(page);
+        const QString error = PrintWithDialog(engine, ApplicationOptions().Print(), page->Caption, this);
+        if (!error.isEmpty()) AppMessageBox(error, TMsgButtons::OK, TMsgIcon::Error);
+    });
+    bind("actFilePrintPreview", [this, marginsRefused] {
+        TPageSource* page = TPageCollector::Instance().ActiveTextPage();
+        if (!page || marginsRefused()) return;
+        TFPrint preview(page, this);
+        preview.PageSetup = [this, &preview] { return RunPageSetup(&preview); };
+        preview.setWindowState(Qt::WindowMaximized);
+        if (PrintDialogShown) PrintDialogShown(&preview);
+        preview.exec();
+    });
+    bind("actFilePageSetup", [this] { RunPageSetup(this); });
+    bind("actPrintSetup", [this] { RunPrinterSetup(ApplicationOptions().Print(), this); });
 }
 
 // ---- popups ------------------------------------------------------------------------------------

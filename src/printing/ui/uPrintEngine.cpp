@@ -63,27 +63,7 @@ std::vector<std::vector<std::pair<QString, int>>> splitLines(const TExportInput&
 
 TPrintEngine::TPrintEngine(const TPrintOptions& options) {
     // The group is copied value by value; its store is not shared with the engine.
-    options_.SetColors(options.Colors());
-    options_.SetLineNumbers(options.LineNumbers());
-    options_.SetLineNumbersInMargin(options.LineNumbersInMargin());
-    options_.SetHighlight(options.Highlight());
-    options_.SetWrap(options.Wrap());
-    options_.SetUnitSystem(options.UnitSystem());
-    options_.SetLeft(options.Left());
-    options_.SetRight(options.Right());
-    options_.SetTop(options.Top());
-    options_.SetBottom(options.Bottom());
-    options_.SetHeader(options.Header());
-    options_.SetFooter(options.Footer());
-    options_.SetLeftHFTextIndent(options.LeftHFTextIndent());
-    options_.SetRightHFTextIndent(options.RightHFTextIndent());
-    options_.SetHFInternalMargin(options.HFInternalMargin());
-    options_.SetGutter(options.Gutter());
-    options_.SetMirrorMargins(options.MirrorMargins());
-    options_.SetPaperSize(options.PaperSize());
-    options_.SetOrientation(options.Orientation());
-    options_.SetHeaderFrame(options.HeaderFrame());
-    options_.SetFooterFrame(options.FooterFrame());
+    options_.AssignValues(options);
     for (const auto* part : {&options.HeaderFrame().Left, &options.HeaderFrame().Center, &options.HeaderFrame().Right})
         headerParts_.push_back(HeaderFooterLines(*part));
     for (const auto* part : {&options.FooterFrame().Left, &options.FooterFrame().Center, &options.FooterFrame().Right})
@@ -114,6 +94,11 @@ void TPrintEngine::SetUpPrinter(QPrinter& printer, const TPrintOptions& options)
     printer.setPageSize(pageSizeNamed(options.PaperSize()));
     printer.setPageOrientation(options.Orientation() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+QSizeF TPrintEngine::PaperSizeMm(const TPrintOptions& options) {
+    const QSizeF portrait = pageSizeNamed(options.PaperSize()).size(QPageSize::Millimeter);
+    return options.Orientation() == 1 ? portrait.transposed() : portrait;
 }
 
 QString TPrintEngine::CheckMargins(const QPrinter& printer) const {

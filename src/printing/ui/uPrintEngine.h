@@ -8,6 +8,7 @@
 // then paints. Margins the print options refuse (CheckPrintMargins) are never laid out: Paint
 // returns false with the reason.
 #include <QFont>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
 
     // Paper size and orientation from the print options, full-page coordinates.
     static void SetUpPrinter(QPrinter& printer, const TPrintOptions& options);
+
+    // The options' paper in millimetres, turned as their orientation says.
+    static QSizeF PaperSizeMm(const TPrintOptions& options);
 
     // Empty when the options' margins fit the printer's paper; otherwise the reason.
     QString CheckMargins(const QPrinter& printer) const;

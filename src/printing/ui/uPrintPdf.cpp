@@ -10,7 +10,8 @@
 
 namespace penwick {
 
-QString PrintToPdfFile(TPrintEngine& engine, const TPrintOptions& options, const QString& fileName) {
+QString PrintToPdfFile(TPrintEngine& engine, const TPrintOptions& options, const QString& fileName,
+                       const QPageLayout* layout, int first, int last) {
     QTemporaryDir aside;
     if (!aside.isValid()) return QStringLiteral("Cannot create a temporary folder: %1").arg(aside.errorString());
     const QString draft = aside.filePath(QStringLiteral("print.pdf"));
@@ -19,8 +20,9 @@ QString PrintToPdfFile(TPrintEngine& engine, const TPrintOptions& options, const
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(draft);
         TPrintEngine::SetUpPrinter(printer, options);
+        if (layout) printer.setPageLayout(*layout);
         QString error;
-        if (!engine.Paint(printer, &error)) return error;
+        if (!engine.Paint(printer, &error, first, last)) return error;
     }
     QFile made(draft);
     if (!made.open(QIODevice::ReadOnly)) return QStringLiteral("The PDF was not written: %1").arg(made.errorString());

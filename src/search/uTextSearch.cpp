@@ -438,11 +438,16 @@ std::optional<TMatchRange> FindLastBefore(TTextSearcher& searcher, std::string_v
 }
 
 TReplaceAllResult ReplaceAllIn(TTextSearcher& searcher, std::string_view text, std::size_t from, std::size_t end,
-                               std::string_view replacement, std::string_view lineBreak) {
+                               std::string_view replacement, std::string_view lineBreak,
+                               const std::function<bool(std::size_t at)>& goOn) {
     TReplaceAllResult r;
     std::size_t copied = 0;  // the original text is copied up to here
     std::string piece;
     ForEachMatch(searcher, text, from, end, [&](const TMatchRange& m) {
+        if (goOn && !goOn(m.Start)) {
+            r.Stopped = true;
+            return false;
+        }
         if (r.Matches++ == 0) {
             r.Start = m.Start;
             copied = m.Start;

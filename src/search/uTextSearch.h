@@ -128,15 +128,19 @@ std::optional<TMatchRange> FindLastBefore(TTextSearcher& searcher, std::string_v
 
 // Every match in [from, end) replaced: the text from the first match's start to the last match's
 // end with the replacements in place. Matches whose text already equals their replacement are
-// left as they are and not counted. Nothing when there is no match.
+// left as they are and not counted. Nothing when there is no match. `goOn`, when given, is asked
+// before each match with the match's start; once it says no the run stops there, `Stopped` is set
+// and the result covers the matches before that one only.
 struct TReplaceAllResult {
     std::size_t Start = 0, End = 0;  // the range of the original text that `Text` replaces
     std::string Text;
     std::size_t Matches = 0;   // all matches seen
     std::size_t Replaced = 0;  // of them, those whose text changed
+    bool Stopped = false;
 };
 TReplaceAllResult ReplaceAllIn(TTextSearcher& searcher, std::string_view text, std::size_t from, std::size_t end,
-                               std::string_view replacement, std::string_view lineBreak);
+                               std::string_view replacement, std::string_view lineBreak,
+                               const std::function<bool(std::size_t at)>& goOn = {});
 
 // The texts of every match of an expression over the whole text, in order (for the expression
 // workbench). Raises ESearchError as the searcher does.

@@ -12,7 +12,7 @@ namespace penwick {
 
 namespace {
 
-// How often a running open lets the event loop run.
+// How often a long run lets the event loop run.
 constexpr qint64 kPumpEveryMs = 50;
 
 bool isUserInput(QEvent::Type type) {
@@ -38,7 +38,9 @@ bool isUserInput(QEvent::Type type) {
 
 }  // namespace
 
-TOpenProgress::TOpenProgress(QWidget* view, bool cancellable) : view_(view), cancellable_(cancellable) {
+// The first step past the threshold pumps at once, however soon the threshold comes.
+TOpenProgress::TOpenProgress(QWidget* view, bool cancellable)
+    : view_(view), cancellable_(cancellable), lastPump_(-kPumpEveryMs) {
     clock_.start();
 }
 
@@ -70,7 +72,7 @@ void TOpenProgress::show() {
 bool TOpenProgress::Step(std::uint64_t done, std::uint64_t total) {
     if (cancelled_) return false;
     const qint64 now = clock_.elapsed();
-    if (now < kShowAfterMs || now - lastPump_ < kPumpEveryMs) return true;
+    if (now < ShowAfterMs || now - lastPump_ < kPumpEveryMs) return true;
     lastPump_ = now;
     if (!started_) {
         started_ = true;

@@ -1,8 +1,8 @@
 #pragma once
-// The progress of a long file open: once the open has taken half a second, a bar in the main
-// window's status bar shows how far it got. While it is shown, keyboard and mouse input to every
-// window is held back (no command can run on a half-read page); Escape cancels the open when the
-// open may be cancelled.
+// The progress of a long run on a page (a file open, a replacement run): once the run has taken
+// half a second, a bar in the main window's status bar shows how far it got. While it is shown,
+// keyboard and mouse input to every window is held back (no command can run on a half-done page);
+// Escape cancels the run when the run may be cancelled.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -28,8 +28,9 @@ public:
     bool Cancelled() const { return cancelled_; }
     bool Shown() const { return bar_ != nullptr; }
 
-    // Opens shorter than this show nothing.
+    // Runs shorter than this show nothing (tests lower it to see the bar without a slow run).
     static constexpr int kShowAfterMs = 500;
+    static inline int ShowAfterMs = kShowAfterMs;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,7 +43,7 @@ private:
     bool cancelled_ = false;
     bool started_ = false;
     QElapsedTimer clock_;
-    qint64 lastPump_ = 0;
+    qint64 lastPump_;
     QPointer<QProgressBar> bar_;
     std::vector<QPointer<QObject>> closes_;  // windows asked to close while the open ran
 };

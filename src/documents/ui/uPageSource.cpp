@@ -528,6 +528,15 @@ std::size_t TPageSource::replaceRun(TTextSearcher& searcher, bool backwards, boo
         }
         return a;
     };
+    // The replacements of the rest of the scope, computed while the window stays alive: a long run
+    // shows the progress bar and Escape stops it. A stopped run changes nothing of what it
+    // computed: a half-replaced text is not what anyone pressing Escape asks for, and the
+    // replacements answered one by one before it stay, in the same undo step.
+    auto replaceAllShown = [&](std::size_t start, std::size_t end) {
+        TOpenProgress progress(Form(), true);
+        return ReplaceAllIn(searcher, text, start, end, replacement, lb,
+                            [&](std::size_t at) { return progress.Step(at - start, end - start); });
+    };
     std::string piece;
     if (!backwards) {
         ForEachMatch(searcher, text, from, scopeEnd, [&](const TMatchRange& m) {
@@ -545,8 +554,8 @@ std::size_t TPageSource::replaceRun(TTextSearcher& searcher, bool backwards, boo
                 return true;
             }
             // Everything from here on at once: one change of the editor's text.
-            const TReplaceAllResult rest = ReplaceAllIn(searcher, text, m.Start, scopeEnd, replacement, lb);
-            if (rest.Matches) {
+            const TReplaceAllResult rest = replaceAllShown(m.Start, scopeEnd);
+            if (rest.Matches && !rest.Stopped) {
                 count += rest.Matches - 1;
                 apply(rest.Start, rest.End, rest.Text);
             }
@@ -577,7 +586,8 @@ std::size_t TPageSource::replaceRun(TTextSearcher& searcher, bool backwards, boo
                 }
             }
             // This match and every one before it at once.
-            const TReplaceAllResult rest = ReplaceAllIn(searcher, text, scopeStart, m.End, replacement, lb);
+            const TReplaceAllResult rest = replaceAllShown(scopeStart, m.End);
+            if (rest.Stopped) break;
             if (rest.Matches) apply(rest.Start, rest.End, rest.Text);
             caret = rest.Start;
             break;

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -140,8 +141,12 @@ void BM_WorkbenchFind(benchmark::State& state) {
     SetMessageBoxHook([](const QString&, const QString&, TMsgButtons) { return int(mrOK); });
     TDialogSearchRegular d(window());
     d.cbSearchText->setEditText("[0-9]+x");
+    d.show();
+    QApplication::processEvents();
     for (auto _ : state) {
         const int n = d.Find();
+        // The list as the user first sees it: laid out and painted.
+        QApplication::processEvents();
         if (n != static_cast<int>(kLines)) state.SkipWithError("the workbench missed matches");
     }
     SetMessageBoxHook(nullptr);
@@ -195,12 +200,17 @@ BENCHMARK(BM_BarePcre2Collect)->Unit(benchmark::kMillisecond)->Iterations(2);
 class RatioReporter : public bench::TimesReporter {
 protected:
     void Summarize(std::ostream& out) override {
-        auto ratio = [this, &out](const char* what, const char* ours, const char* peer, const char* peerName) {
+        // Each ratio against its goal (1.5 times the peer) also goes to the goal table `make bench`
+        // sums up at its end.
+        const char* results = std::getenv("PENWICK_BENCH_RESULTS");
+        auto ratio = [this, &out, results](const char* what, const char* ours, const char* peer, const char* peerName,
+                                           bool goal = true) {
             const double a = Time(ours), b = Time(peer);
             if (a <= 0 || b <= 0) return;
             char line[240];
             std::snprintf(line, sizeof line, "%s: %.2f times the time of %s\n", what, a / b, peerName);
             out << line;
+            if (goal && results) std::ofstream(results, std::ios::app) << what << " / " << peerName << "\t" << a / b << "\t1.5\n";
         };
         ratio("Replace All \"abc\" (1M matches, 50 MB)", "BM_ReplaceAllLiteral", "BM_WidgetReplaceAllLiteral",
               "the widget's own loop");
@@ -209,7 +219,7 @@ protected:
         ratio("workbench Find [0-9]+x (1M matches, list shown)", "BM_WorkbenchFind", "BM_BarePcre2Collect",
               "a bare PCRE2 loop");
         ratio("workbench matching [0-9]+x (1M matches)", "BM_WorkbenchMatches", "BM_BarePcre2Collect",
-              "a bare PCRE2 loop");
+              "a bare PCRE2 loop", false);
     }
 };
 

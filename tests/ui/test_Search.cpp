@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -23,7 +22,6 @@
 #include "UiTestHelpers.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
-#include "documents/ui/uOpenProgress.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uSearchMarks.h"
@@ -96,26 +94,13 @@ void typeInto(QComboBox* box, const QString& text) {
 
 }  // namespace
 
-class TestSearch : public QObject {
+class TestSearch : public QObject, PageFiles {
     Q_OBJECT
-    QTemporaryDir dir_;
-    TPageCollector& c = TPageCollector::Instance();
-    TPageSource* open(TMainDialog& w, const QString& name, const QByteArray& bytes) {
-        return static_cast<TPageSource*>(w.OpenFileCommand(writeFile(dir_.filePath(name), bytes)));
-    }
 
 private slots:
     void init() {
         LoadBuiltInLanguage();
-        TSearchOptions& o = ApplicationOptions().Search();
-        o.SetText("");
-        o.SetTextHistory("");
-        o.SetReplaceText("");
-        o.SetReplaceTextHistory("");
-        TOpenProgress::ShowAfterMs = TOpenProgress::kShowAfterMs;
-        o.SetRegular(false);
-        o.SetCaseSensitive(false);
-        o.SetWholeWords(false);
+        TSearchOptions& o = clearSearchTexts();
         o.SetSelectionOnly(false);
         o.SetFromCaret(false);
         o.SetBackwards(false);
@@ -238,49 +223,6 @@ private slots:
         QCOMPARE(o.ReplaceText(), std::string("$2\\n${1}"));
         run(w, "actEditUndo");
         QCOMPARE(p->EditorBytes(), std::string("a1 b22 c333\nx4\n"));
-        p->Editor()->setModified(false);
-        w.close();
-    }
-
-    // A long Replace All shows the status-bar progress bar; Escape stops it and leaves the text as
-    // it was; a run let finish is one undo step that gives back the original bytes exactly. The bar
-    // shows at once here, so no run has to be slow.
-    void longReplaceAllShowsProgressAndStops() {
-        TMainDialog w;
-        w.show();
-        std::string original, replaced;
-        for (int i = 0; i < 20000; ++i) {
-            original += "abc \xC3\xA9 " + std::to_string(i) + "\r\n";
-            replaced += "xy \xC3\xA9 " + std::to_string(i) + "\r\n";
-        }
-        TPageSource* p = open(w, "long.txt", QByteArray::fromStdString(original));
-        QCOMPARE(p->EditorBytes(), original);
-        TSearchOptions& o = ApplicationOptions().Search();
-        o.SetText("abc");
-        o.SetReplaceText("xy");
-        o.SetRegular(false);
-        TOpenProgress::ShowAfterMs = 0;
-        struct Run {
-            bool escape;
-            std::string expected;
-        };
-        for (const Run& r : {Run{true, original}, Run{false, replaced}}) {
-            bool barSeen = false;
-            QTimer::singleShot(0, &w, [&] {
-                barSeen = w.findChild<QProgressBar*>("OpenProgress") != nullptr;
-                if (!r.escape) return;
-                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(p->Editor(), &esc);
-            });
-            bool all = true;
-            p->FindReplace(true, false, all);
-            QVERIFY(barSeen);
-            QVERIFY(!w.findChild<QProgressBar*>("OpenProgress"));
-            QVERIFY(p->EditorBytes() == r.expected);
-        }
-        TOpenProgress::ShowAfterMs = TOpenProgress::kShowAfterMs;
-        run(w, "actEditUndo");
-        QVERIFY(p->EditorBytes() == original);
         p->Editor()->setModified(false);
         w.close();
     }

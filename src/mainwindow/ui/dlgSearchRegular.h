@@ -1,12 +1,15 @@
 #pragma once
 // The expression workbench: every text an expression matches in the active text page, one match
-// after another, with their count. It reads the page and never changes it.
+// after another, with their count. It reads the page and never changes it. The list shows one row
+// per line of the matches' texts (a match with line breaks in it takes a row for each of its
+// lines), made only for the rows on view, so a million matches list as fast as they are found;
+// Ctrl+C copies the selected rows, one line each.
 #include "mainwindow/ui/dlgClose.h"
 
 class QComboBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
+class QListView;
 class QToolButton;
 
 namespace penwick {
@@ -26,7 +29,7 @@ public:
     QComboBox* cbSearchText;
     QToolButton* btnRegExp;
     QMenu* popRegExp;
-    QPlainTextEdit* mRes;
+    QListView* mRes;
     QPushButton* btnFind;
     QLabel* lblExpression;
     QLabel* lblResult;

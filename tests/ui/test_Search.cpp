@@ -91,25 +91,13 @@ void typeInto(QComboBox* box, const QString& text) {
 
 }  // namespace
 
-class TestSearch : public QObject {
+class TestSearch : public QObject, PageFiles {
     Q_OBJECT
-    QTemporaryDir dir_;
-    TPageCollector& c = TPageCollector::Instance();
-    TPageSource* open(TMainDialog& w, const QString& name, const QByteArray& bytes) {
-        return static_cast<TPageSource*>(w.OpenFileCommand(writeFile(dir_.filePath(name), bytes)));
-    }
 
 private slots:
     void init() {
         LoadBuiltInLanguage();
-        TSearchOptions& o = ApplicationOptions().Search();
-        o.SetText("");
-        o.SetTextHistory("");
-        o.SetReplaceText("");
-        o.SetReplaceTextHistory("");
-        o.SetRegular(false);
-        o.SetCaseSensitive(false);
-        o.SetWholeWords(false);
+        TSearchOptions& o = clearSearchTexts();
         o.SetSelectionOnly(false);
         o.SetFromCaret(false);
         o.SetBackwards(false);

@@ -60,4 +60,13 @@ private:
     std::map<std::string, std::map<std::string, double>> counters_;
 };
 
+// Runs the benchmarks the command line selects (after taking the library's own flags out of it),
+// reporting through `reporter`; what main returns.
+inline int RunBenchmarks(int& argc, char** argv, TimesReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace bench

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchFiles.h"
 #include "BenchTimes.h"
 #include "documents/ui/frmHex.h"
 #include "documents/ui/uHexEditor.h"
@@ -27,17 +28,8 @@ namespace {
 constexpr long long kBig = 4LL << 30;
 constexpr long long kSmall = 1 << 20;
 
-std::string folder() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/penwick-bench-hex-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
-    return dir;
-}
-
-std::string big() { return folder() + "/big.bin"; }
-std::string small() { return folder() + "/small.bin"; }
+std::string big() { return bench::Folder() + "/big.bin"; }
+std::string small() { return bench::Folder() + "/small.bin"; }
 
 void writeFiles() {
     std::string block(1 << 20, '\0');
@@ -51,13 +43,6 @@ void writeFiles() {
     if (::pwrite(fd, block.data(), block.size(), 0) < 0) std::abort();
     if (::pwrite(fd, block.data(), block.size(), kBig - static_cast<long long>(block.size())) < 0) std::abort();
     ::close(fd);
-}
-
-long rssBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
 }
 
 TPageHex* openShown(const std::string& name) {
@@ -132,7 +117,7 @@ void BM_HexSave4GB(benchmark::State& state) {
 BENCHMARK(BM_HexSave4GB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CpSync4GB(benchmark::State& state) {
-    const std::string copy = folder() + "/copy.bin";
+    const std::string copy = bench::Folder() + "/copy.bin";
     const std::string command = "cp " + big() + " " + copy + " && sync " + copy;
     for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
     std::remove(copy.c_str());
@@ -159,13 +144,13 @@ protected:
 void reportMemory() {
     TPageHex* warm = openShown(small());  // fonts and the first window cost the same for both
     closePage(warm);
-    const long base = rssBytes();
+    const long base = bench::ResidentBytes();
     TPageHex* a = openShown(small());
-    const long smallCost = rssBytes() - base;
+    const long smallCost = bench::ResidentBytes() - base;
     closePage(a);
-    const long base2 = rssBytes();
+    const long base2 = bench::ResidentBytes();
     TPageHex* b = openShown(big());
-    const long bigCost = rssBytes() - base2;
+    const long bigCost = bench::ResidentBytes() - base2;
     closePage(b);
     std::printf("resident memory of a 4 GB byte page against a 1 MB one: %.1f MB more (at most 50)\n",
                 static_cast<double>(bigCost - smallCost) / 1e6);
@@ -174,19 +159,12 @@ void reportMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string profile = folder() + "/profile";
-    setenv("XDG_CONFIG_HOME", (profile + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (profile + "/data").c_str(), 1);
-    setenv("XDG_STATE_HOME", (profile + "/state").c_str(), 1);
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::UsePrivateProfile();
     QApplication app(argc, argv);
     writeFiles();
     reportMemory();
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::remove(big().c_str());
-    std::remove(small().c_str());
-    return 0;
+    const int status = bench::RunBenchmarks(argc, argv, reporter);
+    bench::RemoveFolder();
+    return status;
 }

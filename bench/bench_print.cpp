@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchCppText.h"
+#include "BenchFiles.h"
 #include "BenchTimes.h"
 #include "config/uApplicationOptions.h"
 #include "documents/ui/dmHL.h"
@@ -25,14 +26,7 @@ namespace {
 
 constexpr int kLines = 10'000;
 
-std::string folder() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/penwick-bench-print-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
-    return dir;
-}
+std::string folder() { return bench::Folder(); }
 
 std::string source() { return folder() + "/sample.cpp"; }
 
@@ -90,14 +84,9 @@ protected:
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // A profile of its own: the benchmark changes print settings in memory and must not read or
     // write the user's.
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-        const std::string dir = folder() + "/" + name;
-        std::system(("mkdir -p " + dir).c_str());
-        setenv(name, dir.c_str(), 1);
-    }
+    bench::UsePrivateProfile();
     QApplication app(argc, argv);
     writeSource();
     TApplicationOptions& options = ApplicationOptions();
@@ -105,10 +94,8 @@ int main(int argc, char** argv) {
     options.Editor().Load();
     options.Gutter().Load();
     TdmHighlighters::Instance().StartUp(options.General().NotUsedHL());
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (!std::getenv("PENWICK_BENCH_KEEP")) std::system(("rm -rf " + folder()).c_str());
-    return 0;
+    const int status = bench::RunBenchmarks(argc, argv, reporter);
+    if (!std::getenv("PENWICK_BENCH_KEEP")) bench::RemoveFolder();
+    return status;
 }

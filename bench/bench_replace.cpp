@@ -25,6 +25,7 @@
 #include "mainwindow/ui/dlgSearchRegular.h"
 #include "search/uTextSearch.h"
 #include "widgets/uAppMessageBox.h"
+#include "BenchFiles.h"
 #include "BenchTimes.h"
 
 using namespace penwick;
@@ -226,16 +227,11 @@ protected:
 }  // namespace
 
 int main(int argc, char** argv) {
-    char tmpl[] = "/tmp/penwick-bench-XXXXXX";
-    const std::string profile = mkdtemp(tmpl) ? tmpl : "/tmp";
-    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        setenv(v, (profile + "/" + v).c_str(), 1);
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::UsePrivateProfile();
     QApplication app(argc, argv);
     TdmHighlighters::Instance();
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::RunBenchmarks(argc, argv, reporter);
+    bench::RemoveFolder();
+    return status;
 }

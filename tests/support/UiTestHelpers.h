@@ -1,12 +1,17 @@
 #pragma once
-// What the window tests share: files written and read back whole, questions answered in order,
-// and commands run the way a person runs them.
+// What the window tests share: files written and read back whole, text pages opened from a
+// private folder, questions answered in order, commands run the way a person runs them, and the
+// search choices cleared between tests.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "config/uApplicationOptions.h"
+#include "documents/ui/uPageCollector.h"
+#include "documents/ui/uPageSource.h"
 #include "widgets/uAppMessageBox.h"
 #include "mainwindow/ui/dlgMain.h"
 
@@ -51,6 +56,33 @@ inline void run(TMainDialog& w, const char* action) {
     QVERIFY2(w.Action(action), action);
     QVERIFY2(w.Action(action)->isEnabled(), action);
     w.Action(action)->trigger();
+}
+
+// A test class's own folder, and text pages opened from files written into it the way the Open
+// command opens them. A test class takes it as its second base, after QObject.
+class PageFiles {
+protected:
+    QTemporaryDir dir_;
+    TPageCollector& c = TPageCollector::Instance();
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    TPageSource* open(TMainDialog& w, const QString& name, const QByteArray& bytes) {
+        return static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path(name), bytes)));
+    }
+};
+
+// Empties the texts and histories of find and replace and turns off the matching choices they
+// share with search in files; the caller sets the choices its own dialogs add and saves the group.
+inline TSearchOptions& clearSearchTexts() {
+    TSearchOptions& o = ApplicationOptions().Search();
+    o.SetText("");
+    o.SetTextHistory("");
+    o.SetReplaceText("");
+    o.SetReplaceTextHistory("");
+    o.SetRegular(false);
+    o.SetCaseSensitive(false);
+    o.SetWholeWords(false);
+    return o;
 }
 
 }  // namespace penwick::test

@@ -68,14 +68,8 @@ struct Shown {
 
 }  // namespace
 
-class TestMonitor : public QObject {
+class TestMonitor : public QObject, PageFiles {
     Q_OBJECT
-    QTemporaryDir dir_;
-    TPageCollector& c = TPageCollector::Instance();
-
-    TPageSource* open(TMainDialog& w, const QString& name, const QByteArray& bytes) {
-        return static_cast<TPageSource*>(w.OpenFileCommand(writeFile(dir_.filePath(name), bytes)));
-    }
     // Lets the monitor look at the active page `n` more times.
     static void waitLooks(TMainDialog& w, int n) {
         const std::uint64_t until = w.Monitor()->Looks() + n;

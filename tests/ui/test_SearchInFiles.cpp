@@ -96,27 +96,13 @@ void rightClick(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}
 
 }  // namespace
 
-class TestSearchInFiles : public QObject {
+class TestSearchInFiles : public QObject, PageFiles {
     Q_OBJECT
-    QTemporaryDir dir_;
-    TPageCollector& c = TPageCollector::Instance();
-
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    TPageSource* open(TMainDialog& w, const QString& name, const QByteArray& bytes) {
-        return static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path(name), bytes)));
-    }
 
 private slots:
     void init() {
         LoadBuiltInLanguage();
-        TSearchOptions& o = ApplicationOptions().Search();
-        o.SetText("");
-        o.SetTextHistory("");
-        o.SetReplaceText("");
-        o.SetReplaceTextHistory("");
-        o.SetRegular(false);
-        o.SetCaseSensitive(false);
-        o.SetWholeWords(false);
+        TSearchOptions& o = clearSearchTexts();
         o.SetInFolders(true);
         o.SetRecurse(true);
         o.SetSkipBin(true);

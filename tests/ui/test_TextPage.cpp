@@ -50,14 +50,8 @@ void typeText(QsciScintilla* ed, const QString& text) {
 
 }  // namespace
 
-class TestTextPage : public QObject {
+class TestTextPage : public QObject, PageFiles {
     Q_OBJECT
-    QTemporaryDir dir_;
-    TPageCollector& c = TPageCollector::Instance();
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    TPageSource* open(TMainDialog& w, const QString& name, const QByteArray& bytes) {
-        return static_cast<TPageSource*>(w.OpenFileCommand(writeFile(path(name), bytes)));
-    }
 
 private slots:
     void init() {

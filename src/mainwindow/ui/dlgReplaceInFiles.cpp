@@ -32,18 +32,14 @@ void TDialogReplaceInFiles::ApplyTexts() {
 
 void TDialogReplaceInFiles::LoadFrom(const TSearchOptions& o) {
     TDialogSearchInFiles::LoadFrom(o);
-    QStringList entries;
-    for (const std::string& s : SplitHistory(o.ReplaceTextHistory())) entries << QString::fromStdString(s);
-    SetComboEntries(cbReplaceText, entries);
+    SetHistoryEntries(cbReplaceText, o.ReplaceTextHistory());
     cbReplaceText->setEditText(QString::fromStdString(o.ReplaceText()));
 }
 
 void TDialogReplaceInFiles::StoreTo(TSearchOptions& o) const {
     TDialogSearchInFiles::StoreTo(o);
     o.SetReplaceText(cbReplaceText->currentText().toStdString());
-    std::vector<std::string> history;
-    for (const QString& s : ComboEntries(cbReplaceText)) history.push_back(s.toStdString());
-    o.SetReplaceTextHistory(JoinHistory(history));
+    o.SetReplaceTextHistory(HistoryEntries(cbReplaceText));
 }
 
 TSearchJobChoices TDialogReplaceInFiles::choices() const {

@@ -42,17 +42,13 @@ void TDialogReplaceText::ApplyTexts() {
 void TDialogReplaceText::LoadFrom(const TSearchOptions& o) {
     TDialogSearchText::LoadFrom(o);
     cbReplaceText->setEditText(QString::fromStdString(o.ReplaceText()));
-    QStringList entries;
-    for (const std::string& s : SplitHistory(o.ReplaceTextHistory())) entries << QString::fromStdString(s);
-    SetComboEntries(cbReplaceText, entries);
+    SetHistoryEntries(cbReplaceText, o.ReplaceTextHistory());
 }
 
 void TDialogReplaceText::StoreTo(TSearchOptions& o) const {
     TDialogSearchText::StoreTo(o);
     o.SetReplaceText(cbReplaceText->currentText().toStdString());
-    std::vector<std::string> history;
-    for (const QString& s : ComboEntries(cbReplaceText)) history.push_back(s.toStdString());
-    o.SetReplaceTextHistory(JoinHistory(history));
+    o.SetReplaceTextHistory(HistoryEntries(cbReplaceText));
 }
 
 void TDialogReplaceText::updateHistories() {

@@ -27,18 +27,6 @@ constexpr int kTitle = 382;        // "Search in Files"
 constexpr int kInfo = 394;         // "Find the specified text in the files."
 constexpr int kSearchLabel = 238;  // "&Search for:"
 
-QStringList fromStd(const std::vector<std::string>& list) {
-    QStringList out;
-    for (const std::string& s : list) out << QString::fromStdString(s);
-    return out;
-}
-
-std::vector<std::string> toStd(const QStringList& list) {
-    std::vector<std::string> out;
-    for (const QString& s : list) out.push_back(s.toStdString());
-    return out;
-}
-
 }  // namespace
 
 TDialogSearchInFiles::TDialogSearchInFiles(QWidget* parent) : TDialogOkCancel(parent) {
@@ -46,16 +34,10 @@ TDialogSearchInFiles::TDialogSearchInFiles(QWidget* parent) : TDialogOkCancel(pa
     grid_ = new QGridLayout(pMain);
     grid_->setContentsMargins(8, 8, 8, 8);
 
-    lblFindText = new QLabel("&Search for:", pMain);
-    cboFindText = CreateHistoryBox(pMain, "cboFindText");
-    lblFindText->setBuddy(cboFindText);
-    btnRegExp = new QToolButton(pMain);
-    btnRegExp->setObjectName("btnRegExp");
-    btnRegExp->setText(">");
-    btnRegExp->setFocusPolicy(Qt::TabFocus);
-    grid_->addWidget(lblFindText, 0, 0);
-    grid_->addWidget(cboFindText, 0, 1);
-    grid_->addWidget(btnRegExp, 0, 2);
+    const TSearchTextRow row = AddSearchTextRow(grid_, pMain, "cboFindText");
+    lblFindText = row.Label;
+    cboFindText = row.Box;
+    btnRegExp = row.PatternButton;
     // Row 1 is the replacement's.
     lblFileTypes = new QLabel("In Files:", pMain);
     cboFileTypes = new QComboBox(pMain);
@@ -97,8 +79,7 @@ TDialogSearchInFiles::TDialogSearchInFiles(QWidget* parent) : TDialogOkCancel(pa
     grid_->setColumnStretch(1, 1);
 
     popRegExp = CreatePatternMenu(this, cboFindText, [this] { chkRegExpr->setChecked(true); });
-    connect(btnRegExp, &QToolButton::clicked, this,
-            [this] { popRegExp->popup(btnRegExp->mapToGlobal(QPoint(btnRegExp->width(), 0))); });
+    ConnectPatternButton(btnRegExp, popRegExp);
     connect(chkInFolder, &QCheckBox::toggled, this, [this] { updateFolderControls(); });
 
     SetClientSize(460, 470);
@@ -138,7 +119,7 @@ void TDialogSearchInFiles::SetFileTypes(const QStringList& masks, int selected) 
 }
 
 void TDialogSearchInFiles::LoadFrom(const TSearchOptions& o) {
-    SetComboEntries(cboFindText, fromStd(SplitHistory(o.TextHistory())));
+    SetHistoryEntries(cboFindText, o.TextHistory());
     cboFindText->setEditText(QString::fromStdString(o.Text()));
     cbSearchCaseSensitive->setChecked(o.CaseSensitive());
     cbSearchWholeWords->setChecked(o.WholeWords());
@@ -155,7 +136,7 @@ void TDialogSearchInFiles::LoadFrom(const TSearchOptions& o) {
 
 void TDialogSearchInFiles::StoreTo(TSearchOptions& o) const {
     o.SetText(cboFindText->currentText().toStdString());
-    o.SetTextHistory(JoinHistory(toStd(ComboEntries(cboFindText))));
+    o.SetTextHistory(HistoryEntries(cboFindText));
     o.SetCaseSensitive(cbSearchCaseSensitive->isChecked());
     o.SetWholeWords(cbSearchWholeWords->isChecked());
     o.SetRegular(chkRegExpr->isChecked());

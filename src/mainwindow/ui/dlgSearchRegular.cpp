@@ -108,8 +108,7 @@ TDialogSearchRegular::TDialogSearchRegular(QWidget* parent) : TDialogClose(paren
     grid->setRowStretch(3, 1);
 
     popRegExp = CreatePatternMenu(this, cbSearchText, {});
-    connect(btnRegExp, &QToolButton::clicked, this,
-            [this] { popRegExp->popup(btnRegExp->mapToGlobal(QPoint(btnRegExp->width(), 0))); });
+    ConnectPatternButton(btnRegExp, popRegExp);
 
     // Find comes before Close and is the button Enter presses.
     btnFind = AddFooterButton("Find", "btnFind");
@@ -117,9 +116,7 @@ TDialogSearchRegular::TDialogSearchRegular(QWidget* parent) : TDialogClose(paren
     btnClose->setDefault(false);
     connect(btnFind, &QPushButton::clicked, this, [this] { Find(); });
 
-    QStringList history;
-    for (const std::string& s : SplitHistory(ApplicationOptions().Search().TextHistory())) history << QString::fromStdString(s);
-    SetComboEntries(cbSearchText, history);
+    SetHistoryEntries(cbSearchText, ApplicationOptions().Search().TextHistory());
 
     SetResizable(true);
     SetClientSize(449, 301);
@@ -132,9 +129,7 @@ TDialogSearchRegular::TDialogSearchRegular(QWidget* parent) : TDialogClose(paren
 
 TDialogSearchRegular::~TDialogSearchRegular() {
     TSearchOptions& o = ApplicationOptions().Search();
-    std::vector<std::string> history;
-    for (const QString& s : ComboEntries(cbSearchText)) history.push_back(s.toStdString());
-    o.SetTextHistory(JoinHistory(history));
+    o.SetTextHistory(HistoryEntries(cbSearchText));
     o.Save();
 }
 

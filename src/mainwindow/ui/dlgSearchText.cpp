@@ -92,6 +92,10 @@ void SetComboEntries(QComboBox* box, const QStringList& entries) {
     box->setEditText(text);
 }
 
+void SetHistoryEntries(QComboBox* box, const std::string& history) { SetComboEntries(box, fromStd(SplitHistory(history))); }
+
+std::string HistoryEntries(const QComboBox* box) { return JoinHistory(toStd(ComboEntries(box))); }
+
 QComboBox* CreateHistoryBox(QWidget* parent, const char* name) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
@@ -100,6 +104,23 @@ QComboBox* CreateHistoryBox(QWidget* parent, const char* name) {
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     box->setMinimumContentsLength(20);
     return box;
+}
+
+void ConnectPatternButton(QToolButton* button, QMenu* menu) {
+    QObject::connect(button, &QToolButton::clicked, menu,
+                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(button->width(), 0))); });
+}
+
+TSearchTextRow AddSearchTextRow(QGridLayout* grid, QWidget* parent, const char* boxName) {
+    TSearchTextRow row{new QLabel("&Search for:", parent), CreateHistoryBox(parent, boxName), new QToolButton(parent)};
+    row.Label->setBuddy(row.Box);
+    row.PatternButton->setObjectName("btnRegExp");
+    row.PatternButton->setText(">");
+    row.PatternButton->setFocusPolicy(Qt::TabFocus);
+    grid->addWidget(row.Label, 0, 0);
+    grid->addWidget(row.Box, 0, 1);
+    grid->addWidget(row.PatternButton, 0, 2);
+    return row;
 }
 
 void PutInHistoryBox(QComboBox* box, const QString& text) {
@@ -117,16 +138,10 @@ TDialogSearchText::TDialogSearchText(QWidget* parent) : TDialogOkCancel(parent) 
     grid_ = new QGridLayout(pMain);
     grid_->setContentsMargins(8, 8, 8, 8);
 
-    lblSearchText = new QLabel("&Search for:", pMain);
-    cbSearchText = CreateHistoryBox(pMain, "cbSearchText");
-    lblSearchText->setBuddy(cbSearchText);
-    btnRegExp = new QToolButton(pMain);
-    btnRegExp->setObjectName("btnRegExp");
-    btnRegExp->setText(">");
-    btnRegExp->setFocusPolicy(Qt::TabFocus);
-    grid_->addWidget(lblSearchText, 0, 0);
-    grid_->addWidget(cbSearchText, 0, 1);
-    grid_->addWidget(btnRegExp, 0, 2);
+    const TSearchTextRow row = AddSearchTextRow(grid_, pMain, "cbSearchText");
+    lblSearchText = row.Label;
+    cbSearchText = row.Box;
+    btnRegExp = row.PatternButton;
 
     gbOptions = new QGroupBox("Options", pMain);
     gbOptions->setObjectName("gbOptions");
@@ -161,9 +176,7 @@ TDialogSearchText::TDialogSearchText(QWidget* parent) : TDialogOkCancel(parent) 
     grid_->setColumnStretch(1, 1);
 
     popRegExp = CreatePatternMenu(this, cbSearchText, [this] { cbSearchRegular->setChecked(true); });
-    connect(btnRegExp, &QToolButton::clicked, this, [this] {
-        popRegExp->popup(btnRegExp->mapToGlobal(QPoint(btnRegExp->width(), 0)));
-    });
+    ConnectPatternButton(btnRegExp, popRegExp);
 
     SetClientSize(423, 300);
     SetHeaderTexts(76, 286);
@@ -195,7 +208,7 @@ void TDialogSearchText::LoadFrom(const TSearchOptions& o) {
     cbSearchSelectedOnly->setChecked(o.SelectionOnly());
     cbSearchRegular->setChecked(o.Regular());
     cbSearchText->setEditText(QString::fromStdString(o.Text()));
-    SetComboEntries(cbSearchText, fromStd(SplitHistory(o.TextHistory())));
+    SetHistoryEntries(cbSearchText, o.TextHistory());
     cbSearchWholeWords->setChecked(o.WholeWords());
 }
 
@@ -224,7 +237,7 @@ void TDialogSearchText::StoreTo(TSearchOptions& o) const {
     o.SetSelectionOnly(cbSearchSelectedOnly->isChecked());
     o.SetWholeWords(cbSearchWholeWords->isChecked());
     o.SetText(cbSearchText->currentText().toStdString());
-    o.SetTextHistory(JoinHistory(toStd(ComboEntries(cbSearchText))));
+    o.SetTextHistory(HistoryEntries(cbSearchText));
     o.SetRegular(cbSearchRegular->isChecked());
 }
 

@@ -4,6 +4,7 @@
 // and runs the search.
 #include <QString>
 #include <QStringList>
+#include <string>
 
 #include "mainwindow/ui/dlgOkCancel.h"
 
@@ -11,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QMenu;
 class QRadioButton;
 class QToolButton;
@@ -22,9 +24,22 @@ class TSearchOptions;
 // The popup of expression fragments for `box`: each item puts its fragment in place of the box's
 // selected text, with the cursor inside brackets and braces; `after` runs afterwards.
 QMenu* CreatePatternMenu(QWidget* parent, QComboBox* box, std::function<void()> after);
+// Pops `menu` up at the right edge of `button` on each click.
+void ConnectPatternButton(QToolButton* button, QMenu* menu);
+// The first row of the search dialogs in `grid`: "&Search for:", the text's history box and the
+// button for the pattern popup beside it.
+struct TSearchTextRow {
+    QLabel* Label;
+    QComboBox* Box;
+    QToolButton* PatternButton;
+};
+TSearchTextRow AddSearchTextRow(QGridLayout* grid, QWidget* parent, const char* boxName);
 // The entries of an editable box's list, top first, and the list set from entries.
 QStringList ComboEntries(const QComboBox* box);
 void SetComboEntries(QComboBox* box, const QStringList& entries);
+// The list set from a stored history (texts joined by CR LF), and the stored form of the list.
+void SetHistoryEntries(QComboBox* box, const std::string& history);
+std::string HistoryEntries(const QComboBox* box);
 // An editable box whose list only the history rules change (typing and Enter never add to it).
 QComboBox* CreateHistoryBox(QWidget* parent, const char* name);
 // Moves `text` to the top of the box's list (one entry per text whatever its case) and shows it.

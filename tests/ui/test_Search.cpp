@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "UiTestHelpers.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
+#include "documents/ui/uOpenProgress.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uSearchMarks.h"
@@ -87,6 +90,14 @@ void searchDialog(TMainDialog& w, const char* action, std::function<void(TDialog
     w.SearchDialogShown = nullptr;
 }
 
+// The workbench's result list as one text, a row a line.
+QString listed(const TDialogSearchRegular& d) {
+    QStringList rows;
+    const QAbstractItemModel* m = d.mRes->model();
+    for (int i = 0; i < m->rowCount(); ++i) rows << m->index(i, 0).data().toString();
+    return rows.join('\n');
+}
+
 void typeInto(QComboBox* box, const QString& text) {
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), text);
@@ -101,6 +112,7 @@ private slots:
     void init() {
         LoadBuiltInLanguage();
         TSearchOptions& o = clearSearchTexts();
+        TOpenProgress::ShowAfterMs = TOpenProgress::kShowAfterMs;
         o.SetSelectionOnly(false);
         o.SetFromCaret(false);
         o.SetBackwards(false);
@@ -227,6 +239,49 @@ private slots:
         w.close();
     }
 
+    // A long Replace All shows the status-bar progress bar; Escape stops it and leaves the text as
+    // it was; a run let finish is one undo step that gives back the original bytes exactly. The bar
+    // shows at once here, so no run has to be slow.
+    void longReplaceAllShowsProgressAndStops() {
+        TMainDialog w;
+        w.show();
+        std::string original, replaced;
+        for (int i = 0; i < 20000; ++i) {
+            original += "abc \xC3\xA9 " + std::to_string(i) + "\r\n";
+            replaced += "xy \xC3\xA9 " + std::to_string(i) + "\r\n";
+        }
+        TPageSource* p = open(w, "long.txt", QByteArray::fromStdString(original));
+        QCOMPARE(p->EditorBytes(), original);
+        TSearchOptions& o = ApplicationOptions().Search();
+        o.SetText("abc");
+        o.SetReplaceText("xy");
+        o.SetRegular(false);
+        TOpenProgress::ShowAfterMs = 0;
+        struct Run {
+            bool escape;
+            std::string expected;
+        };
+        for (const Run& r : {Run{true, original}, Run{false, replaced}}) {
+            bool barSeen = false;
+            QTimer::singleShot(0, &w, [&] {
+                barSeen = w.findChild<QProgressBar*>("OpenProgress") != nullptr;
+                if (!r.escape) return;
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(p->Editor(), &esc);
+            });
+            bool all = true;
+            p->FindReplace(true, false, all);
+            QVERIFY(barSeen);
+            QVERIFY(!w.findChild<QProgressBar*>("OpenProgress"));
+            QVERIFY(p->EditorBytes() == r.expected);
+        }
+        TOpenProgress::ShowAfterMs = TOpenProgress::kShowAfterMs;
+        run(w, "actEditUndo");
+        QVERIFY(p->EditorBytes() == original);
+        p->Editor()->setModified(false);
+        w.close();
+    }
+
     void historyRulesAndProposals() {
         TMainDialog w;
         w.show();
@@ -342,10 +397,17 @@ private slots:
             QCOMPARE(ComboEntries(d.cbSearchText), QStringList({"first", "second"}));
             d.cbSearchText->setEditText("id=\\d+\\n");
             QCOMPARE(d.Find(), 2);
-            QCOMPARE(d.mRes->toPlainText(), QString("id=1\n\nid=22\n"));
+            // A match's line break starts a new row.
+            QCOMPARE(listed(d), QString("id=1\n\nid=22\n"));
+            QCOMPARE(d.mRes->model()->rowCount(), 4);
+            d.mRes->selectAll();
+            QCOMPARE(d.mRes->actions().size(), 1);
+            QCOMPARE(d.mRes->actions()[0]->shortcut(), QKeySequence(QKeySequence::Copy));
+            d.mRes->actions()[0]->trigger();
+            QCOMPARE(QApplication::clipboard()->text(), QString("id=1\n\nid=22\n"));
             d.cbSearchText->setEditText("(");
             QCOMPARE(d.Find(), 0);
-            QVERIFY(d.mRes->toPlainText().isEmpty());
+            QCOMPARE(d.mRes->model()->rowCount(), 0);
         }
         QCOMPARE(answers.asked.size(), 2);
         QCOMPARE(answers.asked[0], QString("Found 2 matches"));

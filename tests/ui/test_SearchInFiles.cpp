@@ -619,7 +619,15 @@ private slots:
                 after = dialog.Counts().SearchedFiles;
                 return yes ? int(mrYes) : int(mrNo);
             });
-            QTimer::singleShot(200, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+            // Cancel once the first file is shown, however slowly a loaded machine starts the worker.
+            QTimer cancel;
+            cancel.setInterval(10);
+            QObject::connect(&cancel, &QTimer::timeout, &dialog, [&] {
+                if (!dialog.lFile->text().startsWith('f')) return;
+                cancel.stop();
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            });
+            cancel.start();
             dialog.exec();
             SetMessageBoxHook(nullptr);
             QCOMPARE(asked, 1);

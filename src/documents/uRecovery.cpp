@@ -301,7 +301,7 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
     }
     // The journal, batch by batch: a batch is applied only when it is whole and every edit in it
     // fits the text it follows.
-    TPieces text(base);
+    TPieces pieces(base);
     std::size_t batches = 0;
     pos = baseEnd;
     while (pos < all.size()) {
@@ -322,7 +322,7 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
             std::string_view Inserted;
         };
         std::vector<Edit> edits;
-        std::size_t size = text.Size();
+        std::size_t size = pieces.Size();
         bool whole = true;
         for (std::int64_t i = 0; i < head[0] && whole; ++i) {
             std::int64_t e[3];
@@ -339,7 +339,7 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
             break;
         }
         pos += trailerSize;
-        for (const Edit& e : edits) text.Replace(e.Position, e.Removed, e.Inserted);
+        for (const Edit& e : edits) pieces.Replace(e.Position, e.Removed, e.Inserted);
         s.CaretLine = static_cast<int>(head[1]);
         s.CaretColumn = static_cast<int>(head[2]);
         s.SavedAtMs = head[3];
@@ -347,7 +347,7 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
     }
     if (!s.JournalProblem.empty())
         s.JournalProblem += "; the edits after batch " + std::to_string(batches) + " are lost";
-    s.Text = text.Join();
+    s.Text = pieces.Join();
     return s;
 }
 
@@ -436,10 +436,10 @@ TRecoveryWriter::~TRecoveryWriter() {
 }
 
 void TRecoveryWriter::Write(const std::string& path, std::shared_ptr<const TRecoverySnapshot> snapshot) {
-    enqueue(Task{path, std::move(snapshot)});
+    enqueue(Task{path, std::move(snapshot), nullptr});
 }
 
-void TRecoveryWriter::Remove(const std::string& path) { enqueue(Task{path, nullptr}); }
+void TRecoveryWriter::Remove(const std::string& path) { enqueue(Task{path, nullptr, nullptr}); }
 
 void TRecoveryWriter::Append(const std::string& path, std::shared_ptr<TRecoveryJournal> journal) {
     {

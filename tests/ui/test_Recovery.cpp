@@ -378,6 +378,14 @@ private slots:
         const std::string last = snapshotText();
         QCOMPARE(last.substr(0, 3), std::string("Axx"));
         QCOMPARE(last.size(), std::size_t(body.size() + 1));
+        QVERIFY(penwick::test::ReadAll(SnapshotFilesIn(k->Folder())[0]).find("\njournal ") != std::string::npos);
+        // An edit too large for the journal (a paste of a fifth of the text) takes a whole snapshot.
+        const std::string paste(1 << 20, 'p');
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 1, paste.c_str());
+        const std::string pasted = snapshotText();
+        QCOMPARE(pasted.size(), std::size_t(body.size() + 1 + paste.size()));
+        QVERIFY(pasted.compare(0, paste.size() + 3, "A" + paste + "xx") == 0);
+        QVERIFY(penwick::test::ReadAll(SnapshotFilesIn(k->Folder())[0]).find("\njournal ") == std::string::npos);
         closeDiscarding(w);
     }
 

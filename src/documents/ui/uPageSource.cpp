@@ -164,6 +164,13 @@ void TPageSource::NoteTextChange(long position, const char* text, int length, bo
         journal_.clear();
         return;
     }
+    // An insertion that alone outgrows the journal (a paste of half the text) closes it before
+    // its bytes are copied.
+    if (journalOpen_ && inserted &&
+        journalBytes_ + static_cast<std::size_t>(length) > static_cast<std::size_t>((journalLength_ + length) / 8) + 4096) {
+        journalOpen_ = false;
+        journal_ = {};
+    }
     if (journalOpen_) {
         const std::string_view bytes(text, static_cast<std::size_t>(length));
         TRecoveryEdit* last = journal_.empty() ? nullptr : &journal_.back();

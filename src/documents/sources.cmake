@@ -10,6 +10,7 @@ list(APPEND PENWICK_CORE_SOURCES
   src/documents/uHighlighterChoice.cpp
   src/documents/uHighlighterTable.cpp
   src/documents/uHistory.cpp
+  src/documents/uLinks.cpp
   src/documents/uLanguageStyles.cpp
   src/documents/uMatchPairs.cpp
   src/documents/uRecovery.cpp
@@ -36,5 +37,6 @@ list(APPEND PENWICK_UI_SOURCES
   src/documents/ui/uPageSource.cpp
   src/documents/ui/uRecoveryKeeper.cpp
   src/documents/ui/uRuler.cpp
+  src/documents/ui/uSearchMarks.cpp
   src/documents/ui/uStyleOnDemand.cpp
 )

@@ -9,6 +9,7 @@ list(APPEND PENWICK_UI_SOURCES
   src/mainwindow/ui/dialogs.qrc
   src/mainwindow/ui/dlgAbout.cpp
   src/mainwindow/ui/dlgClose.cpp
+  src/mainwindow/ui/dlgGoto.cpp
   src/mainwindow/ui/dlgHelp.cpp
   src/mainwindow/ui/dlgHexSearch.cpp
   src/mainwindow/ui/dlgHighlighters.cpp

@@ -375,6 +375,49 @@ std::size_t ForEachMatch(TTextSearcher& searcher, std::string_view text, std::si
     return count;
 }
 
+bool TMatchWalk::Step(TTextSearcher& searcher, std::string_view text, std::size_t sliceBytes,
+                      const std::function<void(const TMatchRange&)>& visit) {
+    const std::size_t size = text.size();
+    std::size_t sliceEnd = std::min(size, next_ + std::max<std::size_t>(sliceBytes, 1));
+    // A slice never ends inside a character or between the CR and LF of one line break: a search
+    // starting there would see a line start or a broken character that one pass never sees.
+    while (sliceEnd < size && ((static_cast<unsigned char>(text[sliceEnd]) & 0xC0) == 0x80 ||
+                               (text[sliceEnd] == '\n' && text[sliceEnd - 1] == '\r')))
+        ++sliceEnd;
+    const std::size_t searchEnd = std::min(size, sliceEnd + lookahead_);
+    // The slice is over once nothing more can start in it; the next one begins at its end, where
+    // no match ended (else next_ would be past it already).
+    auto endSlice = [&] {
+        next_ = sliceEnd;
+        notEmpty_ = false;
+        return true;
+    };
+    while (!done_) {
+        if (next_ > size) break;
+        if (next_ >= sliceEnd && sliceEnd < size) return true;
+        std::optional<TMatchRange> m = searcher.Find(text, next_, searchEnd, notEmpty_);
+        // A match cut off by the look-ahead is looked for again over the rest of the text; it
+        // starts no later than the one found, so this search is as short as the match.
+        if (m && m->End == searchEnd && searchEnd < size) m = searcher.Find(text, next_, size, notEmpty_);
+        if (!m) {
+            if (searchEnd >= size) break;
+            return endSlice();
+        }
+        if (m->Start >= sliceEnd && sliceEnd < size) return endSlice();
+        ++count_;
+        visit(*m);
+        if (m->Empty()) {
+            next_ = stepOver(text, m->End);
+            notEmpty_ = false;
+        } else {
+            next_ = m->End;
+            notEmpty_ = true;
+        }
+    }
+    done_ = true;
+    return false;
+}
+
 std::optional<TMatchRange> FindLastBefore(TTextSearcher& searcher, std::string_view text, std::size_t from,
                                           std::size_t before) {
     before = std::min(before, text.size());

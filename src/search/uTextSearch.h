@@ -92,6 +92,35 @@ private:
 std::size_t ForEachMatch(TTextSearcher& searcher, std::string_view text, std::size_t from, std::size_t end,
                          const std::function<bool(const TMatchRange&)>& visit);
 
+// The matches of a long text a slice at a time, so a window can count and mark them between
+// events without stopping. Consecutive Steps see exactly the matches one ForEachMatch over the
+// whole text would, in order, provided no match is longer than `lookahead` bytes: a slice is
+// searched up to `lookahead` bytes past its end, and a match that would reach further than that
+// from the slice's last bytes is not seen. The text must not change between Steps (start a new
+// walk when it does).
+class TMatchWalk {
+public:
+    static constexpr std::size_t kLookahead = 64 * 1024;
+
+    explicit TMatchWalk(std::size_t lookahead = kLookahead) : lookahead_(lookahead) {}
+    // Visits the matches that start in the next `sliceBytes` bytes (at least 1); false once the
+    // whole text has been walked. Raises ESearchError as the searcher does.
+    bool Step(TTextSearcher& searcher, std::string_view text, std::size_t sliceBytes,
+              const std::function<void(const TMatchRange&)>& visit);
+    bool Done() const { return done_; }
+    // How many matches the walk has seen so far.
+    std::size_t Count() const { return count_; }
+    // Where the next Step begins.
+    std::size_t Position() const { return next_; }
+
+private:
+    std::size_t lookahead_;
+    std::size_t next_ = 0;
+    bool notEmpty_ = false;  // the previous match ended at next_: no empty match there
+    std::size_t count_ = 0;
+    bool done_ = false;
+};
+
 // The last match that lies within [from, before), as found by a forward walk: the walk starts at a
 // line start before `before` and goes further back only when it finds nothing.
 std::optional<TMatchRange> FindLastBefore(TTextSearcher& searcher, std::string_view text, std::size_t from,

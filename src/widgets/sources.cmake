@@ -6,4 +6,5 @@ list(APPEND PENWICK_UI_SOURCES
   src/widgets/uClipboard.cpp
   src/widgets/uFileNames.cpp
   src/widgets/uKeySequence.cpp
+  src/widgets/uWindowMagnet.cpp
 )

@@ -228,3 +228,59 @@ TEST(TextSearch, HistoryKeepsOneEntryPerTextWhateverItsCase) {
     EXPECT_EQ(SplitHistory(stored).back(), "t2");
     EXPECT_EQ(SplitHistory("a\r\n\r\nb\n"), (V{"a", "b"}));
 }
+
+// A walk in slices, with a short look-ahead, reports exactly what one pass over the whole text
+// does: no match counted twice at a slice's edge, none lost, and empty matches still move on.
+TEST(TextSearch, WalkInSlicesSeesWhatOnePassSees) {
+    struct Case {
+        const char* pattern;
+        Flags flags;
+        std::string text;
+    };
+    const std::string mixed = "aa aaa\r\nxaaay\n\nab ba\raaaa b 12x 3x 456x";
+    const Case cases[] = {
+        {"a", {}, mixed},
+        {"aa", {}, mixed},
+        {"a+", {true}, mixed},
+        {"[0-9]+x", {true}, mixed},
+        {"^", {true}, mixed},
+        {"$", {true}, mixed},
+        {"x*", {true}, mixed},
+        {"\\n", {true}, mixed},
+        {"b\\b", {true}, mixed},
+        {"aa", {false, false, true}, mixed},
+        {"A", {false, true}, mixed},
+        {"é", {}, "éé é\r\néEÉ"},
+        {"(?<=a)a", {true}, mixed},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> whole = matches(c.pattern, c.text, c.flags);
+        for (std::size_t slice : {1, 2, 3, 5, 64}) {
+            TTextSearcher s({c.pattern, c.flags.regular, c.flags.matchCase, c.flags.wholeWord});
+            TMatchWalk walk(6);
+            std::vector<std::string> seen;
+            int steps = 0;
+            while (walk.Step(s, c.text, slice, [&](const TMatchRange& m) {
+                seen.push_back(c.text.substr(m.Start, m.End - m.Start));
+            }))
+                ASSERT_LT(++steps, 1000) << c.pattern;
+            EXPECT_EQ(seen, whole) << c.pattern << " slice " << slice;
+            EXPECT_EQ(walk.Count(), whole.size()) << c.pattern;
+            EXPECT_TRUE(walk.Done());
+            EXPECT_FALSE(walk.Step(s, c.text, slice, [](const TMatchRange&) {}));
+        }
+    }
+}
+
+// A match longer than the look-ahead that starts inside a slice is still found whole when the
+// look-ahead cuts it, not counted as two pieces.
+TEST(TextSearch, WalkFindsAMatchTheLookAheadCutsWhole) {
+    const std::string text = "x" + std::string(40, 'a') + "x";
+    TTextSearcher s({"a+", true, false, false});
+    TMatchWalk walk(4);
+    std::vector<TMatchRange> seen;
+    while (walk.Step(s, text, 2, [&](const TMatchRange& m) { seen.push_back(m); })) {
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (TMatchRange{1, 41}));
+}

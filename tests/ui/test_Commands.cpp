@@ -13,14 +13,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QSystemTrayIcon>
 #include <QRegularExpression>
 #include <QtTest>
+#include <filesystem>
 
 #include "QtTestMain.h"
 #include "UiTestHelpers.h"
 #include "config/uApplicationOptions.h"
 #include "config/uLanguage.h"
+#include "config/uRegistryEx.h"
 #include "config/ui/uLanguageUi.h"
 #include "documents/ui/dmHL.h"
 #include "documents/ui/frmCustom.h"
@@ -30,12 +37,15 @@
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
 #include "mainwindow/uCommandTable.h"
+#include "base/uPaths.h"
 #include "base/uVersion.h"
 #include "mainwindow/ui/dlgAbout.h"
 #include "mainwindow/ui/dlgHelp.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "mainwindow/ui/dlgTips.h"
 #include "widgets/uKeySequence.h"
+#include "widgets/uWindowMagnet.h"
+#include "documents/ui/frmSource.h"
 
 using namespace penwick;
 using namespace penwick::test;
@@ -84,6 +94,9 @@ class TestCommands : public QObject {
 
 private slots:
     void init() {
+        // A page an earlier test left edited must not greet the next window with the recovery
+        // question (which would wait for an answer no test gives).
+        std::filesystem::remove_all(RecoveryFolder());
         LoadBuiltInLanguage();
         QDir(QString::fromStdString(shortCutsFolder())).removeRecursively();
         useScheme("");
@@ -115,12 +128,12 @@ private slots:
         QCOMPARE(visibleItems(w.Menu("mnuSearch")),
                  QStringList({"actEditFind", "actEditFindNext", "actEditFindPrev", "actEditReplace", "actEditRegExpr",
                               "actFindSearchInFiles", "actSearchReplaceInFiles", "mnuToggleBookmarks",
-                              "mnuGotoBookmarks", "actFormatBrack"}));
+                              "mnuGotoBookmarks", "actFormatBrack", "actEditGotoLine"}));
         QCOMPARE(visibleItems(w.Menu("mnuView")), QStringList({"actViewConsole", "mnuViewEditor", "actFormatAlwaysTop", "actFormatFullScreen"}));
         QCOMPARE(visibleItems(w.Menu("mnuViewEditor")),
                  QStringList({"actViewDecFont", "actViewIncFont", "actFormatWordWrap", "actHighlighter", "actFormatSpecChar",
-                              "actViewRuler", "actFormatShowGutter", "actFormatLineNum", "mnuCodeFolding",
-                              "actViewIndentGuides"}));
+                              "actFormatAutoDown", "actViewRuler", "actFormatShowGutter", "actFormatLineNum",
+                              "mnuCodeFolding", "actViewIndentGuides"}));
         QCOMPARE(visibleItems(w.Menu("mnuCodeFolding")),
                  QStringList({"actViewCodeFolding", "actViewCollapseAll", "actViewUncollapseAll"}));
         QCOMPARE(visibleItems(w.Menu("mnuFormat")),
@@ -365,6 +378,9 @@ private slots:
         QVERIFY(about.contains(QString::fromStdString(Version().FileVersion)));
         QVERIFY(about.contains("QScintilla") && about.contains("Qt " + QString(qVersion())));
         QVERIFY(about.contains("Licence"));
+        // The program's own licence text, shipped in the data folder, not the fallback line.
+        QVERIFY(about.contains("Permission is hereby granted"));
+        QVERIFY(!about.contains("No licence text"));
 
         TTipOfDay tips(QString::fromStdString(ApplicationOptions().DataFolder()));
         QVERIFY(tips.Tips().size() >= 5);
@@ -678,6 +694,204 @@ private slots:
     }
 
     void cleanupTestCase() { useScheme(""); }
+
+    // Go to line: the caret's line proposed, the dialog at the lower left above the status bar,
+    // Enter going to column 1 of the line typed (the last line when past it; the current line
+    // when the box holds no number), the selection gone and the line in the middle of the view.
+    void gotoLine() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QByteArray text;
+        for (int i = 1; i <= 300; ++i) text += "line " + QByteArray::number(i) + "\n";
+        auto* p = static_cast<TPageSource*>(w.OpenFileCommand(writeFile(dir_.filePath("lines.txt"), text)));
+        p->SetCaret(3, 7);
+        struct Case {
+            QString typed;
+            int line;
+        } cases[] = {{"150", 150}, {"abc", 150}, {"9999", 301}, {" 20 ", 20}};
+        for (const Case& k : cases) {
+            // A selection on the caret's line, which going there clears.
+            const long lineStart = p->Editor()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                              static_cast<unsigned long>(p->CaretLine() - 1));
+            p->Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, lineStart + 1, lineStart + 3);
+            const int before = p->CaretLine();
+            QString proposed;
+            QPoint placed;
+            w.DialogShown = [&](QDialog* d) {
+                QTimer::singleShot(0, d, [&, d] {
+                    auto* box = d->findChild<QLineEdit*>("eNewLine");
+                    proposed = box->selectedText();
+                    placed = d->frameGeometry().bottomLeft();
+                    QTest::keyClicks(box, k.typed);  // replaces the selected number
+                    QTest::keyClick(box, Qt::Key_Return);
+                    if (d->isVisible()) d->reject();
+                });
+            };
+            run(w, "actEditGotoLine");
+            QCOMPARE(proposed, QString::number(before));
+            QCOMPARE(placed.x(), w.frameGeometry().left() + 5);
+            QCOMPARE(placed.y() + 1, w.statusBar()->mapToGlobal(QPoint(0, 0)).y() - 5);
+            QCOMPARE(p->CaretLine(), k.line);
+            QCOMPARE(p->CaretColumn(), 1);
+            QVERIFY(!p->HasSelection());
+            const int lines = static_cast<int>(p->Editor()->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+            if (k.line > lines && k.line < 300 - lines) QCOMPARE(p->TopLine(), k.line - lines / 2);
+        }
+        // Escape stays where the caret was.
+        p->SetCaret(1, 5);
+        w.DialogShown = [](QDialog* d) {
+            QTimer::singleShot(0, d, [d] { QTest::keyClick(d->findChild<QLineEdit*>("eNewLine"), Qt::Key_Escape); });
+        };
+        run(w, "actEditGotoLine");
+        w.DialogShown = nullptr;
+        QCOMPARE(p->CaretLine(), 5);
+        w.close();
+    }
+
+    // Scroll Past EOL changes the active view only and is not stored; the check mark shows the
+    // caret stopping at line ends.
+    void scrollPastEolIsTheViewsOwn() {
+        TMainDialog w;
+        TPageSource* a = c.NewTextPage();
+        TPageSource* b = c.NewTextPage();
+        const bool stored = ApplicationOptions().Editor().ScrollPastEOL();
+        auto past = [](TPageSource* p) { return p->Form()->Control().Options().Has(TEditorOption::ScrollPastEol); };
+        const bool before = past(b);
+        QVERIFY(w.Action("actFormatAutoDown")->isVisible());
+        run(w, "actFormatAutoDown");
+        QCOMPARE(past(b), !before);
+        QCOMPARE(past(a), before);
+        w.UpdateActions();
+        QCOMPARE(w.Action("actFormatAutoDown")->isChecked(), before);
+        // Past the end of a line the caret goes on into empty space only with the option on.
+        b->SetText("ab\n");
+        b->SetCaret(3, 1);
+        QsciScintilla* ed = b->Editor();
+        ed->setFocus();
+        QTest::keyClick(ed, Qt::Key_End);
+        QTest::keyClick(ed, Qt::Key_Right);
+        const long virtualSpace = ed->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL);
+        QCOMPARE(virtualSpace > 0, past(b));
+        QCOMPARE(ApplicationOptions().Editor().ScrollPastEOL(), stored);
+        run(w, "actFormatAutoDown");
+        QCOMPARE(past(b), before);
+        Answers answers;
+        answers.replies << mrNo << mrNo;
+        w.close();
+    }
+
+    // The Open button carries the recent files beside it, only once there are some.
+    void openButtonOffersRecentFiles() {
+        {
+            TRegistryEx reg;
+            if (reg.OpenKey(std::string(kMainKey) + "Files\\", true))
+                for (const std::string& name : reg.GetValueNames()) reg.DeleteValue(name);
+        }
+        {
+            TMainDialog empty;
+            auto* emptyBar = empty.findChild<QToolBar*>("Toolbar");
+            auto* emptyButton = qobject_cast<QToolButton*>(emptyBar->widgetForAction(empty.Action("actFileOpen")));
+            QVERIFY(!emptyButton->menu());
+            QCOMPARE(emptyButton->popupMode(), QToolButton::DelayedPopup);
+        }
+        TMainDialog w;
+        w.show();
+        auto* bar = w.findChild<QToolBar*>("Toolbar");
+        QVERIFY(bar);
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(w.Action("actFileOpen")));
+        QVERIFY(button);
+        const QString file = writeFile(dir_.filePath("recent/one.txt"), "1\n");
+        TPageEditor* p = w.OpenFileCommand(file);
+        p->View()->close();
+        auto entries = [button] {
+            QStringList texts;
+            if (button->menu())
+                for (QAction* a : button->menu()->actions()) texts << a->text();
+            return texts.join('|');
+        };
+        QTRY_VERIFY(entries().contains("one.txt"));
+        QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
+        w.close();
+    }
+
+    // Save As offers a new page's name with its language's extension.
+    void saveAsProposesTheLanguagesExtension() {
+        TMainDialog w;
+        TPageSource* p = c.NewTextPage();
+        const int python = TdmHighlighters::Instance().Table().PositionByName("Python File");
+        QVERIFY(python > 0);
+        p->SetHighlighter(python);
+        QString proposed;
+        w.AskSaveFileName = [&](const QString& suggested) {
+            proposed = suggested;
+            return QString();
+        };
+        run(w, "actFileSaveAs");
+        QCOMPARE(QFileInfo(proposed).suffix(), QString("py"));
+        w.close();
+    }
+
+    // A click on a web address in plain text opens it; in another language, or anything that is
+    // not a web or mail address, it does not.
+    void linksOpenWithAClick() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        TPageSource* p = c.NewTextPage();
+        p->SetText("go to https://example.org/x. or file:///etc/passwd\n");
+        QsciScintilla* ed = p->Editor();
+        auto pointAt = [ed](long pos) {
+            return QPoint(static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)) + 2,
+                          static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 4);
+        };
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(12));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl("https://example.org/x")});
+        catcher.urls.clear();
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(40));  // the file address
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(1));   // plain words
+        QCOMPARE(catcher.urls, QList<QUrl>());
+        p->SetHighlighter(TdmHighlighters::Instance().Table().PositionByName("Python File"));
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(12));
+        QVERIFY(catcher.urls.isEmpty());
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("file");
+        Answers answers;
+        answers.replies << mrNo;
+        w.close();
+    }
+
+    // The window magnet: within ten pixels of an edge the window goes onto it; further away, or
+    // with the magnet off, it stays where it was put.
+    void windowMagnet() {
+        const QRect screen(0, 0, 1000, 800);
+        struct Case {
+            QRect frame;
+            QPoint expected;
+        } cases[] = {
+            {{7, 300, 400, 300}, {0, 300}},      // near the left edge
+            {{11, 300, 400, 300}, {11, 300}},    // just too far
+            {{595, -9, 400, 300}, {600, 0}},     // near the right and the top edges
+            {{-10, 505, 400, 300}, {0, 500}},    // a little beyond the left, near the bottom
+            {{300, 200, 400, 300}, {300, 200}},  // in the middle
+        };
+        for (const Case& k : cases) QCOMPARE(MagnetPosition(k.frame, screen), k.expected);
+
+        TMainDialog w;
+        w.showNormal();
+        const QRect avail = w.screen()->availableGeometry();
+        ApplicationOptions().General().SetGlue(true);
+        w.move(avail.left() + 6, avail.top() + 100);
+        QTRY_COMPARE(w.frameGeometry().left(), avail.left());
+        ApplicationOptions().General().SetGlue(false);
+        w.move(avail.left() + 6, avail.top() + 100);
+        QTest::qWait(50);
+        QCOMPARE(w.frameGeometry().left(), avail.left() + 6);
+        w.close();
+    }
 };
 
 PENWICK_QTEST_MAIN(TestCommands)

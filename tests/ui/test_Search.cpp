@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -23,6 +24,8 @@
 #include "config/uLanguage.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
+#include "documents/ui/uSearchMarks.h"
+#include "config/uRegistryEx.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "mainwindow/ui/dlgReplaceText.h"
 #include "mainwindow/ui/dlgSearchRegular.h"
@@ -360,6 +363,144 @@ private slots:
         QCOMPARE(answers.asked[0], QString("Found 2 matches"));
         QVERIFY(answers.asked[1].contains("at character 2"));
         QCOMPARE(ApplicationOptions().Search().TextHistory(), std::string("first\r\nsecond"));
+        w.close();
+    }
+
+    // While the Find dialog is open the view marks what the box finds as it is typed; after the
+    // search the marks stay, panel 0 tells "n of m" until the caret moves, and Escape takes the
+    // marks away before it closes anything.
+    void marksCountAndEscape() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ApplicationOptions().General().SetESC(true);
+        open(w, "other.txt", "x\n");
+        TPageSource* p = open(w, "m.txt", "cat dog cat\r\nCAT\r\ncatalog\r\n");
+        p->SetCaret(1, 1);
+        auto marked = [p] {
+            QList<long> at;
+            QsciScintilla* ed = p->Editor();
+            const long len = ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+            for (long i = 0; i < len; ++i)
+                if (ed->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, TSearchMarks::kIndicator, i) &&
+                    (i == 0 || !ed->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, TSearchMarks::kIndicator, i - 1)))
+                    at << i;
+            return at;
+        };
+        QList<long> whileTyping;
+        searchDialog(w, "actEditFind", [&](TDialogSearchText* d) {
+            typeInto(d->cbSearchText, "dog");
+            p->SearchMarks()->Finish();
+            QCOMPARE(marked(), QList<long>{4});
+            typeInto(d->cbSearchText, "cat");
+            d->cbSearchWholeWords->setChecked(true);
+            p->SearchMarks()->Finish();
+            whileTyping = marked();
+            QTest::keyClick(d->cbSearchText->lineEdit(), Qt::Key_Return);
+        });
+        QCOMPARE(whileTyping, (QList<long>{0, 8, 13}));
+        QCOMPARE(selected(p), QString("cat"));
+        p->SearchMarks()->Finish();
+        QCOMPARE(marked(), (QList<long>{0, 8, 13}));
+        w.UpdateActions();
+        QCOMPARE(w.Panel(0)->text(), QString("1 : 4   1 of 3"));
+        run(w, "actEditFindNext");
+        p->SearchMarks()->Finish();
+        w.UpdateActions();
+        QCOMPARE(w.Panel(0)->text(), QString("1 : 12   2 of 3"));
+        // The caret moves on: the number goes, the marks stay.
+        p->SetCaret(1, 2);
+        w.UpdateActions();
+        QCOMPARE(w.Panel(0)->text(), QString("2 : 1"));
+        QVERIFY(p->SearchMarksShown());
+        // Escape in the editor: first the marks, then (ESC set, two pages) the page.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        p->Editor()->setFocus();
+        const int pages = c.PageCount();
+        QTest::keyClick(p->Editor(), Qt::Key_Escape);
+        QVERIFY(!p->SearchMarksShown());
+        QVERIFY(marked().isEmpty());
+        QCOMPARE(c.PageCount(), pages);
+        // Cancelling the dialog takes away the marks it showed.
+        searchDialog(w, "actEditFind", [&](TDialogSearchText* d) {
+            typeInto(d->cbSearchText, "dog");
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QVERIFY(!p->SearchMarksShown());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        p->Editor()->setFocus();
+        QTest::keyClick(p->Editor(), Qt::Key_Escape);
+        QCOMPARE(c.PageCount(), pages - 1);
+        ApplicationOptions().General().SetESC(false);
+        w.close();
+    }
+
+    // An edit starts the count over: the marks then show the text as it is now.
+    void marksFollowEdits() {
+        TMainDialog w;
+        w.show();
+        TPageSource* p = open(w, "e.txt", "ab ab ab\n");
+        ApplicationOptions().Search().SetText("ab");
+        run(w, "actEditFindNext");
+        p->SearchMarks()->Finish();
+        QCOMPARE(p->SearchMarks()->Count(), std::size_t(3));
+        p->SetCaret(1, 1);
+        p->ReplaceSelection("ab ");
+        QTRY_COMPARE(p->SearchMarks()->Count(), std::size_t(4));
+        QVERIFY(!p->SearchMarks()->Counting());
+        Answers answers;
+        answers.replies << mrNo;  // the edit is let go
+        w.close();
+    }
+
+    // The find and replace dialogs and the workbench come back where they were left.
+    void dialogsKeepTheirPlace() {
+        TMainDialog w;
+        w.show();
+        open(w, "p.txt", "text\n");
+        searchDialog(w, "actEditFind", [](TDialogSearchText* d) {
+            d->move(123, 87);
+            d->reject();
+        });
+        TRegistryEx reg;
+        QVERIFY(reg.OpenKeyReadOnly(std::string(kMainKey) + "DialogSearchText"));
+        QVERIFY(!reg.ReadTextDef("NormPos", "").empty());
+        QPoint seen;
+        searchDialog(w, "actEditFind", [&](TDialogSearchText* d) {
+            seen = d->pos();
+            d->reject();
+        });
+        QCOMPARE(seen, QPoint(123, 87));
+        // The Replace dialog has a place of its own.
+        searchDialog(w, "actEditReplace", [&](TDialogSearchText* d) {
+            seen = d->pos();
+            d->reject();
+        });
+        QVERIFY(seen != QPoint(123, 87));
+        // The workbench keeps its size as well; a place off every screen comes back onto one.
+        {
+            TDialogSearchRegular d(&w);
+            d.show();
+            d.resize(600, 420);
+            d.move(40, 30);
+            d.hide();
+        }
+        {
+            TDialogSearchRegular d(&w);
+            d.show();
+            QCOMPARE(d.size(), QSize(600, 420));
+            QCOMPARE(d.pos(), QPoint(40, 30));
+            d.move(50000, 50000);
+            d.hide();
+        }
+        {
+            TDialogSearchRegular d(&w);
+            d.show();
+            QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().intersects(d.frameGeometry()));
+            d.hide();
+        }
         w.close();
     }
 

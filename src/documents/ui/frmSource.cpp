@@ -1,5 +1,8 @@
 #include "documents/ui/frmSource.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -411,9 +414,33 @@ bool TFormSource::eventFilter(QObject* watched, QEvent* event) {
             if (TPageSource* page = SourcePage(); page && page->ColumnMode() && !(me->modifiers() & Qt::AltModifier))
                 page->SetColumnMode(false);
     } else if (watched == editor_->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        releaseAtPressHeight_ = static_cast<QMouseEvent*>(event)->position().toPoint().y() == pressAt_.y();
+        auto* me = static_cast<QMouseEvent*>(event);
+        releaseAtPressHeight_ = me->position().toPoint().y() == pressAt_.y();
+        // A click alone follows a link; a drag that selects does not.
+        if (me->button() == Qt::LeftButton && me->modifiers() == Qt::NoModifier && me->position().toPoint() == pressAt_)
+            if (const auto link = linkAt(pressAt_)) QDesktopServices::openUrl(QUrl(QString::fromStdString(link->Url)));
+    } else if (watched == editor_->viewport() && event->type() == QEvent::MouseMove) {
+        // The editor sets its own cursor as it handles the move; the hand goes on after it.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        QMetaObject::invokeMethod(this, [this, at] {
+            if (linkAt(at)) editor_->viewport()->setCursor(Qt::PointingHandCursor);
+        }, Qt::QueuedConnection);
     }
     return TFormCustom::eventFilter(watched, event);
+}
+
+std::optional<TLink> TFormSource::linkAt(const QPoint& at) const {
+    // Links belong to plain text only (the first language), as its highlighter shows them.
+    TPageSource* page = SourcePage();
+    if (!page || page->HighlighterIndex != 0) return std::nullopt;
+    const long pos = editor_->SendScintilla(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(at.x()), static_cast<long>(at.y()));
+    if (pos < 0) return std::nullopt;
+    const long line = editor_->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = editor_->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = editor_->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const auto* text = reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, start, end - start));
+    if (!text) return std::nullopt;
+    return LinkAt(std::string_view(text, static_cast<std::size_t>(end - start)), static_cast<std::size_t>(pos - start));
 }
 
 bool TFormSource::handleKey(QKeyEvent* key) {

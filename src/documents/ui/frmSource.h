@@ -6,11 +6,13 @@
 #include <QPoint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "documents/ui/frmCustom.h"
 #include "documents/ui/uEditorControlQsci.h"
+#include "documents/uLinks.h"
 
 class QMenu;
 class QsciScintilla;
@@ -85,6 +87,8 @@ protected:
 
 private:
     bool handleKey(QKeyEvent* key);
+    // The link under a point of the view (plain-text pages only).
+    std::optional<TLink> linkAt(const QPoint& at) const;
     void paintMarker();
     void paintPair();
     void onMarginClicked(int margin, int line);

@@ -1,4 +1,5 @@
 #include "documents/ui/uPageSource.h"
+#include "documents/ui/uSearchMarks.h"
 
 #include "documents/uLanguageStyles.h"
 
@@ -341,6 +342,17 @@ void TPageSource::SetCaret(int column, int line) {
     ed->ensureCursorVisible();
 }
 
+void TPageSource::GotoLineCentred(int line) {
+    QsciScintilla* ed = Editor();
+    const long lines = ed->SendScintilla(Sci::SCI_GETLINECOUNT);
+    const long l = std::clamp<long>(line - 1, 0, std::max(0L, lines - 1));
+    ed->SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(l));
+    ed->SendScintilla(Sci::SCI_GOTOLINE, static_cast<unsigned long>(l));
+    const long visible = ed->SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(l));
+    const long onScreen = ed->SendScintilla(Sci::SCI_LINESONSCREEN);
+    ed->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max(0L, visible - onScreen / 2)));
+}
+
 int TPageSource::CaretLine() const {
     int l = 0, c = 0;
     Editor()->getCursorPosition(&l, &c);
@@ -417,20 +429,47 @@ void TPageSource::SetGutterVisible(bool visible) {
 
 std::function<TReplaceAction(const TReplaceQuestion&)> TPageSource::ConfirmReplace;
 
+TSearchMarks* TPageSource::SearchMarks() {
+    if (!marks_ && Editor()) {
+        marks_ = new TSearchMarks(Editor(), [this] { return changeCount_; });
+        TFormSource* form = Form();
+        QObject::connect(marks_, &TSearchMarks::changed, form, [form] { emit form->statusChanged(form); });
+    }
+    return marks_;
+}
+
+bool TPageSource::SearchMarksShown() const { return marks_ && marks_->Shown(); }
+
+QString TPageSource::CaretStatusText() const {
+    QString s = QString("%1 : %2").arg(CaretLine()).arg(CaretColumn());
+    if (marks_ && marks_->Shown()) {
+        const TTextSelection sel = selection();
+        const QString n = marks_->CurrentText(sel.Start(), sel.End());
+        if (!n.isEmpty()) s += "   " + n;
+    }
+    return s;
+}
+
 bool TPageSource::FindReplace(bool replace, bool backwards, bool& replaceAll) {
     lastMatchCount_ = 0;
     const TSearchOptions& o = ApplicationOptions().Search();
     if (o.Text().empty()) return true;
     const QString shown = QString::fromStdString(o.Text());
     std::size_t found = 0;
+    const TSearchQuery query{o.Text(), o.Regular(), o.CaseSensitive(), o.WholeWords()};
     try {
-        TTextSearcher searcher({o.Text(), o.Regular(), o.CaseSensitive(), o.WholeWords()});
+        TTextSearcher searcher(query);
         found = replace ? replaceRun(searcher, backwards, replaceAll) : findOnce(searcher, backwards);
     } catch (const ESearchError& e) {
         AppMessageBox(QString::fromStdString(SearchErrorText(e)), TMsgButtons::OK, TMsgIcon::Error);
         return true;
     }
     lastMatchCount_ = found;
+    if (TSearchMarks* marks = SearchMarks()) {
+        marks->Show(query);
+        const TTextSelection sel = selection();
+        if (!replace && found) marks->SetCurrent(sel.Start(), sel.End());
+    }
     if (found == 0) {
         QApplication::beep();
         const QString text = TLanguage::Text(194).isEmpty() ? QStringLiteral("Search string \"%s\" not found.")

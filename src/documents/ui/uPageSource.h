@@ -28,6 +28,7 @@ namespace penwick {
 class TFormSource;
 class TOpenProgress;
 class TTextSearcher;
+class TSearchMarks;
 
 // How a replacement run goes on after the user saw a match.
 enum class TReplaceAction { Cancel, Skip, Replace, ReplaceAll };
@@ -147,6 +148,9 @@ public:
     void SetCaret(int column, int line);
     int CaretLine() const;    // 1-based
     int CaretColumn() const;  // 1-based
+    // The caret to the start of that 1-based line (clamped to the text), the selection cleared and
+    // the line scrolled into the middle of the view.
+    void GotoLineCentred(int line);
     int TopLine() const;      // 1-based first visible line of the text
     void SetTopLine(int line);
     bool WordWrap() const;
@@ -170,6 +174,11 @@ public:
     static std::function<TReplaceAction(const TReplaceQuestion&)> ConfirmReplace;
     // The matches the last FindReplace of this page handled (0 when it found nothing or failed).
     std::size_t LastMatchCount() const { return lastMatchCount_; }
+    // The marks of the last search (made on first use); FindReplace shows them for its query.
+    TSearchMarks* SearchMarks();
+    bool SearchMarksShown() const;
+    // "line : column", then "n of m" while the selection is the match the last search selected.
+    QString CaretStatusText() const;
 
     // The page interface.
     void FocusView() override;
@@ -289,6 +298,7 @@ private:
     bool markedModified_ = false;
     int serial_ = 0;
     std::size_t lastMatchCount_ = 0;
+    TSearchMarks* marks_ = nullptr;  // owned by the editor
     std::uint64_t changeCount_ = 0;
     TTextCounts counts_;  // kept current from every insertion and deletion
     // The edits since the last snapshot of a large text, while they can continue it.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QGridLayout>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -37,6 +38,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +50,8 @@
 #include <QDesktopServices>
 #include <QMdiSubWindow>
 #include "widgets/uFileNames.h"
+#include "widgets/uWindowMagnet.h"
+#include <QScreen>
 #include "base/uFileIO.h"
 #include "base/uPaths.h"
 #include "base/uSwitches.h"
@@ -72,6 +76,7 @@
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
+#include "documents/ui/uSearchMarks.h"
 #include "documents/ui/uRecoveryKeeper.h"
 #include "mainwindow/ui/dlgRecover.h"
 #include "console/ui/uConsole.h"
@@ -383,6 +388,11 @@ void TMainDialog::bindEditCommands() {
             text->Editor()->cancelList();
             return;
         }
+        // The marks of a search go first; only without them does Escape close pages.
+        if (text && text->SearchMarksShown()) {
+            text->SearchMarks()->Clear();
+            return;
+        }
         if (!general().ESC()) return;
         // A byte view runs Exit on Escape.
         if (c.PageCount() > 1 && !c.ActiveHexPage()) {
@@ -581,6 +591,12 @@ void TMainDialog::rebuildReopenMenu() {
             OpenFileCommand(name);
         });
     }
+    // The Open button offers the same list beside it, but only while there is one.
+    if (auto* bar = findChild<QToolBar*>("Toolbar"))
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(actions_["actFileOpen"]))) {
+            button->setMenu(mru_.Empty() ? nullptr : reopenMenu_);
+            button->setPopupMode(mru_.Empty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
+        }
 }
 
 // ---- first show ------------------------------------------------------------------------------
@@ -797,13 +813,26 @@ bool TMainDialog::SavePageAs(TPageEditor* page) {
     if (!page) return false;
     MonitorPause pause(monitor_);
     QString suggested = page->FileName;
+    // The extension a name typed without one gets: the language's own for a new text page, else
+    // the file's.
+    QString extension = QFileInfo(page->FileName).suffix();
     if (page->IsUntitled()) {
+        auto* text = dynamic_cast<TPageSource*>(page);
+        extension = text ? text->DefaultExtension() : QString();
         suggested = TLanguage::Text(TTextId::Untitled);
+        if (!extension.isEmpty()) suggested += "." + extension;
         if (general().UseDefaultFolder() && !general().DefaultFolder().empty())
             suggested = QDir(QString::fromStdString(general().DefaultFolder())).filePath(suggested);
     }
-    const QString name = AskSaveFileName ? AskSaveFileName(suggested)
-                                         : QFileDialog::getSaveFileName(this, TLanguage::Text(TTextId::SaveAs).remove('&'), suggested);
+    QString name;
+    if (AskSaveFileName) {
+        name = AskSaveFileName(suggested);
+    } else {
+        QFileDialog dialog(this, TLanguage::Text(TTextId::SaveAs).remove('&'), suggested);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(extension);
+        if (dialog.exec() == QDialog::Accepted) name = dialog.selectedFiles().value(0);
+    }
     if (name.isEmpty()) return false;
     const bool ok = page->SaveToFile(name);
     TPageCollector::Instance().RefreshTab(page);
@@ -979,7 +1008,7 @@ void TMainDialog::updateStatus() {
     auto& c = TPageCollector::Instance();
     TPageSource* text = c.ActiveTextPage();
     if (text) {
-        panels_[0]->setText(QString("%1 : %2").arg(text->CaretLine()).arg(text->CaretColumn()));
+        panels_[0]->setText(text->CaretStatusText());
         panels_[3]->setText(text->Editor()->overwriteMode() ? "Overwrite" : "Insert");
         panels_[5]->setText(text->HighlighterName());
         TdmHighlighters::CheckSchemeEntry(schemeMenu_, text->HighlighterIndex);
@@ -1103,6 +1132,17 @@ void TMainDialog::changeEvent(QEvent* event) {
     }
 }
 
+void TMainDialog::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The magnet: a normal window left within a few pixels of a screen edge goes onto it.
+    if (!general().Glue() || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QPoint at = MagnetPosition(frameGeometry(), screen->availableGeometry());
+    if (at != frameGeometry().topLeft()) move(at);
+}
+
 void TMainDialog::UpdateTrayIcon() {
     const bool wanted = general().ToTray();
     if (!wanted) {
@@ -1185,6 +1225,13 @@ bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyRelease) {
             if (key.key() == Qt::Key_Control) useWalk_.clear();  // the walk ends with Ctrl
             return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride && key.key() == Qt::Key_Escape &&
+            (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && qobject_cast<QsciScintilla*>(widget)) {
+            // The editor claims Escape for itself and would keep it from `actEsc`, which does
+            // everything the editor's own Escape does that matters here (the completion list).
+            event->ignore();
+            return true;
         }
         if (event->type() == QEvent::ShortcutOverride) {
             // Claimed here so that no shortcut of a child takes these keys first.

@@ -109,6 +109,8 @@ public:
     void RunSearchDialog(bool replace);
     // Called with the Find or Replace dialog just before it is shown; tests drive it from here.
     std::function<void(QDialog*)> SearchDialogShown;
+    // Called with the other dialogs of the window's commands (go to line) just before they show.
+    std::function<void(QDialog*)> DialogShown;
     // Whether the Find dialog may still propose the clipboard's text (until a key is typed into an
     // editor or a search dialog is confirmed).
     bool ClipboardPrefill() const { return clipboardPrefill_; }
@@ -141,6 +143,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // Asks what to do with a copy aside left by an in-place save of that file that did not finish.

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "documents/ui/uHexEditor.h"
 #include "documents/ui/uPageHex.h"
 #include "documents/ui/uPageSource.h"
+#include "documents/ui/uSearchMarks.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "mainwindow/ui/dlgHexSearch.h"
 #include "mainwindow/ui/dlgReplaceText.h"
@@ -178,8 +181,21 @@ void TMainDialog::RunSearchDialog(bool replace) {
     }
     dialog->Prefill(clipboardPrefill_, page->HasSelection(), selected,
                     clipboardPrefill_ && !page->HasSelection() ? GetClipboardUnicode() : QString());
+    // While the dialog is open the view marks what its search text finds, as it is typed.
+    TSearchMarks* marks = page->SearchMarks();
+    TDialogSearchText* d = dialog.get();
+    auto markTyped = [marks, d] {
+        if (!marks) return;
+        marks->Show({d->cbSearchText->currentText().toStdString(), d->cbSearchRegular->isChecked(),
+                     d->cbSearchCaseSensitive->isChecked(), d->cbSearchWholeWords->isChecked()});
+    };
+    connect(d->cbSearchText, &QComboBox::editTextChanged, d, markTyped);
+    for (QCheckBox* box : {d->cbSearchRegular, d->cbSearchCaseSensitive, d->cbSearchWholeWords})
+        connect(box, &QCheckBox::toggled, d, markTyped);
+    markTyped();
     if (SearchDialogShown) SearchDialogShown(dialog.get());
     const int result = dialog->exec();
+    if (marks && result != mrOk && result != mrReplaceAll) marks->Clear();
     if (result == mrOk || (replace && result == mrReplaceAll)) {
         replaceAllChosen_ = result == mrReplaceAll;
         clipboardPrefill_ = false;

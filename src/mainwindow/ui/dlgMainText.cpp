@@ -31,6 +31,7 @@
 #include "editing/uRtfReader.h"
 #include "base/uFileIO.h"
 #include <QApplication>
+#include "mainwindow/ui/dlgGoto.h"
 #include "mainwindow/ui/dlgHelp.h"
 #include "mainwindow/ui/dlgMain.h"
 
@@ -294,6 +295,27 @@ void TMainDialog::bindViewCommands() {
     bind("actViewIncFont", [this] { changeFontSize(+1); }, textOrBytes);
     bind("actViewDecFont", [this] { changeFontSize(-1); }, textOrBytes);
     bind("actFormatBrack", onTextPage([](TPageSource* p) { p->Editor()->moveToMatchingBrace(); }));
+    bind("actEditGotoLine", [this] {
+        TPageSource* p = activeText();
+        if (!p) return;
+        TDialogGoto dialog(this, p->CaretLine());
+        dialog.adjustSize();
+        const int statusTop = statusBar()->isVisible() ? statusBar()->mapToGlobal(QPoint(0, 0)).y()
+                                                      : frameGeometry().bottom();
+        dialog.PlaceAbove(frameGeometry(), statusTop);
+        if (DialogShown) DialogShown(&dialog);
+        if (dialog.exec() == QDialog::Accepted) p->GotoLineCentred(dialog.Line());
+    });
+    // This view only, and not stored: the check mark says the caret stops at line ends.
+    bind("actFormatAutoDown", onTextPage([](TPageSource* p) {
+        TQsciEditorControl& control = p->Form()->Control();
+        TEditorOptionSet set = control.Options();
+        set.Set(TEditorOption::ScrollPastEol, !set.Has(TEditorOption::ScrollPastEol));
+        control.SetOptions(set);
+    }), {}, [] {
+        TPageSource* p = activeText();
+        return p && !p->Form()->Control().Options().Has(TEditorOption::ScrollPastEol);
+    });
 }
 
 void TMainDialog::toggleFullScreen() {

@@ -16,6 +16,7 @@ namespace penwick {
 
 TDialogReplaceText::TDialogReplaceText(QWidget* parent) : TDialogSearchText(parent) {
     setObjectName("TDialogReplaceText");
+    SetPlacementName("DialogReplaceText");
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     lblReplaceText = new QLabel("&Replace with:", pMain);
     cbReplaceText = CreateHistoryBox(pMain, "cbReplaceText");

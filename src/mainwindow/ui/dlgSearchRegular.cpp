@@ -20,6 +20,7 @@ namespace penwick {
 
 TDialogSearchRegular::TDialogSearchRegular(QWidget* parent) : TDialogClose(parent) {
     setObjectName("TDialogSearchRegular");
+    SetPlacementName("DialogSearchRegular");
     auto* grid = new QGridLayout(pMain);
     grid->setContentsMargins(8, 8, 8, 8);
     lblExpression = new QLabel("Regular &Expression:", pMain);

@@ -113,6 +113,7 @@ void PutInHistoryBox(QComboBox* box, const QString& text) {
 
 TDialogSearchText::TDialogSearchText(QWidget* parent) : TDialogOkCancel(parent) {
     setObjectName("TDialogSearchText");
+    SetPlacementName("DialogSearchText");
     grid_ = new QGridLayout(pMain);
     grid_->setContentsMargins(8, 8, 8, 8);
 

@@ -1,6 +1,9 @@
 #include "mainwindow/ui/dlgSimple.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "base/uVersion.h"
+#include "config/uRegistryEx.h"
 #include "config/ui/uLanguageUi.h"
 #include "mainwindow/ui/uPanelHeader.h"
 
@@ -224,15 +228,64 @@ void TDialogSimple::showEvent(QShowEvent* event) {
     }
     applyIcon();
     layoutHeader();
+    if (!placed_) {
+        placed_ = true;
+        restorePlacement();
+    }
     QDialog::showEvent(event);
 }
 
 void TDialogSimple::hideEvent(QHideEvent* event) {
+    storePlacement();
     if (filtering_) {
         qApp->removeEventFilter(this);
         filtering_ = false;
     }
     QDialog::hideEvent(event);
+}
+
+// Stored as the placement values of the settings layout: `NormPos` holds left, top, right and
+// bottom of the normal bounds; `ShowCmd` 3 for a maximised window, else 1.
+void TDialogSimple::restorePlacement() {
+    if (placementName_.isEmpty()) return;
+    TRegistryEx reg;
+    if (!reg.OpenKeyReadOnly(std::string(kMainKey) + placementName_.toStdString())) return;
+    const QStringList parts = QString::fromStdString(reg.ReadTextDef("NormPos", "")).split(',');
+    if (parts.size() != 4) return;
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return;
+    }
+    QRect r(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1));
+    if (r.width() <= 0 || r.height() <= 0) return;
+    if (!resizable_) r.setSize(size());
+    r.setSize(r.size().expandedTo(minimumSize()));
+    const QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen) screen = QGuiApplication::screenAt(r.topLeft());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        r.setSize(r.size().boundedTo(avail.size()));
+        r.moveLeft(std::clamp(r.left(), avail.left(), avail.right() - r.width() + 1));
+        r.moveTop(std::clamp(r.top(), avail.top(), avail.bottom() - r.height() + 1));
+    }
+    if (resizable_) resize(r.size());
+    move(r.topLeft());
+    if (resizable_ && reg.ReadIntegerDef("ShowCmd", 1) == 3) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TDialogSimple::storePlacement() const {
+    if (placementName_.isEmpty()) return;
+    TRegistryEx reg;
+    if (!reg.OpenKey(std::string(kMainKey) + placementName_.toStdString(), true)) return;
+    const QRect r = isMaximized() ? normalGeometry() : QRect(pos(), size());
+    reg.WriteIntegerValue("Flags", 0);
+    reg.WriteIntegerValue("ShowCmd", isMaximized() ? 3 : 1);
+    reg.WriteIntegerValue("PixelsPerInch", logicalDpiY());
+    reg.WriteText("MinMaxPos", "-1,-1,-1,-1");
+    reg.WriteText("NormPos", QString("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height()).toStdString());
 }
 
 void TDialogSimple::changeEvent(QEvent* event) {

@@ -39,6 +39,11 @@ public:
     void SetResizable(bool resizable);
     bool Resizable() const { return resizable_; }
 
+    // The dialog keeps its size and position (only its position when it is fixed in size) under
+    // this name in the settings: put back when it first shows, stored when it closes. A place
+    // off every screen is pulled back onto the nearest one.
+    void SetPlacementName(const QString& formName) { placementName_ = formName; }
+
     // The area between header and footer that holds the dialog's own controls.
     QWidget* MainPanel() const { return pMain; }
 
@@ -86,6 +91,10 @@ private:
     QSize clientSize_{423, 300};
     bool resizable_ = false;
     bool filtering_ = false;
+    QString placementName_;
+    bool placed_ = false;
+    void restorePlacement();
+    void storePlacement() const;
 };
 
 }  // namespace penwick

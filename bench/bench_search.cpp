@@ -89,6 +89,12 @@ protected:
             std::snprintf(line, sizeof line, "%-8s %5.2f x ripgrep (goal <= 2)   %5.2f x grep -rnI (goal < 1)\n", kind,
                           ours / rg, ours / grep);
             out << line;
+            // The goals `make bench` sums up at its end.
+            if (const char* results = std::getenv("PENWICK_BENCH_RESULTS")) {
+                std::ofstream goals(results, std::ios::app);
+                goals << "search in files, " << kind << " / ripgrep\t" << ours / rg << "\t2\n";
+                goals << "search in files, " << kind << " / grep -rnI\t" << ours / grep << "\t1\n";
+            }
         }
     }
 };

@@ -161,8 +161,9 @@ TEncoding DetectEncoding(std::string_view bytes) {
             if (head[i + (bigEndian ? 1 : 0)] == '\n' && head[i + (bigEndian ? 0 : 1)] == '\0') return true;
         return false;
     };
-    if (LooksMarklessUtf16(head, false) && breaksAreUnits(false)) return TEncoding::Utf16LE;
-    if (LooksMarklessUtf16(head, true) && breaksAreUnits(true)) return TEncoding::Utf16BE;
+    // The breaks are the cheaper look, and settle most 8-bit and binary files on their own.
+    if (breaksAreUnits(false) && LooksMarklessUtf16(head, false)) return TEncoding::Utf16LE;
+    if (breaksAreUnits(true) && LooksMarklessUtf16(head, true)) return TEncoding::Utf16BE;
     return TEncoding::Ansi;
 }
 

@@ -115,7 +115,7 @@ std::string NotRegularFileReason(const std::string& fileName) {
     return kind.empty() ? kind : "it is " + kind + ", not a regular file";
 }
 
-int OpenRegularFileForReading(const std::string& fileName) {
+int OpenRegularFileForReading(const std::string& fileName, struct stat* info) {
     // Refused before opening where possible (opening some devices has effects of its own) and
     // checked again on the descriptor, since the name may have changed in between. O_NONBLOCK
     // keeps the open of a FIFO from waiting for a writer.
@@ -133,6 +133,7 @@ int OpenRegularFileForReading(const std::string& fileName) {
         throw EFileError("open", fileName, "it is " + kind + ", not a regular file");
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (info) *info = st;
     return fd;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace penwick {
 
 // A file could not be read or written; what() reads "cannot <action> <file>: <reason>". Code() is
@@ -27,8 +29,10 @@ private:
 
 // Opens a file for reading, only when it is a regular file (or a link to one): a FIFO, device,
 // socket or folder raises EFileError naming what it is, without ever waiting for a writer on a
-// FIFO or reading a device that never ends. Returns the descriptor (close-on-exec, blocking).
-int OpenRegularFileForReading(const std::string& fileName);
+// FIFO or reading a device that never ends. Returns the descriptor (close-on-exec, blocking);
+// `info`, when given, receives the descriptor's own status (what was opened, not what the name
+// points to by now).
+int OpenRegularFileForReading(const std::string& fileName, struct stat* info = nullptr);
 // What a file system entry is when it is not a regular file ("a FIFO", "a folder", ...); empty for
 // a regular file or a name that does not exist. Never opens the file.
 std::string NotRegularFileReason(const std::string& fileName);

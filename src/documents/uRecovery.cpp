@@ -1,11 +1,14 @@
 #include "documents/uRecovery.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -114,7 +117,118 @@ std::uint32_t zlibCrcOf(std::uint32_t crc, std::string_view bytes) {
 
 std::uint32_t crcOf(std::uint32_t crc, std::string_view bytes) { return Crc32c(crc, bytes); }
 
+std::string journalBatch(const TRecoveryJournal& j) {
+    std::string b = "journal " + std::to_string(j.Edits.size()) + " " + std::to_string(j.CaretLine) + " " +
+                    std::to_string(j.CaretColumn) + " " + std::to_string(j.SavedAtMs) + "\n";
+    b.reserve(j.Bytes());
+    for (const TRecoveryEdit& e : j.Edits) {
+        b += "edit " + std::to_string(e.Position) + " " + std::to_string(e.Removed) + " " +
+             std::to_string(e.Inserted.size()) + "\n";
+        b += e.Inserted;
+    }
+    b += trailer(crcOf(0, b));
+    return b;
+}
+
+// Reads the numbers of a line "<word> n1 n2 ..." at `pos` (moved past it); false when it is not one.
+bool numbersLine(std::string_view all, std::size_t& pos, std::string_view word, std::int64_t* out, int count) {
+    const std::size_t eol = all.find('\n', pos);
+    if (eol == std::string_view::npos) return false;
+    std::string_view line = all.substr(pos, eol - pos);
+    if (line.substr(0, word.size()) != word) return false;
+    line.remove_prefix(word.size());
+    for (int i = 0; i < count; ++i) {
+        if (line.empty() || line.front() != ' ') return false;
+        line.remove_prefix(1);
+        const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), out[i]);
+        if (ec != std::errc() || out[i] < 0) return false;
+        line.remove_prefix(static_cast<std::size_t>(end - line.data()));
+    }
+    if (!line.empty()) return false;
+    pos = eol + 1;
+    return true;
+}
+
+// The text as a list of pieces of the snapshot's text and of the journal's insertions, so a replay
+// costs in proportion to the edits, never a move of the whole text per edit.
+class TPieces {
+public:
+    explicit TPieces(std::string_view base) : size_(base.size()) {
+        if (!base.empty()) pieces_.push_back(base);
+    }
+    std::size_t Size() const { return size_; }
+    void Replace(std::size_t position, std::size_t removed, std::string_view inserted) {
+        std::size_t at = split(position);
+        const std::size_t end = split(position + removed);
+        pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(at), pieces_.begin() + static_cast<std::ptrdiff_t>(end));
+        if (!inserted.empty()) pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(at), inserted);
+        size_ = size_ - removed + inserted.size();
+    }
+    std::string Join() const {
+        std::string out;
+        out.reserve(size_);
+        for (std::string_view p : pieces_) out += p;
+        return out;
+    }
+
+private:
+    // The index of the piece that starts at `position`, splitting one there when needed.
+    std::size_t split(std::size_t position) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            const std::string_view p = pieces_[i];
+            if (position == start) return i;
+            if (position < start + p.size()) {
+                const std::size_t head = position - start;
+                pieces_[i] = p.substr(0, head);
+                pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, p.substr(head));
+                return i + 1;
+            }
+            start += p.size();
+        }
+        return pieces_.size();
+    }
+    std::vector<std::string_view> pieces_;
+    std::size_t size_;
+};
+
 }  // namespace
+
+std::size_t TRecoveryJournal::Bytes() const {
+    std::size_t n = 64;
+    for (const TRecoveryEdit& e : Edits) n += 48 + e.Inserted.size();
+    return n;
+}
+
+bool SameSnapshotFields(const TRecoverySnapshot& a, const TRecoverySnapshot& b) {
+    return a.FileName == b.FileName && a.Encoding == b.Encoding && a.Charset == b.Charset &&
+           a.LineBreakStyle == b.LineBreakStyle && a.Mark == b.Mark && a.OddTail == b.OddTail &&
+           a.Stamp.Size == b.Stamp.Size && a.Stamp.MTimeNs == b.Stamp.MTimeNs && a.Stamp.Crc == b.Stamp.Crc &&
+           a.Stamp.CTimeNs == b.Stamp.CTimeNs && a.Stamp.Inode == b.Stamp.Inode && a.Highlighter == b.Highlighter;
+}
+
+void AppendJournalToSnapshotFile(const std::string& path, const TRecoveryJournal& journal) {
+    const std::string batch = journalBatch(journal);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) throw EFileError("write", path, std::strerror(errno), errno);
+    std::size_t done = 0;
+    while (done < batch.size()) {
+        const ssize_t n = ::write(fd, batch.data() + done, batch.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            throw EFileError("write", path, std::strerror(code), code);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fdatasync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        throw EFileError("write", path, std::strerror(code), code);
+    }
+    ::close(fd);
+}
 
 void WriteSnapshotFile(const std::string& path, const TRecoverySnapshot& snapshot) {
     const std::string h = header(snapshot);
@@ -147,11 +261,12 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
     const std::size_t trailerSize = trailer(0).size();
     if (all.size() - headerSize < static_cast<std::uint64_t>(textSize) + trailerSize)
         throw ERecoveryDamaged("the text is cut off");
-    if (all.size() != headerSize + static_cast<std::size_t>(textSize) + trailerSize)
-        throw ERecoveryDamaged("the file is longer than its text");
+    const std::size_t baseEnd = headerSize + static_cast<std::size_t>(textSize) + trailerSize;
+    // Only the current version has journals; in an older one anything after the text is damage.
+    if (zlibCrc && all.size() != baseEnd) throw ERecoveryDamaged("the file is longer than its text");
     const std::string_view covered = all.substr(0, headerSize + static_cast<std::size_t>(textSize));
     const std::uint32_t crc = zlibCrc ? zlibCrcOf(0, covered) : crcOf(0, covered);
-    if (all.substr(headerSize + static_cast<std::size_t>(textSize)) != trailer(crc))
+    if (all.substr(headerSize + static_cast<std::size_t>(textSize), trailerSize) != trailer(crc))
         throw ERecoveryDamaged("the checksum does not match");
 
     TRecoverySnapshot s;
@@ -179,7 +294,60 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
     if (s.Encoding < 0 || s.Encoding > 3 || s.Charset < 0 || s.Charset > 10 || s.LineBreakStyle < 0 ||
         s.LineBreakStyle > 2)
         throw ERecoveryDamaged("an encoding, charset or line-break style out of range");
-    s.Text.assign(all.substr(headerSize, static_cast<std::size_t>(textSize)));
+    const std::string_view base = all.substr(headerSize, static_cast<std::size_t>(textSize));
+    if (all.size() == baseEnd) {
+        s.Text.assign(base);
+        return s;
+    }
+    // The journal, batch by batch: a batch is applied only when it is whole and every edit in it
+    // fits the text it follows.
+    TPieces pieces(base);
+    std::size_t batches = 0;
+    pos = baseEnd;
+    while (pos < all.size()) {
+        const std::size_t start = pos;
+        // Bytes after the text that do not even begin a batch are no cut-off journal: the file was
+        // altered.
+        constexpr std::string_view kBatch = "journal ";
+        const std::string_view rest = all.substr(pos, kBatch.size());
+        if (batches == 0 && rest != kBatch.substr(0, rest.size()))
+            throw ERecoveryDamaged("the file is longer than its text");
+        std::int64_t head[4];
+        if (!numbersLine(all, pos, "journal", head, 4)) {
+            s.JournalProblem = "a malformed or cut off journal";
+            break;
+        }
+        struct Edit {
+            std::size_t Position, Removed;
+            std::string_view Inserted;
+        };
+        std::vector<Edit> edits;
+        std::size_t size = pieces.Size();
+        bool whole = true;
+        for (std::int64_t i = 0; i < head[0] && whole; ++i) {
+            std::int64_t e[3];
+            whole = numbersLine(all, pos, "edit", e, 3) && static_cast<std::uint64_t>(e[2]) <= all.size() - pos &&
+                    static_cast<std::uint64_t>(e[0]) <= size && static_cast<std::uint64_t>(e[1]) <= size - e[0];
+            if (!whole) break;
+            edits.push_back({static_cast<std::size_t>(e[0]), static_cast<std::size_t>(e[1]),
+                             all.substr(pos, static_cast<std::size_t>(e[2]))});
+            size = size - static_cast<std::size_t>(e[1]) + static_cast<std::size_t>(e[2]);
+            pos += static_cast<std::size_t>(e[2]);
+        }
+        if (!whole || all.substr(pos, trailerSize) != trailer(crcOf(0, all.substr(start, pos - start)))) {
+            s.JournalProblem = "a journal batch is cut off or does not match its checksum";
+            break;
+        }
+        pos += trailerSize;
+        for (const Edit& e : edits) pieces.Replace(e.Position, e.Removed, e.Inserted);
+        s.CaretLine = static_cast<int>(head[1]);
+        s.CaretColumn = static_cast<int>(head[2]);
+        s.SavedAtMs = head[3];
+        ++batches;
+    }
+    if (!s.JournalProblem.empty())
+        s.JournalProblem += "; the edits after batch " + std::to_string(batches) + " are lost";
+    s.Text = pieces.Join();
     return s;
 }
 
@@ -268,17 +436,43 @@ TRecoveryWriter::~TRecoveryWriter() {
 }
 
 void TRecoveryWriter::Write(const std::string& path, std::shared_ptr<const TRecoverySnapshot> snapshot) {
-    enqueue(Task{path, std::move(snapshot)});
+    enqueue(Task{path, std::move(snapshot), nullptr});
 }
 
-void TRecoveryWriter::Remove(const std::string& path) { enqueue(Task{path, nullptr}); }
+void TRecoveryWriter::Remove(const std::string& path) { enqueue(Task{path, nullptr, nullptr}); }
+
+void TRecoveryWriter::Append(const std::string& path, std::shared_ptr<TRecoveryJournal> journal) {
+    {
+        std::lock_guard lock(mutex_);
+        auto last = std::find_if(queue_.rbegin(), queue_.rend(), [&](const Task& t) { return t.Path == path; });
+        if (last != queue_.rend() && last->Journal) {
+            // Still waiting: the new edits join it, one write instead of two.
+            TRecoveryJournal& j = *last->Journal;
+            for (TRecoveryEdit& e : journal->Edits) j.Edits.push_back(std::move(e));
+            j.CaretLine = journal->CaretLine;
+            j.CaretColumn = journal->CaretColumn;
+            j.SavedAtMs = journal->SavedAtMs;
+        } else {
+            queue_.push_back(Task{path, nullptr, std::move(journal)});
+        }
+    }
+    wake_.notify_one();
+}
 
 void TRecoveryWriter::enqueue(Task task) {
     {
         std::lock_guard lock(mutex_);
+        // Whatever waits for this file is made out of date by a whole snapshot or a removal: the
+        // first waiting task takes its place, the others go.
         auto waiting = std::find_if(queue_.begin(), queue_.end(), [&](const Task& t) { return t.Path == task.Path; });
-        if (waiting != queue_.end()) *waiting = std::move(task);
-        else queue_.push_back(std::move(task));
+        if (waiting != queue_.end()) {
+            *waiting = std::move(task);
+            const std::string& path = waiting->Path;
+            queue_.erase(std::remove_if(std::next(waiting), queue_.end(), [&](const Task& t) { return t.Path == path; }),
+                         queue_.end());
+        } else {
+            queue_.push_back(std::move(task));
+        }
     }
     wake_.notify_one();
 }
@@ -335,13 +529,17 @@ void TRecoveryWriter::run() {
         Task task = std::move(queue_.front());
         queue_.pop_front();
         busy_ = true;
+        const bool baseMissing = failed_.count(task.Path) != 0;
         lock.unlock();
         std::string error, reason;
-        const bool writing = task.Snapshot != nullptr;
+        const bool writing = task.Snapshot != nullptr || task.Journal != nullptr;
         const std::string path = task.Path;
         try {
             if (task.Snapshot) {
                 WriteSnapshotFile(task.Path, *task.Snapshot);
+            } else if (task.Journal) {
+                if (baseMissing) throw std::runtime_error("the snapshot these edits follow is not on disk");
+                AppendJournalToSnapshotFile(task.Path, *task.Journal);
             } else {
                 std::error_code ec;
                 fs::remove(task.Path, ec);

@@ -8,6 +8,9 @@
 //
 // A snapshot is a text header, the page's text as the editor holds it (UTF-8) and a trailer with
 // the checksum of everything before it: a truncated or altered file is recognised as damaged.
+// Batches of edits made after it (a journal) may follow, each with its own checksum, so a large
+// text is copied once and then kept by appending what changed; a batch cut off by a crash or
+// altered is dropped with the ones after it, and the text comes back as of the batch before.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -36,7 +39,30 @@ struct TRecoverySnapshot {
     int CaretLine = 1, CaretColumn = 1;
     std::int64_t SavedAtMs = 0;  // when the snapshot was taken, milliseconds since the epoch
     std::string Text;
+    // Read back only: why the end of the journal was dropped; empty when all of it was applied.
+    std::string JournalProblem;
 };
+
+// One change of the text: `Removed` bytes at byte `Position` replaced by `Inserted` (the editor's
+// bytes, as the snapshot's text).
+struct TRecoveryEdit {
+    std::int64_t Position = 0;
+    std::int64_t Removed = 0;
+    std::string Inserted;
+};
+
+// The edits made after a snapshot (or its last batch), in order, and where the caret was after them.
+struct TRecoveryJournal {
+    std::vector<TRecoveryEdit> Edits;
+    int CaretLine = 1, CaretColumn = 1;
+    std::int64_t SavedAtMs = 0;
+    // The bytes the batch takes in the file, about.
+    std::size_t Bytes() const;
+};
+
+// Whether two snapshots are of the same page as saved and typed (name, encoding, line breaks, file
+// stamp, highlighter): a journal continues a snapshot only while that holds.
+bool SameSnapshotFields(const TRecoverySnapshot& a, const TRecoverySnapshot& b);
 
 // A snapshot file that is not whole: truncated, altered, or not a snapshot at all.
 class ERecoveryDamaged : public std::runtime_error {
@@ -46,8 +72,12 @@ public:
 
 // Writes the snapshot to `path` atomically (owner-only, flushed to disk). Raises EFileError.
 void WriteSnapshotFile(const std::string& path, const TRecoverySnapshot& snapshot);
-// Reads a snapshot back. Raises ERecoveryDamaged (the reason) when the file is not a whole
-// snapshot and EFileError when it cannot be read.
+// Appends a batch of edits to the snapshot at `path` and flushes it to disk. Raises EFileError (a
+// missing file too); a batch half written is dropped when read.
+void AppendJournalToSnapshotFile(const std::string& path, const TRecoveryJournal& journal);
+// Reads a snapshot back with its journal applied. Raises ERecoveryDamaged (the reason) when the
+// snapshot itself is not whole and EFileError when it cannot be read; a damaged journal is no
+// reason to lose the snapshot (JournalProblem says what was dropped).
 TRecoverySnapshot ReadSnapshotFile(const std::string& path);
 
 // Creates the folder and its parents; the folder itself is made 0700. False when it cannot be.
@@ -70,7 +100,9 @@ std::string NewCopyId();
 
 // Writes and removes snapshot files on a thread of its own, in the order asked. A request for a
 // file still waiting in the queue replaces the waiting one (only the newest text is worth
-// writing), so a slow disk never piles up copies of a large text.
+// writing), so a slow disk never piles up copies of a large text; journals waiting for one file
+// are joined, and dropped by a new snapshot of it. A journal is never appended to a file whose
+// newest snapshot failed: it continues a text that is not on disk.
 //
 // The text buffer of a large snapshot that nobody else holds is kept once written, for the next
 // snapshot to copy into (TakeSpare): the memory is already mapped, which makes that copy, on the
@@ -86,6 +118,7 @@ public:
     TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
 
     void Write(const std::string& path, std::shared_ptr<const TRecoverySnapshot> snapshot);
+    void Append(const std::string& path, std::shared_ptr<TRecoveryJournal> journal);
     void Remove(const std::string& path);
     // Waits until everything asked so far is done.
     void Flush();
@@ -104,7 +137,8 @@ public:
 private:
     struct Task {
         std::string Path;
-        std::shared_ptr<const TRecoverySnapshot> Snapshot;  // null: remove the file
+        std::shared_ptr<const TRecoverySnapshot> Snapshot;  // both null: remove the file
+        std::shared_ptr<TRecoveryJournal> Journal;
     };
     void enqueue(Task task);
     void run();

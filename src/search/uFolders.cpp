@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace penwick {
 
@@ -209,7 +210,11 @@ void TSearchFolders::walk(const std::string& dir, std::vector<FolderId>& inside)
         names.emplace_back(e->d_name);
     }
     const int listErr = errno;
-    ::closedir(d);
+    // The entries are looked at relative to the open folder, with no walk of the whole path for
+    // each, while the tree is not so deep that the folders held open would crowd out the files.
+    constexpr std::size_t kHeldFolders = 64;
+    std::unique_ptr<DIR, int (*)(DIR*)> held(d, ::closedir);
+    if (inside.size() >= kHeldFolders) held.reset();
     if (listErr != 0 && OnError) OnError(dir, std::strerror(listErr));
     std::sort(names.begin(), names.end());  // std::string compares as unsigned bytes
 
@@ -222,7 +227,8 @@ void TSearchFolders::walk(const std::string& dir, std::vector<FolderId>& inside)
         }
         const std::string path = prefix + name;
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) continue;  // a dangling link, or gone since the listing
+        const int looked = held ? ::fstatat(::dirfd(held.get()), name.c_str(), &st, 0) : ::stat(path.c_str(), &st);
+        if (looked != 0) continue;  // a dangling link, or gone since the listing
         if (S_ISDIR(st.st_mode)) {
             if (DoRecursive) walk(path, inside);
             continue;

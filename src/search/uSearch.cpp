@@ -23,13 +23,22 @@ std::string_view breakBytes(TLineBreakKind k) {
 
 }  // namespace
 
-void TUnixStringList::SetText(std::string text) {
-    if (const void* nul = std::memchr(text.data(), 0, text.size()))
+void TUnixStringList::SetText(std::string text, bool noNul) {
+    if (const void* nul = noNul ? nullptr : std::memchr(text.data(), 0, text.size()))
         text.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
     text_ = std::move(text);
     lines_.clear();
     replaced_.clear();
     split_ = false;
+}
+
+std::string TUnixStringList::Release() {
+    lines_.clear();
+    replaced_.clear();
+    split_ = false;
+    std::string text = std::move(text_);
+    text_.clear();
+    return text;
 }
 
 void TUnixStringList::split() const {
@@ -119,8 +128,8 @@ bool TSearch::wholeTextFindsEveryLine() const {
     return true;
 }
 
-void TSearch::SetText(std::string text) {
-    lines_.SetText(std::move(text));
+void TSearch::SetText(std::string text, bool noNul) {
+    lines_.SetText(std::move(text), noNul);
     matches_ = 0;
     replaced_ = false;
 }

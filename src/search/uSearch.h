@@ -28,8 +28,12 @@ enum class TLineBreakKind : std::uint8_t { CrLf = 0, Cr = 1, Lf = 2, None = 3 };
 class TUnixStringList {
 public:
     // Splits at CR LF, CR and LF; the text ends at its first NUL. An empty text gives no lines, and a
-    // text ending in a break no empty last line.
-    void SetText(std::string text);
+    // text ending in a break no empty last line. `noNul`: the caller has already seen the text holds
+    // no NUL, so it is not looked for again.
+    void SetText(std::string text, bool noNul = false);
+    // Gives the text as set (cut at its first NUL) back to the caller, whose buffer it may have
+    // been, and leaves the list empty.
+    std::string Release();
     // The lines again, each followed by its own break.
     std::string GetText() const;
 
@@ -72,8 +76,12 @@ public:
 
     std::function<void(const TMatch&)> OnMatch;
 
-    // The file's decoded text; the lines are split only when a match needs them.
-    void SetText(std::string text);
+    // The file's decoded text; the lines are split only when a match needs them. `noNul` as for
+    // TUnixStringList::SetText.
+    void SetText(std::string text, bool noNul = false);
+    // The text as set, handed back once the search is over (its buffer is reused for the next
+    // file); the replacements made are not in it.
+    std::string ReleaseText() { return lines_.Release(); }
     // Runs over the text; true when at least one occurrence was found. Raises ESearchError when an
     // expression hits the engine's limits.
     bool Execute();

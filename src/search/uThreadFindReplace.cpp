@@ -167,14 +167,14 @@ struct TFileReader {
             // A binary file to be skipped is known by its first bytes: the encoding is told by the
             // first kUtf8ProbeSize bytes (and the few after them), and in 8-bit or UTF-8 text a
             // NUL byte there settles it, so the rest is never read.
-            const int fd = OpenRegularFileForReading(path);
+            struct stat st {};
+            const int fd = OpenRegularFileForReading(path, &st);
             struct Closer {
                 int fd;
                 ~Closer() { ::close(fd); }
             } closer{fd};
             bytes.clear();
-            struct stat st {};
-            const std::size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+            const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
             readInto(fd, path, bytes, size, kUtf8ProbeSize + 8);
             if (Options.SkipBinary && std::memchr(bytes.data(), 0, bytes.size()) && decodedIsRaw(bytes, pages))
                 return false;
@@ -185,15 +185,20 @@ struct TFileReader {
         }
         // Decoded as a first open decodes it, so a UTF-16 file is text and not a binary guess.
         const std::string_view body = decoded.Detect(bytes, pages);
-        if (Options.SkipBinary && decoded.RawNulTells() && std::memchr(body.data(), 0, body.size())) return false;
+        // In 8-bit and UTF-8 text a NUL byte is a NUL character: one look at the bytes settles
+        // whether there is one, for every step after this.
+        const bool rawNoNul = decoded.RawNulTells() && !std::memchr(body.data(), 0, body.size());
+        if (Options.SkipBinary && decoded.RawNulTells() && !rawNoNul) return false;
         std::string text;
+        bool noNul = false;
         // UTF-8 without a mark, or ASCII, is its own text: taken over rather than copied, unless a
         // rewrite needs the bytes read for its backup.
         if (!Options.DoReplace && !decoded.Mark &&
-            (decoded.Encoding == TEncoding::Utf8 || (decoded.Encoding == TEncoding::Ansi && TFileText::isAscii(body))))
+            (decoded.Encoding == TEncoding::Utf8 || (decoded.Encoding == TEncoding::Ansi && TFileText::isAscii(body)))) {
             text = std::move(bytes);
-        else text = decoded.Decode(body);
-        if (Options.CheckBinary || Options.SkipBinary) {
+            noNul = rawNoNul;
+        } else text = decoded.Decode(body);
+        if (!noNul && (Options.CheckBinary || Options.SkipBinary)) {
             const std::size_t nul = text.find('\0');
             if (nul != std::string::npos) {
                 if (Options.SkipBinary) return false;
@@ -201,13 +206,16 @@ struct TFileReader {
             }
         }
         if (text.empty()) return false;
-        Matcher.SetText(std::move(text));
+        Matcher.SetText(std::move(text), noNul);
         try {
             Matcher.Execute();
         } catch (const ESearchError& e) {
             out.Results.push_back(error("Regular Expression Error: " + SearchErrorText(e), path));
             return false;
         }
+        // Searching only: the text's buffer goes back to the caller for the next file (a rewrite
+        // still needs the bytes read, and the matcher's text).
+        if (!Options.DoReplace) bytes = Matcher.ReleaseText();
         if (out.Matches > 0 && !Options.MatchCount)
             out.Results.push_back(TFindResult{TFindResultKind::Separator, {}, {}, 0, 0});
         return out.Matches > 0;
@@ -473,6 +481,10 @@ struct TThreadFindReplace::Impl {
         for (int i = 0; i < n; ++i)
             pool.emplace_back([this, &pages = *pages] {
                 TFileReader own(options, *query, replaceText);
+                // One buffer for every file this reader reads: no allocation, and no fresh pages
+                // to fault in, per file. One huge file does not keep its memory for the whole run.
+                std::string bytes;
+                constexpr std::size_t kKeptBuffer = 16u << 20;
                 for (;;) {
                     std::shared_ptr<Task> t;
                     {
@@ -483,8 +495,8 @@ struct TThreadFindReplace::Impl {
                         queue.pop_front();
                     }
                     TFileText decoded;
-                    std::string bytes;
                     own.Read(t->Path, pages, t->Outcome, decoded, bytes);
+                    if (bytes.capacity() > kKeptBuffer) std::string().swap(bytes);
                     {
                         std::lock_guard lock(poolMutex);
                         t->Done = true;

@@ -282,3 +282,110 @@ TEST(Recovery, TheWriterKeepsTheBufferOfALargeSnapshot) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_LT(writer.TakeSpare().capacity(), big.size());
 }
+
+namespace {
+
+TRecoveryJournal journalOf(std::vector<TRecoveryEdit> edits, int caretLine) {
+    TRecoveryJournal j;
+    j.Edits = std::move(edits);
+    j.CaretLine = caretLine;
+    j.CaretColumn = 2;
+    j.SavedAtMs = 1700000001000 + caretLine;
+    return j;
+}
+
+}  // namespace
+
+// Edits appended after a snapshot come back applied in order; a batch cut off or altered is
+// dropped with those after it, and the snapshot still comes back as of the batch before.
+TEST(Recovery, AJournalAfterASnapshotIsReplayedAndItsDamageOnlyCostsItsEdits) {
+    penwick::test::TempDir dir;
+    const std::string path = dir.File("page-1.snap");
+    TRecoverySnapshot base = sample();
+    base.Text = "0123456789";
+    WriteSnapshotFile(path, base);
+    const std::string baseOnly = penwick::test::ReadAll(path);
+    // Inserts at the start, middle and end, a deletion across an earlier insertion, a replacement,
+    // and bytes that look like a batch's own lines.
+    AppendJournalToSnapshotFile(path, journalOf({{0, 0, "ab"}, {12, 0, "Z"}, {5, 0, "\nedit 1 2 3\n"}}, 4));
+    const std::string oneBatch = penwick::test::ReadAll(path);
+    AppendJournalToSnapshotFile(path, journalOf({{1, 3, ""}, {0, 1, "xy\0"s}}, 9));
+    const std::string both = penwick::test::ReadAll(path);
+
+    std::string want = "0123456789";
+    want.insert(0, "ab");
+    want.insert(12, "Z");
+    want.insert(5, "\nedit 1 2 3\n");
+    const std::string afterOne = want;
+    want.erase(1, 3);
+    want.replace(0, 1, "xy\0"s);
+    TRecoverySnapshot out = ReadSnapshotFile(path);
+    EXPECT_EQ(out.Text, want);
+    EXPECT_EQ(out.CaretLine, 9);
+    EXPECT_EQ(out.SavedAtMs, 1700000001009);
+    EXPECT_EQ(out.FileName, base.FileName);
+    EXPECT_EQ(out.JournalProblem, "");
+
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        std::string Text;
+    };
+    std::string flipped = both;
+    flipped[flipped.size() - 20] ^= 1;
+    TRecoveryJournal outside = journalOf({{0, 0, "q"}, {500, 0, "far"}}, 3);
+    AppendJournalToSnapshotFile(path, outside);
+    const std::string withOutside = penwick::test::ReadAll(path);
+    const Case cases[] = {
+        {"second batch cut", both.substr(0, both.size() - 4), afterOne},
+        {"second batch altered", flipped, afterOne},
+        {"first batch cut in its first line", baseOnly + "jour", "0123456789"},
+        {"first batch cut after its first line", oneBatch.substr(0, baseOnly.size() + 30), "0123456789"},
+        {"an edit beyond the text", withOutside, want},
+    };
+    for (const Case& c : cases) {
+        penwick::test::WriteAll(path, c.Bytes);
+        const TRecoverySnapshot s = ReadSnapshotFile(path);
+        EXPECT_EQ(s.Text, c.Text) << c.Name;
+        EXPECT_NE(s.JournalProblem, "") << c.Name;
+    }
+    // A batch cannot be appended to a snapshot that is not there.
+    EXPECT_THROW(AppendJournalToSnapshotFile(dir.File("missing.snap"), journalOf({{0, 0, "a"}}, 1)), EFileError);
+}
+
+// Journals waiting for a file are joined, a whole snapshot drops the ones waiting before it, and a
+// journal never lands on a file whose newest snapshot failed.
+TEST(Recovery, TheWriterAppendsJournalsOnlyToTheSnapshotTheyFollow) {
+    penwick::test::TempDir dir;
+    const std::string p = dir.File("page-1.snap");
+    TRecoveryWriter writer;
+    auto base = std::make_shared<TRecoverySnapshot>();
+    base->Text = std::string(2u << 20, 'a');
+    writer.Write(p, base);
+    for (int i = 0; i < 50; ++i)
+        writer.Append(p, std::make_shared<TRecoveryJournal>(journalOf({{i, 0, "b"}}, i + 1)));
+    writer.Flush();
+    TRecoverySnapshot out = ReadSnapshotFile(p);
+    EXPECT_EQ(out.Text, std::string(50, 'b') + std::string(2u << 20, 'a'));
+    EXPECT_EQ(out.CaretLine, 50);
+
+    // Journals asked for before a new snapshot belong to the old one.
+    writer.Append(p, std::make_shared<TRecoveryJournal>(journalOf({{0, 0, "old"}}, 1)));
+    auto next = std::make_shared<TRecoverySnapshot>();
+    next->Text = "fresh";
+    writer.Write(p, next);
+    writer.Append(p, std::make_shared<TRecoveryJournal>(journalOf({{5, 0, "!"}}, 2)));
+    writer.Flush();
+    EXPECT_EQ(ReadSnapshotFile(p).Text, "fresh!");
+
+    // A snapshot that could not be written takes its journals with it.
+    const std::string gone = dir.File("gone/page-2.snap");
+    writer.Write(gone, std::make_shared<TRecoverySnapshot>());
+    writer.Flush();
+    fs::create_directory(dir.File("gone"));
+    penwick::test::WriteAll(gone, "");
+    writer.Append(gone, std::make_shared<TRecoveryJournal>(journalOf({{0, 0, "x"}}, 1)));
+    writer.Flush();
+    EXPECT_TRUE(writer.Failed(gone));
+    EXPECT_EQ(penwick::test::ReadAll(gone), "");
+}

@@ -350,3 +350,42 @@ TEST(SearchInFiles, AFileChangedByAnotherProgramWhileReadIsNotRewritten) {
     ASSERT_FALSE(run.Results().empty());
     EXPECT_EQ(run.Results().back().Text, t.File("a.txt") + ": changed by another program while it was read; not rewritten");
 }
+
+// Readers reuse one buffer from file to file and skip the NUL look when the bytes already told:
+// every mix of sizes, encodings and NULs gives the same lines in parallel as with one reader, and a
+// NUL past the first look (the encoding probe) still ends, skips or rings as it should.
+TEST(SearchInFiles, ParallelReadersGiveTheSingleReadersLinesOverMixedFiles) {
+    TempDir t;
+    const std::string filler(70000, 'x');  // past the probe of the first bytes
+    WriteAll(t.File("a_big.txt"), filler + "\nneedle one\n" + filler + "\n");
+    WriteAll(t.File("b_small.txt"), "a needle\n");  // after a bigger file in the same buffer
+    WriteAll(t.File("c_late_nul.txt"), filler + "\nneedle\n" + std::string("\0needle\n", 8));
+    WriteAll(t.File("d_ansi.txt"), "caf\xe9 needle\n");
+    WriteAll(t.File("e_u16.txt"), std::string("\xff\xfe" "n\0e\0e\0d\0l\0e\0\n\0", 16));
+    WriteAll(t.File("f_u16_markless.txt"), std::string("n\0e\0e\0d\0l\0e\0 \0" "o\0n\0e\0\n\0", 22));
+    WriteAll(t.File("g_kelvin.txt"), "\xe2\x84\xaa" "elvin\n");  // the Kelvin sign folds onto k
+    WriteAll(t.File("h_empty.txt"), "");
+    WriteAll(t.File("i_needle.txt"), "needle\r\nneedle\rneedle");
+    struct Case {
+        const char* main;
+        std::int64_t matches;
+    };
+    // Nine: one in each file with text but the Kelvin one, three in the last; the late NUL ends
+    // its file's text (skipbinary: the file is skipped; checkbinary: the line after it counts).
+    for (const Case& c : {Case{"findtext=needle\n", 9}, Case{"findtext=needle\nskipbinary=1\n", 8},
+                          Case{"findtext=needle\ncheckbinary=1\n", 10}, Case{"findtext=NEEDLE\ndisplines=1\n", 9},
+                          Case{"findtext=kelvin\n", 1}, Case{"findtext=ne+d\nregexp=1\n", 9}}) {
+        SCOPED_TRACE(c.main);
+        Outcome one, many;
+        runJob(one, c.main, {t.Path()}, {}, 1);
+        runJob(many, c.main, {t.Path()}, {}, 3);
+        EXPECT_EQ(many.lines, one.lines);
+        EXPECT_EQ(one.counts.TotalMatches, c.matches);
+        EXPECT_EQ(many.counts.TotalMatches, c.matches);
+    }
+    Outcome lines;
+    runJob(lines, "findtext=needle\n", {t.Path()}, {}, 3);
+    EXPECT_NE(std::find(lines.lines.begin(), lines.lines.end(), t.File("b_small.txt") + " [1, 3] \"\""), lines.lines.end());
+    EXPECT_NE(std::find(lines.lines.begin(), lines.lines.end(), t.File("c_late_nul.txt") + " [2, 1] \"\""),
+              lines.lines.end());
+}

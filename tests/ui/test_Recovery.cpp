@@ -34,6 +34,7 @@
 #include "documents/uRecovery.h"
 #include "mainwindow/ui/dlgMain.h"
 #include "mainwindow/ui/dlgRecover.h"
+#include "widgets/uFileNames.h"
 
 using namespace penwick;
 using namespace penwick::test;
@@ -55,6 +56,18 @@ int runHelper(int argc, char** argv) {
         auto* page = static_cast<TPageSource*>(w.OpenFileCommand(f));
         page->Editor()->setFocus();
         QTest::keyClicks(page->Editor(), "EDIT ");
+    }
+    if (qEnvironmentVariableIsSet("RECOVERY_HELPER_LATER_EDITS") && !files.isEmpty()) {
+        // Edits after the first snapshot of a large text, which its journal keeps: at the end,
+        // then at the start over what was typed before.
+        QTest::qWait(TRecoveryKeeper::kMinIntervalMs + 2 * TRecoveryKeeper::kPollMs);
+        auto* page = static_cast<TPageSource*>(c.PageAt(0));
+        QTest::keyClick(page->Editor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(page->Editor(), "TAIL");
+        QTest::qWait(TRecoveryKeeper::kMinIntervalMs + 2 * TRecoveryKeeper::kPollMs);
+        QTest::keyClick(page->Editor(), Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(page->Editor(), Qt::Key_Delete);
+        QTest::keyClicks(page->Editor(), "Z");
     }
     TPageSource* untitled = c.NewTextPage();
     untitled->Editor()->setFocus();
@@ -83,8 +96,9 @@ struct Helper {
     QProcess process;
     std::string folder;  // its recovery folder
 
-    bool start(const QStringList& files, const QString& typingLog = {}) {
+    bool start(const QStringList& files, const QString& typingLog = {}, bool laterEdits = false) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (laterEdits) env.insert("RECOVERY_HELPER_LATER_EDITS", "1");
         env.insert("RECOVERY_HELPER", "1");
         env.insert("RECOVERY_HELPER_FILES", files.join('\n'));
         if (!typingLog.isEmpty()) env.insert("RECOVERY_HELPER_TYPING_LOG", typingLog);
@@ -317,6 +331,29 @@ private slots:
                  qPrintable(QString("snapshot lags by %1 ms (%2 of %3 typed)").arg(killedAt - firstMissing).arg(typed).arg(last)));
     }
 
+    // A large page's edits after its first snapshot go into a journal appended to it: killed
+    // after those, the snapshot read back holds every edit.
+    void aLargePageKeptByAJournalSurvivesAKill() {
+        QByteArray body;
+        for (int i = 0; body.size() < (5 << 20); ++i) body += "line " + QByteArray::number(i) + " of a large text\n";
+        const QString large = writeFile(dir_.filePath("journal.txt"), body);
+        Helper h;
+        QVERIFY(h.start({large}, {}, true));
+        QTest::qWait(3000);
+        h.kill9();
+        std::string page;
+        for (const std::string& f : SnapshotFilesIn(h.folder))
+            if (ReadSnapshotFile(f).FileName == FileNameBytes(large)) page = f;
+        QVERIFY(!page.empty());
+        const TRecoverySnapshot s = ReadSnapshotFile(page);
+        // The edits are in the journal, not in a whole new snapshot.
+        QVERIFY(penwick::test::ReadAll(page).find("\njournal ") != std::string::npos);
+        QCOMPARE(s.JournalProblem, std::string());
+        const std::string want = "ZT " + body.toStdString() + "TAIL";
+        QCOMPARE(s.Text.size(), want.size());
+        QVERIFY(s.Text == want);
+    }
+
     // A large text reports its edits differently from a small one (see the text view): every
     // edit of it still reaches a snapshot, not only the first.
     void everyEditOfALargePageIsSnapshotted() {
@@ -341,6 +378,14 @@ private slots:
         const std::string last = snapshotText();
         QCOMPARE(last.substr(0, 3), std::string("Axx"));
         QCOMPARE(last.size(), std::size_t(body.size() + 1));
+        QVERIFY(penwick::test::ReadAll(SnapshotFilesIn(k->Folder())[0]).find("\njournal ") != std::string::npos);
+        // An edit too large for the journal (a paste of a fifth of the text) takes a whole snapshot.
+        const std::string paste(1 << 20, 'p');
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 1, paste.c_str());
+        const std::string pasted = snapshotText();
+        QCOMPARE(pasted.size(), std::size_t(body.size() + 1 + paste.size()));
+        QVERIFY(pasted.compare(0, paste.size() + 3, "A" + paste + "xx") == 0);
+        QVERIFY(penwick::test::ReadAll(SnapshotFilesIn(k->Folder())[0]).find("\njournal ") == std::string::npos);
         closeDiscarding(w);
     }
 

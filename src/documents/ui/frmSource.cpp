@@ -163,13 +163,13 @@ TFormSource::TFormSource(QWidget* parent)
                         page->NoteEdited();
                     if (type & Sci::SC_MOD_BEFOREINSERT) pendingInsert_ = {position, length};
                     else if ((type & Sci::SC_MOD_BEFOREDELETE) && length > 0 && !page->IsLoading())
-                        page->NoteTextChange(reinterpret_cast<const char*>(editor_->SendScintilla(
+                        page->NoteTextChange(position, reinterpret_cast<const char*>(editor_->SendScintilla(
                                                  Sci::SCI_GETRANGEPOINTER, position, length)),
                                              length, false);
                 } else if (type & Sci::SC_MOD_INSERTTEXT) {
-                    page->NoteTextChange(text, length, true);
+                    page->NoteTextChange(position, text, length, true);
                 } else if (type & Sci::SC_MOD_DELETETEXT) {
-                    page->NoteTextChange(text, length, false);
+                    page->NoteTextChange(position, text, length, false);
                 }
             });
     connect(editor_, &Sci::SCN_UPDATEUI, this, [this](int updated) {
@@ -264,7 +264,7 @@ void TFormSource::FlushPendingInserts() {
     TPageSource* page = SourcePage();
     if (!page || length <= 0 || page->IsLoading()) return;
     page->NoteTextChange(
-        reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, position, length)), length, true);
+        position, reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, position, length)), length, true);
 }
 
 void TFormSource::TextReplaced() {

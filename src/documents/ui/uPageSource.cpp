@@ -157,8 +157,43 @@ void TPageSource::SetEditorBytes(const std::string& utf8) {
     if (Form()) Form()->TextReplaced();
 }
 
-void TPageSource::NoteTextChange(const char* text, int length, bool inserted) {
-    if (loading_ || !text || length <= 0) return;
+void TPageSource::NoteTextChange(long position, const char* text, int length, bool inserted) {
+    if (!text || length <= 0) return;
+    if (loading_) {
+        // The whole text is replaced: no journal follows that.
+        journalOpen_ = false;
+        journal_.clear();
+        return;
+    }
+    // An insertion that alone outgrows the journal (a paste of half the text) closes it before
+    // its bytes are copied.
+    if (journalOpen_ && inserted &&
+        journalBytes_ + static_cast<std::size_t>(length) > static_cast<std::size_t>((journalLength_ + length) / 8) + 4096) {
+        journalOpen_ = false;
+        journal_ = {};
+    }
+    if (journalOpen_) {
+        const std::string_view bytes(text, static_cast<std::size_t>(length));
+        TRecoveryEdit* last = journal_.empty() ? nullptr : &journal_.back();
+        if (inserted && last && last->Position + static_cast<std::int64_t>(last->Inserted.size()) == position) {
+            last->Inserted += bytes;  // typing on
+        } else if (inserted) {
+            journal_.push_back({position, 0, std::string(bytes)});
+        } else if (last && last->Removed == 0 && !last->Inserted.empty() &&
+                   position + length == last->Position + static_cast<std::int64_t>(last->Inserted.size()) &&
+                   position >= last->Position) {
+            last->Inserted.resize(static_cast<std::size_t>(position - last->Position));  // typed, then erased
+        } else {
+            journal_.push_back({position, length, {}});
+        }
+        ++journalEdits_;
+        journalLength_ += inserted ? length : -length;
+        journalBytes_ += 48 + (inserted ? static_cast<std::size_t>(length) : 0);
+        if (journalEdits_ > kJournalEditLimit || journalBytes_ > static_cast<std::size_t>(journalLength_ / 8) + 4096) {
+            journalOpen_ = false;
+            journal_ = {};
+        }
+    }
     const TTextCounts n = CountUtf8(std::string_view(text, static_cast<std::size_t>(length)));
     const int sign = inserted ? 1 : -1;
     counts_.Characters += sign * n.Characters;
@@ -797,10 +832,8 @@ void TPageSource::noteFormatChanged() {
 
 // ---- crash snapshots -------------------------------------------------------------------------
 
-TRecoverySnapshot TPageSource::TakeSnapshot(std::string buffer) const {
+TRecoverySnapshot TPageSource::SnapshotFields() const {
     TRecoverySnapshot s;
-    s.Text = std::move(buffer);
-    s.Text.clear();
     s.FileName = FileNameBytes(FileName);
     s.Encoding = Encoding();
     s.Charset = Charset();
@@ -811,8 +844,20 @@ TRecoverySnapshot TPageSource::TakeSnapshot(std::string buffer) const {
     s.Highlighter = HighlighterName().toStdString();
     s.CaretLine = CaretLine();
     s.CaretColumn = CaretColumn();
+    return s;
+}
+
+TRecoverySnapshot TPageSource::TakeSnapshot(std::string buffer) {
+    TRecoverySnapshot s = SnapshotFields();
+    s.Text = std::move(buffer);
+    s.Text.clear();
     QsciScintilla* ed = Editor();
+    if (Form()) Form()->FlushPendingInserts();
     const long length = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    journal_.clear();
+    journalBytes_ = journalEdits_ = 0;
+    journalLength_ = length;
+    journalOpen_ = length >= kJournalFrom;
     const long gap = std::clamp<long>(ed->SendScintilla(Sci::SCI_GETGAPPOSITION), 0, length);
     s.Text.reserve(static_cast<std::size_t>(length));
     // A range on one side of the gap is handed out where it lies; one across it would be moved.
@@ -822,6 +867,22 @@ TRecoverySnapshot TPageSource::TakeSnapshot(std::string buffer) const {
         s.Text.append(reinterpret_cast<const char*>(ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, gap, length - gap)),
                       static_cast<std::size_t>(length - gap));
     return s;
+}
+
+bool TPageSource::TakeJournal(TRecoveryJournal& journal) {
+    if (!journalOpen_ || !Editor()) return false;
+    if (Form()) Form()->FlushPendingInserts();
+    // A change the journal did not see (one made with the editor's reports masked) shows here.
+    if (Editor()->SendScintilla(Sci::SCI_GETLENGTH) != journalLength_) {
+        journalOpen_ = false;
+        journal_ = {};
+        return false;
+    }
+    journal.Edits = std::move(journal_);
+    journal_.clear();
+    journal.CaretLine = CaretLine();
+    journal.CaretColumn = CaretColumn();
+    return true;
 }
 
 void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {

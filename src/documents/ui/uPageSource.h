@@ -218,8 +218,9 @@ public:
         edited_ = true;
         ++changeCount_;
     }
-    // The view reports every insertion and deletion so the size stays known without a recount.
-    void NoteTextChange(const char* text, int length, bool inserted);
+    // The view reports every insertion and deletion (at byte `position`) so the size stays known
+    // without a recount, and the crash snapshot's journal gets the edit.
+    void NoteTextChange(long position, const char* text, int length, bool inserted);
     // While the page replaces its whole text (load, charset change) changes are not counted.
     bool IsLoading() const { return loading_; }
     // Whether the last LoadFromFile was cancelled by the user (the page then holds what it held).
@@ -234,7 +235,20 @@ public:
     // Everything needed to bring the page back after a crash. The text is copied from the editor's
     // buffer in two pieces around its gap, so taking it never moves the buffer's contents; into
     // `buffer`'s memory when one is given (see TRecoveryWriter::TakeSpare).
-    TRecoverySnapshot TakeSnapshot(std::string buffer = {}) const;
+    // A snapshot of a large text also starts a journal of the edits after it (TakeJournal).
+    TRecoverySnapshot TakeSnapshot(std::string buffer = {});
+    // The snapshot's fields without the text.
+    TRecoverySnapshot SnapshotFields() const;
+    // The edits since the last snapshot or journal taken, handed over and forgotten. False (and
+    // nothing handed over) when they cannot continue it: no journal was started, it grew past
+    // its limits, or the text changed in a way it could not follow (a load): a whole snapshot
+    // is due then.
+    bool TakeJournal(TRecoveryJournal& journal);
+    // Texts from this size on are kept by journals; the journal of one is given up when it holds
+    // more than an eighth of the text (a whole snapshot is cheaper to read back then), or more
+    // edits than a replay goes through quickly.
+    static constexpr long kJournalFrom = 1 << 20;
+    static constexpr std::size_t kJournalEditLimit = 16384;
     // Shows a snapshot's text as an edited page of that file (the file is not read): modified,
     // with the file name, encoding, charset, line-break style and file stamp recorded in it.
     void RestoreSnapshot(const TRecoverySnapshot& snapshot);
@@ -287,6 +301,11 @@ private:
     TSearchMarks* marks_ = nullptr;  // owned by the editor
     std::uint64_t changeCount_ = 0;
     TTextCounts counts_;  // kept current from every insertion and deletion
+    // The edits since the last snapshot of a large text, while they can continue it.
+    bool journalOpen_ = false;
+    long journalLength_ = 0;  // the text's length the journal comes to
+    std::size_t journalBytes_ = 0, journalEdits_ = 0;  // since the snapshot
+    std::vector<TRecoveryEdit> journal_;
     std::array<int, kBookmarkCount> bookmarkHandle_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int, kBookmarkCount> bookmarkColumn_{};
 };

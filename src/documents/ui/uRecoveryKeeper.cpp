@@ -70,7 +70,7 @@ void TRecoveryKeeper::Tick(bool now) {
         Tracked& tr = pages_[page->Serial()];
         if (!page->IsModified()) {
             if (tr.OnDisk) writer_->Remove(pathOf(page->Serial()));
-            tr = Tracked{page->ChangeCount(), -1, false};
+            tr = Tracked{page->ChangeCount(), -1, false, {}};
             continue;
         }
         const bool unchanged = tr.OnDisk && tr.Count == page->ChangeCount();
@@ -80,10 +80,24 @@ void TRecoveryKeeper::Tick(bool now) {
         // A page changed again soon after its last snapshot waits for the next look, so a long
         // burst of typing costs one copy of the text a second, not one per key.
         if (!now && tr.TakenAt >= 0 && t - tr.TakenAt < (retry ? kRetryMs : kMinIntervalMs)) continue;
+        // A large text on disk is kept by appending its edits, as long as the page is still the
+        // one its snapshot describes; anything else (the first snapshot, a failed write, a new
+        // charset or name, a journal grown too long) takes a whole one.
+        auto journal = std::make_shared<TRecoveryJournal>();
+        if (tr.OnDisk && !writer_->Failed(pathOf(page->Serial())) &&
+            SameSnapshotFields(page->SnapshotFields(), tr.Fields) && page->TakeJournal(*journal)) {
+            journal->SavedAtMs = QDateTime::currentMSecsSinceEpoch();
+            writer_->Append(pathOf(page->Serial()), std::move(journal));
+            tr.Count = page->ChangeCount();
+            tr.TakenAt = t;
+            continue;
+        }
         auto snapshot = std::make_shared<TRecoverySnapshot>(page->TakeSnapshot(writer_->TakeSpare()));
         snapshot->SavedAtMs = QDateTime::currentMSecsSinceEpoch();
+        TRecoverySnapshot fields = *snapshot;
+        fields.Text = std::string();
         writer_->Write(pathOf(page->Serial()), std::move(snapshot));
-        tr = Tracked{page->ChangeCount(), t, true};
+        tr = Tracked{page->ChangeCount(), t, true, std::move(fields)};
     }
     for (auto it = pages_.begin(); it != pages_.end();) {
         if (present.count(it->first)) {
@@ -166,6 +180,9 @@ TRecoveryOffer ClaimOrphanedSnapshots(const std::string& ownFolder) {
         for (const std::string& path : SnapshotFilesIn(folder)) {
             try {
                 offer.Items.push_back({path, ReadSnapshotFile(path)});
+                // The snapshot comes back; what its damaged journal held is said, not hidden.
+                if (!offer.Items.back().Snapshot.JournalProblem.empty())
+                    offer.Partial << QString::fromStdString(path + ": " + offer.Items.back().Snapshot.JournalProblem);
             } catch (const ERecoveryDamaged& e) {
                 offer.Damaged << QString::fromStdString(SetAsideDamaged(recovery, path) + ": " + e.what());
             } catch (const EFileError& e) {

@@ -5,7 +5,9 @@
 // This copy writes into its own folder of the recovery folder, held by a lock file for as long as
 // it runs. A page with unsaved changes is snapshotted within two seconds of a change, even while
 // typing goes on: the text is copied on the main thread (a memory copy into the buffer of the
-// previous snapshot, about 10 ms for 100 MB) and written to disk by a worker thread. Its snapshot goes when the page is saved, goes
+// previous snapshot, about 10 ms for 100 MB) and written to disk by a worker thread. After that,
+// a large text's snapshot is kept current by appending the edits made since (a journal): typing
+// on costs no copy of the text. Its snapshot goes when the page is saved, goes
 // back to its saved state, or closes; the whole folder goes at a normal exit.
 #include <QObject>
 #include <QString>
@@ -68,6 +70,7 @@ private:
         std::uint64_t Count = 0;   // ChangeCount() of the last snapshot taken
         qint64 TakenAt = -1;       // clock_ time of the last snapshot taken
         bool OnDisk = false;       // a snapshot file was asked for and not removed since
+        TRecoverySnapshot Fields;  // that snapshot without its text, for a journal to continue
     };
     std::string pathOf(int serial) const;
     void reportProblem();
@@ -91,6 +94,8 @@ struct TRecoveryOffer {
     std::vector<Item> Items;
     // Damaged snapshots found, each "<where it was set aside>: <why>".
     QStringList Damaged;
+    // Snapshots offered without the end of their journal, each "<path>: <what was lost>".
+    QStringList Partial;
     std::vector<std::string> Folders;
     std::vector<std::unique_ptr<QLockFile>> Locks;
 

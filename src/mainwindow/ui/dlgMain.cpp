@@ -694,6 +694,11 @@ void TMainDialog::offerRecovery() {
                           offer.Damaged.join("\n"),
                       TMsgButtons::OK, TMsgIcon::Warning);
     }
+    if (!offer.Partial.isEmpty()) {
+        AppMessageBox("The last edits kept in these recovery snapshots are damaged; the pages come back as "
+                      "they were before them:\n" + offer.Partial.join("\n"),
+                      TMsgButtons::OK, TMsgIcon::Warning);
+    }
     if (offer.Items.empty()) {
         offer.Discard();
         return;

@@ -1,5 +1,6 @@
 #include "base/SynUnicode.h"
 
+#include <bit>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -200,14 +201,46 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 TTextCounts CountUtf8(std::string_view utf8) {
-    TTextCounts counts;
-    for (const char c : utf8) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (isContinuation(b)) continue;
-        ++counts.Characters;
-        counts.Utf16Units += b >= 0xF0 && b <= 0xF4 ? 2 : 1;
+    // Every byte that is not a continuation starts a character, and a four-byte lead starts a
+    // surrogate pair. Eight bytes are looked at at once: ASCII alone is passed over, and the
+    // continuations (high bit set, next bit clear) of a word are counted together.
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::int64_t continuations = 0, fourByteLeads = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const std::uint64_t high = w & kHigh;
+        if (!high) continue;
+        continuations += std::popcount(high & ~(w << 1));
+        // Bytes of F0 and above are rare: only then each byte is looked at.
+        if (high & (w << 1) & (w << 2) & (w << 3))
+            for (std::size_t k = 0; k < 8; ++k) fourByteLeads += static_cast<std::uint8_t>(p[i + k] - 0xF0) <= 4;
     }
+    for (; i < n; ++i) {
+        continuations += isContinuation(p[i]);
+        fourByteLeads += static_cast<std::uint8_t>(p[i] - 0xF0) <= 4;
+    }
+    TTextCounts counts;
+    counts.Characters = static_cast<std::int64_t>(n) - continuations;
+    counts.Utf16Units = counts.Characters + fourByteLeads;
     return counts;
+}
+
+bool IsAscii(std::string_view bytes) {
+    const char* p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    std::uint64_t any = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    for (; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+    return (any & 0x8080808080808080ull) == 0;
 }
 
 std::int32_t NextUtf8Char(std::string_view text, std::size_t& pos) {

@@ -58,6 +58,8 @@ struct TTextCounts {
     std::int64_t Utf16Units = 0;
 };
 TTextCounts CountUtf8(std::string_view utf8);
+// Whether every byte is below 0x80: such bytes read the same in UTF-8 and in every code page.
+bool IsAscii(std::string_view bytes);
 
 // Decodes the next character of UTF-8 (lone surrogates in their three-byte form accepted) at
 // text[pos], advancing pos. Returns -1 for a malformed byte, which it steps over.

@@ -613,16 +613,19 @@ bool TFoldTracker::Feed(std::string_view slice, bool last) {
 void TFoldTracker::commitWhole(int lineCount, std::vector<TFoldRange> ranges, std::vector<TFoldScanState> taken) {
     ranges_ = std::move(ranges);
     lineCount_ = lineCount;
-    std::vector<int> delta(static_cast<std::size_t>(lineCount) + 1, 0);
+    // The level changes are noted where the levels go and summed up in place: a large text gets no
+    // third array per line beside the two it keeps.
+    std::vector<int>().swap(levels_);
+    levels_.assign(static_cast<std::size_t>(lineCount) + 1, 0);
     headerCount_.assign(static_cast<std::size_t>(lineCount), 0);
     for (const auto& r : ranges_) {
-        ++delta[static_cast<std::size_t>(r.StartLine) + 1];
-        --delta[static_cast<std::size_t>(r.EndLine)];
+        ++levels_[static_cast<std::size_t>(r.StartLine) + 1];
+        --levels_[static_cast<std::size_t>(r.EndLine)];
         ++headerCount_[static_cast<std::size_t>(r.StartLine)];
     }
-    levels_.resize(static_cast<std::size_t>(lineCount));
     int level = 0;
-    for (int l = 0; l < lineCount; ++l) levels_[static_cast<std::size_t>(l)] = level += delta[static_cast<std::size_t>(l)];
+    for (int l = 0; l < lineCount; ++l) levels_[static_cast<std::size_t>(l)] = level += levels_[static_cast<std::size_t>(l)];
+    levels_.pop_back();
     checkpoints_.resize(1);
     for (auto& c : taken) checkpoints_.push_back(std::move(c));
     changedFrom_ = 0;

@@ -35,6 +35,9 @@ struct TCustomSyntax {
     bool DollarHex = false;   // "$FF" is a number
     bool UnitSuffixes = false;  // letters after a number belong to it ("12px"), not to a word
     bool Links = false;       // colours URLs and mail addresses
+    // Nothing carries over a line break: any line styled alone gets the styles a pass from the top
+    // gives it, so only the lines shown ever need styling.
+    bool LineLocal() const { return BlockComments.empty() && !MultiLineStrings; }
 };
 
 struct TAttrDef {

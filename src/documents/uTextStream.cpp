@@ -100,8 +100,9 @@ bool TTextDecoder::startWithPending() {
 bool TTextDecoder::decodeBody(std::string_view bytes) {
     if (bytes.empty()) return true;
     if (isUtf16(facts_.Encoding)) return decodeUtf16(bytes, false);
-    // ASCII is the same in every code page: line breaks can be told without converting.
-    if (facts_.Encoding == TEncoding::Utf8 || !decode_) return handOn(bytes);
+    // ASCII is the same in every code page: line breaks can be told without converting, and a
+    // block of ASCII alone (most 8-bit text) goes on as it was read.
+    if (facts_.Encoding == TEncoding::Utf8 || !decode_ || IsAscii(bytes)) return handOn(bytes);
     return handOn(DecodeByCharset(bytes, kCharsetWindows));
 }
 

@@ -97,20 +97,8 @@ struct TFileText {
         }
         // Every code page of the charset list reads ASCII as ASCII: most source files need no
         // conversion at all.
-        if (isAscii(body)) return std::string(body);
+        if (IsAscii(body)) return std::string(body);
         return Page->Decode(body);
-    }
-    static bool isAscii(std::string_view s) {
-        const char* p = s.data();
-        std::size_t n = s.size(), i = 0;
-        std::uint64_t any = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            any |= w;
-        }
-        for (; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
-        return (any & 0x8080808080808080ull) == 0;
     }
     std::string Encode(std::string_view text, std::size_t* unmappable) const {
         std::string out(Mark ? ByteOrderMark(Encoding) : std::string_view());
@@ -194,7 +182,7 @@ struct TFileReader {
         // UTF-8 without a mark, or ASCII, is its own text: taken over rather than copied, unless a
         // rewrite needs the bytes read for its backup.
         if (!Options.DoReplace && !decoded.Mark &&
-            (decoded.Encoding == TEncoding::Utf8 || (decoded.Encoding == TEncoding::Ansi && TFileText::isAscii(body)))) {
+            (decoded.Encoding == TEncoding::Utf8 || (decoded.Encoding == TEncoding::Ansi && IsAscii(body)))) {
             text = std::move(bytes);
             noNul = rawNoNul;
         } else text = decoded.Decode(body);

@@ -148,3 +148,54 @@ TEST(CodecDetect, Utf16ConversionKeepsEveryUnit) {
     EXPECT_EQ(Utf8ToUtf16Bytes("a\xFF", true, &invalid), "\0a\xFF\xFD"s);
     EXPECT_EQ(invalid, 1u);
 }
+
+TEST(CodecDetect, CountsOfUtf8Text) {
+    struct CountCase {
+        const char* Name;
+        std::string Text;
+        std::int64_t Characters, Utf16Units;
+    };
+    const CountCase cases[] = {
+        {"empty", "", 0, 0},
+        {"ASCII", "abc\r\n", 5, 5},
+        {"two-byte letters", "\xD0\x96\xD0\xB8x", 3, 3},
+        {"three-byte sign", "\xE2\x82\xAC", 1, 1},
+        {"four bytes: a surrogate pair", "\xF0\x9F\x98\x80!", 2, 3},
+        {"four-byte lead alone", "\xF4", 1, 2},
+        {"bytes past F4 are one unit each", "\xF5\xFF", 2, 2},
+        {"stray continuations are not characters", "a\x80\xBF", 1, 1},
+    };
+    for (const CountCase& c : cases) {
+        const TTextCounts n = CountUtf8(c.Text);
+        EXPECT_EQ(n.Characters, c.Characters) << c.Name;
+        EXPECT_EQ(n.Utf16Units, c.Utf16Units) << c.Name;
+        // Counts of pieces add up, wherever a sequence is cut.
+        for (std::size_t cut = 0; cut <= c.Text.size(); ++cut) {
+            const TTextCounts a = CountUtf8(std::string_view(c.Text).substr(0, cut));
+            const TTextCounts b = CountUtf8(std::string_view(c.Text).substr(cut));
+            EXPECT_EQ(a.Utf16Units + b.Utf16Units, c.Utf16Units) << c.Name << " cut at " << cut;
+        }
+    }
+    // Text long enough to be read eight bytes at a time, with a four-byte character at every place
+    // (across words and in the tail) and Cyrillic letters around it.
+    for (std::size_t at = 0; at + 4 <= 27; ++at) {
+        std::string text(27, 'a');
+        text.replace(at, 4, "\xF0\x9F\x98\x80");
+        const TTextCounts n = CountUtf8(text);
+        EXPECT_EQ(n.Characters, 24) << at;
+        EXPECT_EQ(n.Utf16Units, 25) << at;
+        const TTextCounts c = CountUtf8(text + "\xD0\x96\xD0\xB8\xF5");
+        EXPECT_EQ(c.Characters, 27) << at;
+        EXPECT_EQ(c.Utf16Units, 28) << at;
+    }
+}
+
+TEST(CodecDetect, AsciiIsEveryByteBelow80) {
+    EXPECT_TRUE(IsAscii(""));
+    EXPECT_TRUE(IsAscii(std::string(1000, '\x7F')));
+    for (std::size_t at : {std::size_t(0), std::size_t(7), std::size_t(8), std::size_t(999)}) {
+        std::string text(1000, 'x');
+        text[at] = '\x80';
+        EXPECT_FALSE(IsAscii(text)) << at;
+    }
+}

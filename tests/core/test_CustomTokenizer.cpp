@@ -79,3 +79,30 @@ TEST(CustomTokenizer, StringsEndAtTheLineUnlessTheyMaySpanLines) {
     EXPECT_EQ(styleText(spanning, "'open\nend' 1", 0, &states), "222222222203");
     EXPECT_EQ(states.front(), 33);  // inside the second quote kind
 }
+
+// A language that says its lines stand alone is styled only where it is shown: no opening of any
+// kind may leave a state at a line's end for the next line to start from.
+TEST(CustomTokenizer, LinesStandAloneWhereTheSyntaxSaysSo) {
+    const std::string text =
+        "/* a (* b { c <!-- d \"e 'f `g \"\"\" h\n"
+        "%{ i --[[ j #| k {- l (: m ''' n @\" o\n"
+        "rem p ; q -- r // s # t\n";
+    int lineLocal = 0;
+    for (int i = 0; i < 58; ++i) {
+        const TLanguageStyle& language = LanguageStyle(i);
+        if (!language.Custom() || !language.Syntax.LineLocal()) continue;
+        ++lineLocal;
+        const TCustomTokenizer t(language.Syntax);
+        std::vector<int> states;
+        styleText(t, text, 0, &states);
+        EXPECT_EQ(states, std::vector<int>(3, 0)) << language.Name;
+    }
+    EXPECT_TRUE(LanguageStyle(0).Syntax.LineLocal());  // plain text: its links end with their line
+    EXPECT_GT(lineLocal, 0);
+    // Either way of carrying over makes a syntax stateful.
+    TCustomSyntax s;
+    EXPECT_TRUE(s.LineLocal());
+    s.MultiLineStrings = true;
+    EXPECT_FALSE(s.LineLocal());
+    EXPECT_FALSE(cLike().LineLocal());
+}

@@ -46,6 +46,8 @@ std::vector<Case> cases() {
     list.push_back({"utf8 unix", repeat("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n", big)});
     list.push_back({"cp1251 mac", repeat("\xCF\xF0\xE8\xE2\xE5\xF2 abc\r", big)});
     list.push_back({"ansi dos short", "plain\r\ntext"});
+    // Blocks of ASCII alone go on as read, the cp1251 blocks after them are converted.
+    list.push_back({"ascii, then cp1251", repeat("plain ascii line\n", big) + repeat("\xCF\xF0\xE8 abc\n", big)});
     list.push_back({"empty", ""});
     list.push_back({"only a mark", "\xFF\xFE"});
     {

@@ -302,6 +302,42 @@ private slots:
         QVERIFY(matchesWholeScan());
     }
 
+    // A large text whose fold margin is hidden is not scanned at all; showing the margin brings
+    // its levels. A small text keeps its levels either way (the test above).
+    void aLargeTextIsScannedOnlyOnceItsMarginShows() {
+        TdmHighlighters& hl = TdmHighlighters::Instance();
+        const int position = hl.Table().PositionByName("C++ File");
+        ApplicationOptions().Editor().SetCodeFolding(false);
+        std::string text;
+        while (text.size() < static_cast<std::size_t>(TFoldApplier::kScanHiddenBelow) + 1000)
+            text += "int f() {\n  if (x) {\n    g();\n  }\n}\n";
+        QsciScintilla big, small;
+        for (QsciScintilla* ed : {&big, &small}) ed->setUtf8(true);
+        load(big, text);
+        load(small, text.substr(0, 4000));
+        TFoldApplier& applier = TFoldApplier::Instance();
+        applier.Rescan(&big, position);
+        applier.Rescan(&small, position);
+        // The scans run one after another on one thread: once the small text's levels are in, the
+        // large one's would have been too.
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&small), 5000);
+        const long header = QsciScintillaBase::SC_FOLDLEVELBASE | QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+        QCOMPARE(small.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, 0UL), header);
+        QVERIFY(!applier.LevelsReady(&big));
+        QCOMPARE(big.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, 0UL), long(QsciScintillaBase::SC_FOLDLEVELBASE));
+        // An edit meanwhile asks for nothing either.
+        big.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "int y;\n");
+        applier.Request(&small);
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&small), 5000);
+        QVERIFY(!applier.LevelsReady(&big));
+
+        TFoldApplier::ShowFoldMargin(&big, true);
+        QTRY_VERIFY_WITH_TIMEOUT(applier.LevelsReady(&big), 30000);
+        QCOMPARE(big.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, 0UL), long(QsciScintillaBase::SC_FOLDLEVELBASE));
+        QCOMPARE(big.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, 1UL), header);
+        QCOMPARE(big.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, 2UL), header + 1);
+    }
+
     void coloursAreStoredAndComeBackInANewEditor() {
         TdmHighlighters& hl = TdmHighlighters::Instance();
         TColorOptions& colors = ApplicationOptions().Colors();

@@ -142,6 +142,40 @@ private slots:
         QCOMPARE(stylesOf(ed), expected);
     }
 
+    // Plain text styles each line on its own (its links end with their line): it has no idle pass,
+    // and lines never shown are never styled, while a language whose comments span lines is styled
+    // to its end on idle. What is shown is what a full pass gives.
+    void linesThatStandAloneAreStyledOnlyWhereShown() {
+        TMainDialog w;
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QByteArray plain;
+        for (int i = 0; i < 3000; ++i) plain += "line " + QByteArray::number(i) + " at http://example.com/" + QByteArray::number(i) + " here\n";
+        TPageSource* stateful = open(w, "spans.wrl", vrmlText(800));
+        TPageSource* p = open(w, "links.txt", plain);
+        QVERIFY(stateful && p);
+        QsciScintilla* ed = p->Editor();
+        TStyleOnDemand& styler = p->Form()->Styler();
+        const long lines = lineCount(ed);
+        QTRY_COMPARE(stateful->Form()->Styler().ExactTo(), lineCount(stateful->Editor()));
+        QApplication::processEvents();
+        QVERIFY(styler.ExactTo() < lines / 2);
+        const QByteArray expected = fullPassStyles(plain.toStdString(), p->HighlighterIndex);
+        QVERIFY(expected.right(2000).count(char(0)) < 2000);  // the links there have a style of their own
+        QCOMPARE(stylesOf(ed).right(2000).count(char(0)), 2000);
+        scrollTo(ed, lines - 10);
+        styler.StyleVisible();
+        QCOMPARE(stylesOf(ed).right(2000), expected.right(2000));
+        // An edit far down restyles its line when shown, from no state above it.
+        const long at = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines - 5));
+        ed->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at), "www.example.org ");
+        styler.StyleVisible();
+        QCOMPARE(stylesOf(ed).right(2000), fullPassStyles(p->EditorBytes(), p->HighlighterIndex).right(2000));
+        styler.StyleAll();
+        QCOMPARE(stylesOf(ed), fullPassStyles(p->EditorBytes(), p->HighlighterIndex));
+    }
+
     void editsRestyleAsFarAsTheyReach_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("text");

@@ -1,4 +1,5 @@
 #include "documents/ui/uEditorControlQsci.h"
+#include "documents/ui/uFoldApplier.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -53,6 +54,8 @@ void TQsciEditorControl::SetOptions(TEditorOptionSet options) {
 void TQsciEditorControl::SetCodeFolding(bool on) {
     codeFolding_ = on;
     ed_->setFolding(on ? QsciScintilla::BoxedTreeFoldStyle : QsciScintilla::NoFoldStyle, kMarginFolding);
+    // A large text's levels are scanned only once the margin shows them.
+    if (on) TFoldApplier::Instance().MarginShown(ed_);
 }
 
 void TQsciEditorControl::SetFoldingEllipse(bool on) {

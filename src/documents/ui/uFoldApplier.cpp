@@ -119,6 +119,13 @@ void TFoldApplier::TextReplaced(QsciScintilla* editor) {
     Request(editor);
 }
 
+void TFoldApplier::MarginShown(QsciScintilla* editor) {
+    if (!editor || !generation_.count(editor)) return;  // not folded yet: its first Rescan comes
+    if (trackers_.count(editor) || pending_.count(editor)) return;
+    ++generation_[editor];  // a scan under way for it was for a text since changed
+    Request(editor);
+}
+
 bool TFoldApplier::LevelsReady(QsciScintilla* editor) const {
     const auto it = trackers_.find(editor);
     return it != trackers_.end() && !it->second->Pending() && !edits_.count(editor) && !applying_.count(editor) &&
@@ -235,6 +242,16 @@ void TFoldApplier::ScanNow(QsciScintilla* editor) {
 
 void TFoldApplier::Request(QsciScintilla* editor) {
     if (!editor || !thread_) return;
+    if (editor->folding() == QsciScintilla::NoFoldStyle &&
+        editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) >= kScanHiddenBelow) {
+        // Left out: what was kept no longer fits the text, and MarginShown scans it afresh.
+        trackers_.erase(editor);
+        edits_.erase(editor);
+        rescanning_.erase(editor);
+        applying_.erase(editor);
+        pending_.erase(editor);
+        return;
+    }
     pending_[editor] = editor;
     thread_->Request();
 }
@@ -427,6 +444,7 @@ void TFoldApplier::ShowFoldMargin(QsciScintilla* editor, bool on) {
     if (!editor) return;
     editor->setFolding(on ? QsciScintilla::BoxedTreeFoldStyle : QsciScintilla::NoFoldStyle, kFoldMargin);
     if (!on) Instance().FoldAll(editor, false);
+    else Instance().MarginShown(editor);
     // The margin only shows our levels: the lexer's own folder stays off.
     editor->SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "0");
 }

@@ -42,8 +42,14 @@ public:
     // Scans the editor's text and sets its levels now, on this thread (for callers that need the
     // levels at once: exporters and checks); a background scan under way for it is dropped.
     void ScanNow(QsciScintilla* editor);
-    // Asks for a background rescan of the editor (any position given before is kept).
+    // Asks for a background rescan of the editor (any position given before is kept). A large text
+    // whose fold margin is hidden is not scanned: levels nobody sees would cost a pass over all of
+    // it after every open. Showing the margin (MarginShown) asks for the scan then.
     void Request(QsciScintilla* editor);
+    // The editor's fold margin was turned on: its levels are scanned if they were left out.
+    void MarginShown(QsciScintilla* editor);
+    // Texts below this size keep their levels whether the margin shows or not.
+    static constexpr long kScanHiddenBelow = 4 * 1024 * 1024;
     // The editor's whole text was replaced without telling of it (a load with its change events
     // off): what was kept goes, and the whole text is scanned again in the background.
     void TextReplaced(QsciScintilla* editor);

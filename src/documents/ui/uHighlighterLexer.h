@@ -60,6 +60,7 @@ public:
     QFont defaultFont(int style) const override;
     bool defaultEolFill(int style) const override;
     void styleText(int start, int end) override;
+    bool LineLocal() const { return language_.Syntax.LineLocal(); }
 
 private:
     const TStyleLook& look(int style) const;

@@ -642,18 +642,22 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0);
     ed->SendScintilla(Sci::SCI_CLEARALL);
     const std::uint64_t fileSize = RegularFileSize(path);
-    // UTF-8 text takes as many bytes as its file; a code page's text may take more, which the first
-    // block tells, and the buffer is sized once more then.
-    if (fileSize > 0) ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(fileSize + 1));
     TTextCounts counts;
     bool sized = false;
     TTextDecoder decoder([&](std::string_view utf8) {
+        // The buffer (and the widget's style bytes beside it) is sized once, when the first piece
+        // tells how many bytes of text a byte of the file makes: UTF-8 and ASCII one, a code page's
+        // letters two or three, UTF-16 less. Sizing it for the file first and again for the text
+        // would hold both sizes at once while the text is moved over.
         if (!sized) {
             sized = true;
             const TTextFacts& facts = decoder.Facts();
-            if (fileSize > 0 && facts.FileBytes > 0 && facts.TextBytes > facts.FileBytes) {
+            if (fileSize > 0 && facts.FileBytes > 0) {
                 const double ratio = double(facts.TextBytes) / double(facts.FileBytes);
-                ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(double(fileSize) * ratio * 1.02) + 4096);
+                const bool same = facts.Encoding == TEncoding::Utf8 || facts.TextBytes == facts.FileBytes;
+                const double room = same ? double(fileSize) + 1
+                                         : double(fileSize) * ratio * 1.02 + 4096;
+                ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(room));
             }
         }
         ed->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());

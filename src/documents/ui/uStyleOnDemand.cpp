@@ -70,7 +70,12 @@ void TStyleOnDemand::markAllStyled() {
 }
 
 void TStyleOnDemand::schedule() {
-    if (ed_ && ed_->lexer() && exact_ < lineCount() && !idle_.isActive()) idle_.start();
+    if (ed_ && ed_->lexer() && !lineLocal() && exact_ < lineCount() && !idle_.isActive()) idle_.start();
+}
+
+bool TStyleOnDemand::lineLocal() const {
+    const auto* table = ed_ ? qobject_cast<const TTableLexer*>(ed_->lexer()) : nullptr;
+    return table && table->LineLocal();
 }
 
 std::pair<long, long> TStyleOnDemand::endState(long line) const {

@@ -6,7 +6,9 @@
 // Lines [0, exact) carry the styles a pass from the top would give. Lines painted beyond that
 // before the idle pass gets there are styled from the state their previous line happens to hold
 // (the default state when nothing above was styled) and kept in a list of provisional ranges;
-// the idle pass restyles them when it reaches them. After an edit the exact part ends at the
+// the idle pass restyles them when it reaches them. A language whose lines stand alone (nothing
+// carries over a line break, as in plain text) has no idle pass: every line it styles is exact
+// already, and lines never shown are never styled. After an edit the exact part ends at the
 // edited line; restyling from there stops as soon as a line ends in the state it ended in before,
 // because the styles below it cannot have changed.
 //
@@ -59,6 +61,8 @@ private:
     long lineCount() const;
     std::pair<long, long> endState(long line) const;
     void schedule();
+    // Whether the lexer styles each line on its own, so that styling only what is shown suffices.
+    bool lineLocal() const;
 
     QPointer<QsciScintilla> ed_;
     std::function<bool()> busy_;

@@ -1,6 +1,5 @@
 #include "base/SynUnicode.h"
 
-#include <bit>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -214,7 +213,8 @@ TTextCounts CountUtf8(std::string_view utf8) {
         std::memcpy(&w, p + i, 8);
         const std::uint64_t high = w & kHigh;
         if (!high) continue;
-        continuations += std::popcount(high & ~(w << 1));
+        // One bit per byte at its top; the multiplication adds the bytes up into the highest.
+        continuations += static_cast<std::int64_t>((((high & ~(w << 1)) >> 7) * 0x0101010101010101ull) >> 56);
         // Bytes of F0 and above are rare: only then each byte is looked at.
         if (high & (w << 1) & (w << 2) & (w << 3))
             for (std::size_t k = 0; k < 8; ++k) fourByteLeads += static_cast<std::uint8_t>(p[i + k] - 0xF0) <= 4;

@@ -151,23 +151,34 @@ int TCodePage::ByteOf(char32_t ch) const {
 }
 
 std::string TCodePage::Decode(std::string_view bytes) const {
+    std::string out;
+    DecodeInto(bytes, out);
+    return out;
+}
+
+void TCodePage::DecodeInto(std::string_view bytes, std::string& out) const {
     const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const std::size_t n = bytes.size();
-    std::size_t len = 0;
-    for (std::size_t i = 0; i < n; ++i) len += utf8Len_[in[i]];
-    // Each character is stored as a 4-byte word and the pointer advanced by its length, so the
-    // buffer has 3 bytes of slack past the end.
-    std::string out(len + 3, '\0');
+    // A byte makes at most three bytes of UTF-8, and each character is stored as a 4-byte word
+    // with the pointer advanced by its length: room for the worst case and 3 bytes of slack, cut
+    // to the length written at the end (a reused string keeps its storage).
+    out.resize(3 * n + 3);
     auto* o = reinterpret_cast<unsigned char*>(out.data());
+    const auto* start = o;
     std::size_t i = 0;
     while (i < n) {
-        if (copyAscii8(in, i, n, o)) continue;
-        const std::uint8_t b = in[i++];
+        const std::uint8_t b = in[i];
+        if (b < 0x80) {
+            if (copyAscii8(in, i, n, o)) continue;
+            *o++ = b;
+            ++i;
+            continue;
+        }
         std::memcpy(o, &utf8_[b], 4);
         o += utf8Len_[b];
+        ++i;
     }
-    out.resize(len);
-    return out;
+    out.resize(static_cast<std::size_t>(o - start));
 }
 
 std::string TCodePage::Encode(std::string_view utf8, std::size_t* unmappable) const {

@@ -50,6 +50,8 @@ public:
 
     // Bytes to UTF-8; never fails.
     std::string Decode(std::string_view bytes) const;
+    // The same into `out`, whose storage is reused: a text read in blocks allocates once.
+    void DecodeInto(std::string_view bytes, std::string& out) const;
     // UTF-8 to bytes. A character the code page lacks, or a byte that is not UTF-8, becomes "?"
     // and is counted in *unmappable when given.
     std::string Encode(std::string_view utf8, std::size_t* unmappable = nullptr) const;

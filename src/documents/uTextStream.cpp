@@ -103,7 +103,8 @@ bool TTextDecoder::decodeBody(std::string_view bytes) {
     // ASCII is the same in every code page: line breaks can be told without converting, and a
     // block of ASCII alone (most 8-bit text) goes on as it was read.
     if (facts_.Encoding == TEncoding::Utf8 || !decode_ || IsAscii(bytes)) return handOn(bytes);
-    return handOn(DecodeByCharset(bytes, kCharsetWindows));
+    TCodePage::ForCharset(kCharsetWindows)->DecodeInto(bytes, decoded_);
+    return handOn(decoded_);
 }
 
 const TTextFacts& TTextDecoder::Finish() {

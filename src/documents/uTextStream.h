@@ -64,6 +64,7 @@ private:
     std::string head_;
     std::string pending_;  // the first bytes, until there are enough to decide the encoding
     std::string carry_;  // UTF-16 bytes held back: an odd byte, or a high surrogate awaiting its pair
+    std::string decoded_;  // the last block of 8-bit text in UTF-8, its storage reused
     TTextFacts facts_;
 };
 

@@ -19,6 +19,7 @@
 #include "base/uCodepages.h"
 #include "search/uDataReader.h"
 #include "search/uFolders.h"
+#include "search/uLiteralScan.h"
 #include "search/uSearch.h"
 
 namespace penwick {
@@ -138,11 +139,12 @@ struct TFileOutcome {
 struct TFileReader {
     const TJobOptions& Options;
     TSearch Matcher;
+    const TLiteralScan Scan;
     std::string Path;
     TFileOutcome* Out = nullptr;
 
     TFileReader(const TJobOptions& options, const TSearchQuery& query, const std::string& replacement)
-        : Options(options), Matcher(query, options.DoReplace, replacement) {
+        : Options(options), Matcher(query, options.DoReplace, replacement), Scan(RequiredLiteral(query)) {
         Matcher.OnMatch = [this](const TMatch& m) {
             ++Out->Matches;
             if (Options.MatchCount) return;
@@ -183,6 +185,10 @@ struct TFileReader {
             out.Results.push_back(error("Can't open file " + path + ": " + e.Reason(), {}));
             return false;
         }
+        // Most files of a tree cannot match: without a zero byte, the bytes tell it in every reading
+        // (see uLiteralScan.h), and such a file is never decoded, split or matched.
+        if (Scan.Active() && Scan.Find(bytes) == std::string::npos && !std::memchr(bytes.data(), 0, bytes.size()))
+            return false;
         // Decoded as a first open decodes it, so a UTF-16 file is text and not a binary guess.
         const std::string_view body = decoded.Detect(bytes, pages);
         // In 8-bit and UTF-8 text a NUL byte is a NUL character: one look at the bytes settles

@@ -441,3 +441,31 @@ TEST(SearchInFiles, TheBytePreScanNeverHidesAMatch) {
         }
     }
 }
+
+// Files bigger than the reader's window are looked at a window at a time: a match across the
+// windows' seam, one in a late window, and a UTF-16 file whose only sign of text is a zero byte in
+// a late window (its bytes never hold the literal) are all found, with the lines they are on.
+TEST(SearchInFiles, BigFilesReadAWindowAtATimeStillGiveEveryMatch) {
+    TempDir t;
+    const std::size_t window = 256 * 1024;
+    for (std::size_t before : {window - 3, window - 6, window - 1, window}) {
+        WriteAll(t.File("seam" + std::to_string(before) + ".txt"), std::string(before, 'x') + "needle\n");
+    }
+    WriteAll(t.File("late.txt"), std::string(3 * window + 100, 'x') + "\r\nneedle");
+    std::string u16 = "\xff\xfe";
+    for (std::size_t i = 0; i < window; ++i) u16 += "\x2d\x4e";  // a CJK letter, no zero byte
+    for (char c : std::string(" needle\n")) u16 += std::string{c, '\0'};
+    WriteAll(t.File("wide.txt"), u16);
+    WriteAll(t.File("none.txt"), std::string(2 * window + 5, 'y') + "needl");
+    for (int workers : {1, 3}) {
+        Outcome o;
+        runJob(o, "findtext=NEEDLE\n", {t.Path()}, {}, workers);
+        EXPECT_EQ(o.lines, (Lines{t.File("late.txt") + " [2, 1] \"\"", "",
+                                  t.File("seam262138.txt") + " [1, 262139] \"\"", "",
+                                  t.File("seam262141.txt") + " [1, 262142] \"\"", "",
+                                  t.File("seam262143.txt") + " [1, 262144] \"\"", "",
+                                  t.File("seam262144.txt") + " [1, 262145] \"\"", "",
+                                  t.File("wide.txt") + " [1, " + std::to_string(window + 2) + "] \"\"", ""}))
+            << workers;
+    }
+}

@@ -63,18 +63,38 @@ bool entryExists(const std::string& path) {
 
 // A file's bytes as text, decoded as a first open decodes them (mark, UTF-8, mark-less UTF-16, else
 // the ANSI code page, or DOS Cyrillic where a Cyrillic code page makes that the likely reading),
-// and encoded back the same way. The ANSI code page is the user's setting, looked up once per run:
-// looking it up per file would read the settings store for every file of a tree.
-struct TAnsiPages {
-    std::shared_ptr<const TCodePage> Ansi = TCodePage::ForCharset(kCharsetWindows);
-    bool Cyrillic = UserAnsiCodePage() == kCyrillicAnsiCodePage;
+// and encoded back the same way. The ANSI code page is the user's setting, looked up once per run,
+// and only once a file needs it: looking it up per file would read the settings store for every
+// file of a tree, and a tree of UTF-8 and ASCII text never needs it at all.
+class TAnsiPages {
+public:
+    const std::shared_ptr<const TCodePage>& Ansi() const {
+        lookUp();
+        return ansi_;
+    }
+    bool Cyrillic() const {
+        lookUp();
+        return cyrillic_;
+    }
+
+private:
+    void lookUp() const {
+        std::call_once(once_, [this] {
+            ansi_ = TCodePage::ForCharset(kCharsetWindows);
+            cyrillic_ = UserAnsiCodePage() == kCyrillicAnsiCodePage;
+        });
+    }
+    mutable std::once_flag once_;  // readers share one
+    mutable std::shared_ptr<const TCodePage> ansi_;
+    mutable bool cyrillic_ = false;
 };
 
 struct TFileText {
     TEncoding Encoding = TEncoding::Ansi;
     bool Mark = false;
-    std::shared_ptr<const TCodePage> Page;
+    std::shared_ptr<const TCodePage> Page;  // 8-bit text: chosen when it is first decoded
     std::string OddTail;  // the odd last byte of UTF-16 bytes, written back after the text
+    const TAnsiPages* Pages = nullptr;
 
     // Whether the raw bytes already tell the text holds a NUL (8-bit and UTF-8 text: a NUL byte is
     // a NUL character), so a binary file to be skipped need not be decoded at all.
@@ -84,10 +104,8 @@ struct TFileText {
         Encoding = DetectEncoding(bytes);
         const std::string_view mark = ByteOrderMark(Encoding);
         Mark = !mark.empty() && bytes.substr(0, mark.size()) == mark;
-        const std::string_view body = Mark ? bytes.substr(mark.size()) : bytes;
-        if (Encoding == TEncoding::Ansi)
-            Page = pages.Cyrillic && LooksDosCyrillic(body) ? TCodePage::ForCharset(kCharsetDos) : pages.Ansi;
-        return body;
+        Pages = &pages;
+        return Mark ? bytes.substr(mark.size()) : bytes;
     }
     std::string Decode(std::string_view body) {
         switch (Encoding) {
@@ -98,6 +116,7 @@ struct TFileText {
             return Utf16BytesToUtf8(body.substr(0, body.size() - OddTail.size()), Encoding == TEncoding::Utf16BE);
         case TEncoding::Ansi: break;
         }
+        Page = Pages->Cyrillic() && LooksDosCyrillic(body) ? TCodePage::ForCharset(kCharsetDos) : Pages->Ansi();
         // Every code page of the charset list reads ASCII as ASCII: most source files need no
         // conversion at all.
         if (isAscii(body)) return std::string(body);

@@ -396,20 +396,28 @@ struct TThreadFindReplace::Impl {
         return stop;
     }
 
+    // The lines are moved into the list under the lock and handed to the events from there: only
+    // this thread ever changes the list, so reading it unlocked here is safe.
     void add(TFindResult r) {
+        std::size_t at = 0;
         {
             std::lock_guard lock(mutex);
-            results.push_back(r);
+            at = results.size();
+            results.push_back(std::move(r));
         }
-        events.OnResult(r);
+        events.OnResult(results[at]);
     }
     void take(TFileOutcome& o) {
+        std::size_t first = 0;
         {
             std::lock_guard lock(mutex);
             counts.TotalMatches += o.Matches;
             if (o.Matches > 0) ++counts.MatchedFiles;
+            first = results.size();
+            results.insert(results.end(), std::make_move_iterator(o.Results.begin()),
+                           std::make_move_iterator(o.Results.end()));
         }
-        for (TFindResult& r : o.Results) add(std::move(r));
+        for (std::size_t i = first; i < first + o.Results.size(); ++i) events.OnResult(results[i]);
     }
 
     void readJob() {

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "search/uTextSearch.h"
+
 namespace penwick {
 
 namespace {

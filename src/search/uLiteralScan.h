@@ -12,14 +12,15 @@
 #include <string>
 #include <string_view>
 
-#include "search/uTextSearch.h"
-
 namespace penwick {
+
+struct TSearchQuery;
 
 class TLiteralScan {
 public:
     TLiteralScan() = default;  // inactive: nothing is known that a match must hold
-    // `needle` is ASCII; with `foldAscii` its letters (given in lower case) match either case.
+    // Without `foldAscii` the needle is any bytes, found where its bytes are; with it, the needle is
+    // ASCII and its letters match either case.
     TLiteralScan(std::string needle, bool foldAscii);
 
     bool Active() const { return !needle_.empty(); }

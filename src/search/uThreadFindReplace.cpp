@@ -169,7 +169,15 @@ struct TFileReader {
         Matcher.OnMatch = [this](const TMatch& m) {
             ++Out->Matches;
             if (Options.MatchCount) return;
-            std::string text = Path + " [" + std::to_string(m.Line) + ", " + std::to_string(m.Column) + "] \"";
+            // Built in one allocation: a file full of matches makes one line per match.
+            std::string text;
+            text.reserve(Path.size() + 48 + (Options.DispLines ? m.Text.size() + 2 : 0));
+            text += Path;
+            text += " [";
+            text += std::to_string(m.Line);
+            text += ", ";
+            text += std::to_string(m.Column);
+            text += "] \"";
             if (Options.DispLines) {
                 text += ": ";
                 text += m.Text;

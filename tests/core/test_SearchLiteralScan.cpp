@@ -4,6 +4,7 @@
 #include <string>
 
 #include "search/uLiteralScan.h"
+#include "search/uTextSearch.h"
 
 using namespace penwick;
 

@@ -111,9 +111,17 @@ TLiteralScan::TLiteralScan(std::string needle, bool foldAscii) : needle_(std::mo
     };
     for (std::size_t i = 1; i < needle_.size(); ++i)
         if (rank(needle_[i]) < rank(needle_[rare_])) rare_ = i;
+    rare2_ = rare_ == 0 ? std::min<std::size_t>(1, needle_.size() - 1) : 0;
+    for (std::size_t i = 0; i < needle_.size(); ++i)
+        if (i != rare_ && rank(needle_[i]) < rank(needle_[rare2_])) rare2_ = i;
+    // A byte this rare stops the library's memchr seldom enough that it beats looking at pairs.
+    constexpr unsigned char kRareEnough = 200;
+    pairs_ = needle_.size() > 1 && rank(needle_[rare_]) >= kRareEnough;
     if (!needle_.empty()) {
         rareLow_ = needle_[rare_];
         rareHigh_ = fold_ ? upperAscii(rareLow_) : rareLow_;
+        rare2Low_ = needle_[rare2_];
+        rare2High_ = fold_ ? upperAscii(rare2Low_) : rare2Low_;
     }
 }
 
@@ -128,6 +136,29 @@ std::size_t TLiteralScan::Find(std::string_view hay, std::size_t from) const {
     const std::size_t n = needle_.size();
     if (n == 0 || hay.size() < n || from > hay.size() - n) return std::string_view::npos;
     const char* base = hay.data();
+#if defined(__SSE2__)
+    // Sixteen starts at a time: a start is a candidate where both rare bytes sit at their offsets,
+    // which few places are even when one of the bytes is common.
+    if (n > 1 && pairs_) {
+        const __m128i lo1 = _mm_set1_epi8(rareLow_), hi1 = _mm_set1_epi8(rareHigh_);
+        const __m128i lo2 = _mm_set1_epi8(rare2Low_), hi2 = _mm_set1_epi8(rare2High_);
+        const std::size_t last = hay.size() - n;  // the last start that leaves room for the needle
+        std::size_t start = from;
+        for (; start + 16 <= last + 1; start += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + start + rare_));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + start + rare2_));
+            const __m128i both = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lo1), _mm_cmpeq_epi8(a, hi1)),
+                                               _mm_or_si128(_mm_cmpeq_epi8(b, lo2), _mm_cmpeq_epi8(b, hi2)));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
+                const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(mask));
+                if (matchesAt(base + at)) return at;
+            }
+        }
+        for (; start <= last; ++start)
+            if (matchesAt(base + start)) return start;
+        return std::string_view::npos;
+    }
+#endif
     // The rare byte of a match that begins at or after `from` and fits lies in [first, end).
     const char* at = base + from + rare_;
     const char* const end = base + (hay.size() - n) + rare_ + 1;

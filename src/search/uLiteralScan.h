@@ -35,8 +35,11 @@ private:
 
     std::string needle_;
     bool fold_ = false;
-    std::size_t rare_ = 0;  // the needle's least common byte in source and text, looked for first
-    char rareLow_ = 0, rareHigh_ = 0;  // its two cases (the same byte when it has none)
+    // The needle's two least common bytes in source and text (their offsets in it, and each in its
+    // two cases, the same byte twice when it has none): candidates are where both sit at once.
+    std::size_t rare_ = 0, rare2_ = 0;
+    char rareLow_ = 0, rareHigh_ = 0, rare2Low_ = 0, rare2High_ = 0;
+    bool pairs_ = false;  // the rarest byte is common enough that pairs are looked for
 };
 
 // What the matches of a query are sure to hold, as bytes of an ASCII-compatible reading:

@@ -69,11 +69,12 @@ TEST(SearchLiteralScan, WhatAQueryIsSureToHold) {
 // ends, found where the slow way finds it, with false candidates of the rare byte all about.
 TEST(SearchLiteralScan, FindsWhatTheSlowWayFinds) {
     for (const bool fold : {false, true}) {
-        for (const std::string needle : {"Wq", "PROT_WRITE", "z", "zzz", "a_Z"}) {
+        // Rare bytes (looked for one at a time) and only common ones (looked for in pairs).
+        for (const std::string needle : {"Wq", "PROT_WRITE", "z", "zzz", "a_Z", "mmap", "ee", "t e", "there"}) {
             const TLiteralScan scan(needle, fold);
             for (std::size_t size : {0u, 1u, 2u, 15u, 31u, 32u, 33u, 64u, 100u}) {
                 std::string filler(size, 'e');
-                for (std::size_t i = 3; i < size; i += 7) filler[i] = (i % 2) ? 'W' : 'z';  // rare bytes that fail
+                for (std::size_t i = 3; i < size; i += 7) filler[i] = "Wzmt "[i % 5];  // candidates that fail
                 for (std::size_t at = 0; at + needle.size() <= size; ++at) {
                     std::string hay = filler;
                     std::string put = needle;

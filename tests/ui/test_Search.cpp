@@ -11,11 +11,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -436,6 +436,12 @@ private slots:
             // A match's line break starts a new row.
             QCOMPARE(listed(d), QString("id=1\n\nid=22\n"));
             QCOMPARE(d.mRes->model()->rowCount(), 4);
+            // Home and End go to the first and the last row, as in any list box.
+            d.mRes->setCurrentIndex(d.mRes->model()->index(1, 0));
+            QTest::keyClick(d.mRes, Qt::Key_End);
+            QCOMPARE(d.mRes->currentIndex().row(), 3);
+            QTest::keyClick(d.mRes, Qt::Key_Home);
+            QCOMPARE(d.mRes->currentIndex().row(), 0);
             d.mRes->selectAll();
             QCOMPARE(d.mRes->actions().size(), 1);
             QCOMPARE(d.mRes->actions()[0]->shortcut(), QKeySequence(QKeySequence::Copy));

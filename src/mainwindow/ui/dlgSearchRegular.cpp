@@ -3,11 +3,15 @@
 #include <QAbstractListModel>
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QToolButton>
 #include <algorithm>
 #include <string>
@@ -81,6 +85,48 @@ private:
     TRows rows_;
 };
 
+// The result list: a table of one column without headers or grid, which looks like a list box and
+// lays a million rows out at once (its rows share one height, where a list view walks every row to
+// place it). Rows are as high as a list box's; Home and End go to the first and the last row.
+class TResultList : public QTableView {
+public:
+    explicit TResultList(QWidget* parent) : QTableView(parent) {
+        horizontalHeader()->hide();
+        horizontalHeader()->setStretchLastSection(true);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        setShowGrid(false);
+        setWordWrap(false);
+        setTabKeyNavigation(false);
+        setSelectionBehavior(SelectRows);
+        setSelectionMode(ExtendedSelection);
+        setEditTriggers(NoEditTriggers);
+        fitRowHeight();
+    }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+    void changeEvent(QEvent* e) override {
+        QTableView::changeEvent(e);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fitRowHeight();
+    }
+
+private:
+    // The height the item delegate gives a row of text.
+    void fitRowHeight() {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = QStringLiteral("Xy");
+        const int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+        verticalHeader()->setMinimumSectionSize(height);
+        verticalHeader()->setDefaultSectionSize(height);
+    }
+};
+
 }  // namespace
 
 TDialogSearchRegular::TDialogSearchRegular(QWidget* parent) : TDialogClose(parent) {
@@ -95,12 +141,9 @@ TDialogSearchRegular::TDialogSearchRegular(QWidget* parent) : TDialogClose(paren
     btnRegExp->setObjectName("btnRegExp");
     btnRegExp->setText(">");
     lblResult = new QLabel("Result:", pMain);
-    mRes = new QListView(pMain);
+    mRes = new TResultList(pMain);
     mRes->setObjectName("mRes");
     mRes->setModel(new TMatchRows(mRes));
-    mRes->setUniformItemSizes(true);
-    mRes->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mRes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* copy = new QAction(mRes);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);

@@ -146,7 +146,7 @@ int OpenRegularFileForReading(const std::string& fileName, struct stat* info) {
     return fd;
 }
 
-int OpenListedRegularFileForReading(const std::string& fileName, struct stat* info) {
+int OpenWalkedFileForReading(const std::string& fileName, struct stat* info) {
     return openRegular(fileName, info);
 }
 

@@ -190,17 +190,17 @@ struct TFileReader {
     // Reads, decodes and matches one file. `bytes` is the reader's buffer: searching, it is only
     // ever grown, so a file read into it costs no zeroing of memory, and holds the file's bytes
     // first; replacing, it is left holding exactly the bytes read, for the backup. How the file was
-    // decoded stays in `decoded`. `listed`: the name comes from its folder's listing as a plain
-    // file. `key` receives which file it is (also when it could not be opened, where that can be
+    // decoded stays in `decoded`. `walked`: a folder walk has just seen the name as a plain file.
+    // `key` receives which file it is (also when it could not be opened, where that can be
     // told). Returns false when the file was not matched (read error, binary, empty).
-    bool Read(const std::string& path, bool listed, const TAnsiPages& pages, TFileOutcome& out, TFileText& decoded,
+    bool Read(const std::string& path, bool walked, const TAnsiPages& pages, TFileOutcome& out, TFileText& decoded,
               std::string& bytes, std::optional<TFileKey>& key) {
         Path = path;
         Out = &out;
         std::size_t n = 0;
         try {
             struct stat st {};
-            const int fd = listed ? OpenListedRegularFileForReading(path, &st) : OpenRegularFileForReading(path, &st);
+            const int fd = walked ? OpenWalkedFileForReading(path, &st) : OpenRegularFileForReading(path, &st);
             struct Closer {
                 int fd;
                 ~Closer() { ::close(fd); }
@@ -375,7 +375,7 @@ struct TThreadFindReplace::Impl {
     // half of what is pending is done, so neither side wakes the other for every file.
     struct Task {
         std::string Path;
-        bool Listed = false;  // from its folder's listing as a plain file
+        bool Walked = false;  // a folder walk has just seen it as a plain file
         TFileOutcome Outcome;
         std::optional<TFileKey> Key;
         bool Done = false;
@@ -539,8 +539,8 @@ struct TThreadFindReplace::Impl {
     }
 
     // `known`: the walker's device and inode of the file, so it is not looked at twice. `walked`:
-    // the name comes from a folder's listing (a listed name is looked at first, so a missing file
-    // gets its own line).
+    // the name comes from a folder walk (a name from the job's file list is looked at first, so a
+    // missing file gets its own line).
     void perFile(const std::string& path, const TFileKey* known, bool walked) {
         if (checkpoint()) return;
         if (!options.ForceBakFiles && hasBakExtension(path)) return;
@@ -604,7 +604,7 @@ struct TThreadFindReplace::Impl {
                 for (;;) {
                     while (!poolClosing && nextToRead == pending.size()) {
                         ++idleReaders;
-                        poolWake.wait(lock);
+                        poolWake.wait_for(lock, kIdleLook);
                         --idleReaders;
                     }
                     if (nextToRead == pending.size()) return;
@@ -613,7 +613,7 @@ struct TThreadFindReplace::Impl {
                     // Cancel takes effect between files: what is queued is not read any more.
                     if (!poolStop.load(std::memory_order_relaxed)) {
                         TFileText decoded;
-                        own.Read(t->Path, t->Listed, pages, t->Outcome, decoded, bytes, t->Key);
+                        own.Read(t->Path, t->Walked, pages, t->Outcome, decoded, bytes, t->Key);
                         if (bytes.capacity() > kKeptBuffer) std::string().swap(bytes);
                     }
                     lock.lock();
@@ -623,25 +623,26 @@ struct TThreadFindReplace::Impl {
             });
     }
 
-    void dispatch(const std::string& path, bool listed) {
+    void dispatch(const std::string& path, bool walked) {
         if (pool.empty()) {
             TFileOutcome o;
             TFileText decoded;
             std::optional<TFileKey> key;
-            reader->Read(path, listed, *pages, o, decoded, singleBuffer, key);
+            reader->Read(path, walked, *pages, o, decoded, singleBuffer, key);
             if (singleBuffer.capacity() > kKeptBuffer) std::string().swap(singleBuffer);
             if (firstVisit(key)) take(o);
             return;
         }
         auto t = std::make_unique<Task>();
         t->Path = path;
-        t->Listed = listed;
+        t->Walked = walked;
         std::size_t count = 0;
         bool wake = false;
         {
             std::lock_guard lock(poolMutex);
             pending.push_back(std::move(t));
-            // A sleeping reader is woken for a few files at once, not for each one.
+            // A sleeping reader is woken for a few files at once, not for each one (it looks by
+            // itself now and then, so a few files queued behind a long walk are not left waiting).
             wake = idleReaders > 0 && pending.size() - nextToRead >= kWakeBatch;
             collectDone();
             count = pending.size();
@@ -656,6 +657,7 @@ struct TThreadFindReplace::Impl {
     }
 
     static constexpr std::size_t kWakeBatch = 8;
+    static constexpr std::chrono::milliseconds kIdleLook{10};
 
     // Moves the outcomes ready at the front to `ready`, in order; poolMutex is held.
     void collectDone() {

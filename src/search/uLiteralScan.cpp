@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/SynUnicode.h"
 #include "search/uTextSearch.h"
 
 namespace penwick {
@@ -38,9 +39,6 @@ constexpr unsigned char kByteRank[256] = {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 bool holdsKOrS(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return lowerAscii(c) == 'k' || lowerAscii(c) == 's'; });
 }
@@ -176,7 +174,7 @@ std::size_t TLiteralScan::Find(std::string_view hay, std::size_t from) const {
 
 TLiteralScan RequiredLiteral(const TSearchQuery& query) {
     std::string literal = query.Regular ? expressionPrefix(query.Pattern) : query.Pattern;
-    if (literal.empty() || !isAscii(literal)) return {};
+    if (literal.empty() || !IsAscii(literal)) return {};
     if (!query.MatchCase && holdsKOrS(literal)) return {};
     return TLiteralScan(std::move(literal), !query.MatchCase);
 }

@@ -139,6 +139,7 @@ std::string TPageSource::bytesOf(long start, long end) const {
 }
 
 void TPageSource::SetEditorBytes(const std::string& utf8) {
+    dropFileBase();
     const bool wasLoading = loading_;
     loading_ = true;
     // By length, not as a C string: a zero byte in a text file must not cut the text off. Replacing
@@ -647,6 +648,8 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
     if (fileSize > 0) ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(fileSize + 1));
     TTextCounts counts;
     bool sized = false;
+    std::uint32_t textCrc = 0;
+    dropFileBase();
     TTextDecoder decoder([&](std::string_view utf8) {
         if (!sized) {
             sized = true;
@@ -657,6 +660,7 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
             }
         }
         ed->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+        textCrc = Crc32c(textCrc, utf8);
         const TTextCounts piece = CountUtf8(utf8);
         counts.Characters += piece.Characters;
         counts.Utf16Units += piece.Utf16Units;
@@ -680,6 +684,8 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
     doc.AdoptLoadedElsewhere(decoder.Facts());
     crc = CrcText(decoder.Facts().Crc);
     counts_ = counts;
+    streamed_ = true;
+    streamedCrc_ = textCrc;
     return true;
 }
 
@@ -752,12 +758,25 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     if (ok) {
         Editor()->setModified(false);
         formatChanged_ = false;
+        // A large text still as streamed in is journalled from here on, its file the base.
+        const long length = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+        fileBase_ = streamed_ && length >= kJournalFrom;
+        fileBaseTaken_ = false;
+        if (fileBase_) {
+            fileBaseStamp_ = Stamp;
+            journal_.clear();
+            journalBytes_ = journalEdits_ = 0;
+            journalLength_ = length;
+            journalOpen_ = true;
+        }
     }
     if (Form()) emit Form()->statusChanged(Form());
     return ok;
 }
 
 bool TPageSource::SaveToFile(const QString& fileName) {
+    // Whatever comes of it, the file may no longer hold the text the journal follows.
+    dropFileBase();
     const std::string path = FileNameBytes(fileName);
     const QFileInfo info(fileName);
     TSaveOptions options;
@@ -854,6 +873,8 @@ TRecoverySnapshot TPageSource::TakeSnapshot(std::string buffer) {
     QsciScintilla* ed = Editor();
     if (Form()) Form()->FlushPendingInserts();
     const long length = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    // The journal follows this copy from now on.
+    dropFileBase();
     journal_.clear();
     journalBytes_ = journalEdits_ = 0;
     journalLength_ = length;
@@ -883,6 +904,25 @@ bool TPageSource::TakeJournal(TRecoveryJournal& journal) {
     journal.CaretLine = CaretLine();
     journal.CaretColumn = CaretColumn();
     return true;
+}
+
+bool TPageSource::TakeFileBasedSnapshot(TRecoverySnapshot& snapshot, TRecoveryJournal& journal) {
+    if (!fileBase_ || fileBaseTaken_ || !journalOpen_ || !FileBaseHolds()) return false;
+    TRecoverySnapshot s = SnapshotFields();
+    if (!TakeJournal(journal)) return false;
+    s.FileBase = true;
+    s.BaseCrc = streamedCrc_;
+    s.Stamp = fileBaseStamp_;
+    snapshot = std::move(s);
+    fileBaseTaken_ = true;
+    return true;
+}
+
+bool TPageSource::FileBaseHolds() {
+    if (!fileBase_) return false;
+    // The times and inode say whether another program wrote or replaced the file, without a read.
+    if (!SameMetadata(StampBefore(FileNameBytes(FileName)), fileBaseStamp_)) dropFileBase();
+    return fileBase_;
 }
 
 void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {

@@ -128,6 +128,18 @@ QsciScintilla* TPageSource::Editor() const { return Form() ? Form()->Editor() : 
 
 // ---- the text and the document ---------------------------------------------------------------
 
+namespace {
+
+// Room the editor's buffer keeps beyond a text put in whole. Without it the first key typed into a
+// large text makes the widget copy the text and its styles into buffers a sixth larger; with it,
+// the first key only moves the buffers' gap, and up to a megabyte is typed before they grow. A small
+// text gets little: growing its buffers costs nothing worth the memory.
+unsigned long typingRoom(std::uint64_t textBytes) {
+    return static_cast<unsigned long>(std::min<std::uint64_t>(1u << 20, textBytes / 16 + 4096));
+}
+
+}  // namespace
+
 std::string TPageSource::EditorBytes() const { return bytesOf(0, Editor()->SendScintilla(Sci::SCI_GETLENGTH)); }
 
 std::string TPageSource::bytesOf(long start, long end) const {
@@ -148,7 +160,7 @@ void TPageSource::SetEditorBytes(const std::string& utf8) {
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0);
     ed->SendScintilla(Sci::SCI_CLEARALL);
     // Room for the whole text at once rather than growing the buffer step by step.
-    ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(utf8.size() + 1));
+    ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(utf8.size() + 1) + typingRoom(utf8.size()));
     ed->SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
     ed->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
@@ -645,7 +657,7 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
     const std::uint64_t fileSize = RegularFileSize(path);
     // UTF-8 text takes as many bytes as its file; a code page's text may take more, which the first
     // block tells, and the buffer is sized once more then.
-    if (fileSize > 0) ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(fileSize + 1));
+    if (fileSize > 0) ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(fileSize + 1) + typingRoom(fileSize));
     TTextCounts counts;
     bool sized = false;
     std::uint32_t textCrc = 0;
@@ -656,7 +668,8 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
             const TTextFacts& facts = decoder.Facts();
             if (fileSize > 0 && facts.FileBytes > 0 && facts.TextBytes > facts.FileBytes) {
                 const double ratio = double(facts.TextBytes) / double(facts.FileBytes);
-                ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(double(fileSize) * ratio * 1.02) + 4096);
+                const double text = double(fileSize) * ratio * 1.02;
+                ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(text) + typingRoom(static_cast<std::uint64_t>(text)));
             }
         }
         ed->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());

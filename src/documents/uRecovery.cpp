@@ -371,6 +371,11 @@ std::string DecodeFileBase(const TRecoverySnapshot& s) {
         return true;
     });
     const std::string shown = s.FileName;
+    // Only a regular file can be read again as it was: a pipe or a device put at that name since
+    // would hand out other bytes, or none and wait for ever.
+    std::error_code ec;
+    if (!fs::is_regular_file(s.FileName, ec))
+        throw ERecoveryDamaged("its edits follow the file " + shown + ", which is gone or no longer a regular file");
     try {
         const std::uint64_t size = RegularFileSize(s.FileName);
         if (size > 0) text.reserve(static_cast<std::size_t>(size));

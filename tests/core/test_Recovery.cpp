@@ -422,10 +422,12 @@ TEST(Recovery, AFileBasedSnapshotReplaysItsJournalOnTheFileAsLoaded) {
         {"same size, other bytes", "CAF\xC3\xA9 first line\nsecond line\n"},
         {"longer", content + "more\n"},
         {"gone", ""},
+        {"a pipe in its place (never opened: it would wait for a writer)", "fifo"},
     };
     for (const Case& k : cases) {
-        if (k.Content.empty()) fs::remove(file);
-        else SaveFileAtomically(file, k.Content);
+        fs::remove(file);
+        if (k.Content == "fifo") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else if (!k.Content.empty()) SaveFileAtomically(file, k.Content);
         try {
             ReadSnapshotFile(snap);
             ADD_FAILURE() << k.What << ": read back";
@@ -435,6 +437,7 @@ TEST(Recovery, AFileBasedSnapshotReplaysItsJournalOnTheFileAsLoaded) {
     }
     // A file that decodes to other text under the same checksum of its bytes cannot come about;
     // a recorded text checksum that does not match is refused all the same.
+    fs::remove(file);
     SaveFileAtomically(file, content);
     s.BaseCrc ^= 1;
     WriteSnapshotFile(snap, s);

@@ -773,7 +773,10 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         formatChanged_ = false;
         // A large text still as streamed in is journalled from here on, its file the base.
         const long length = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
-        fileBase_ = streamed_ && length >= kJournalFrom;
+        // Only a regular file can be read again for a recovery (a pipe's bytes are gone once read).
+        struct stat st {};
+        fileBase_ = streamed_ && length >= kJournalFrom && ::stat(FileNameBytes(fileName).c_str(), &st) == 0 &&
+                    S_ISREG(st.st_mode);
         fileBaseTaken_ = false;
         if (fileBase_) {
             fileBaseStamp_ = Stamp;

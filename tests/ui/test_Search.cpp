@@ -11,11 +11,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -385,6 +385,42 @@ private slots:
         for (const Case& c : cases) QCOMPARE(TDialogConfirmReplace::Placement(c.view, c.match, 16, c.dialog), c.expected);
     }
 
+    // The rows the workbench lists: characters of any width before and inside the matches, matches
+    // across each line-break style, empty matches. The list keeps its rows when the page changes.
+    void workbenchRows() {
+        struct Case {
+            const char* name;
+            QByteArray text;
+            QString pattern;
+            int count;
+            QString listed;
+        };
+        const QList<Case> cases = {
+            {"wide characters before", "\xC3\xA4\xE2\x82\xAC\xF0\x9D\x84\x9E x12y \xE2\x82\xAC" "7", "\\d+", 2, "12\n7"},
+            {"wide characters matched", "a \xC3\xA4\xF0\x9D\x84\x9E\xC3\xA4 b", "\\S{3}", 1,
+             QString::fromUtf8("\xC3\xA4\xF0\x9D\x84\x9E\xC3\xA4")},
+            {"across CR, LF and CR LF", "a1\rb2\nc3\r\nd", "\\d\\n.", 3, "1\nb\n2\nc\n3\nd"},
+            {"a match of several lines", "x{\n\n}y", "\\{[^}]*\\}", 1, "{\n\n}"},
+            {"empty at each line start", "ab\r\ncd\ref", "^", 3, "\n\n"},
+            {"empty and not", "abxxc", "x*", 4, "\n\nxx\n"},
+            {"none", "abc", "\\d", 0, ""},
+        };
+        TMainDialog w;
+        w.show();
+        Answers answers;
+        for (const Case& c : cases) {
+            TPageSource* p = open(w, QString("rows-%1.txt").arg(&c - cases.data()), c.text);
+            answers.replies << mrOK;
+            TDialogSearchRegular d(&w);
+            d.cbSearchText->setEditText(c.pattern);
+            QVERIFY2(d.Find() == c.count, c.name);
+            QVERIFY2(listed(d) == c.listed, qPrintable(QString("%1: %2").arg(c.name, listed(d))));
+            p->SetEditorBytes("changed");
+            QVERIFY2(listed(d) == c.listed, c.name);
+        }
+        w.close();
+    }
+
     void workbenchListsEveryMatchAndSharesTheHistory() {
         TMainDialog w;
         w.show();
@@ -400,6 +436,12 @@ private slots:
             // A match's line break starts a new row.
             QCOMPARE(listed(d), QString("id=1\n\nid=22\n"));
             QCOMPARE(d.mRes->model()->rowCount(), 4);
+            // Home and End go to the first and the last row, as in any list box.
+            d.mRes->setCurrentIndex(d.mRes->model()->index(1, 0));
+            QTest::keyClick(d.mRes, Qt::Key_End);
+            QCOMPARE(d.mRes->currentIndex().row(), 3);
+            QTest::keyClick(d.mRes, Qt::Key_Home);
+            QCOMPARE(d.mRes->currentIndex().row(), 0);
             d.mRes->selectAll();
             QCOMPARE(d.mRes->actions().size(), 1);
             QCOMPARE(d.mRes->actions()[0]->shortcut(), QKeySequence(QKeySequence::Copy));

@@ -206,6 +206,8 @@ public:
 
     // The editor's text as UTF-8 bytes (without a copy through QString).
     std::string EditorBytes() const;
+    // The same bytes where the editor keeps them, without a copy: valid until the next edit.
+    std::string_view EditorView() const { return textView(); }
     void SetEditorBytes(const std::string& utf8);
     // The document behind the page (encoding, charset, line-break style). Its text is released
     // while the editor holds it.

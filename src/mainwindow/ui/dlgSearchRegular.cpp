@@ -3,13 +3,19 @@
 #include <QAbstractListModel>
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QToolButton>
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,45 +32,100 @@ namespace penwick {
 
 namespace {
 
-// The rows of the result list as byte ranges of a copy of the text searched; a row's string is
-// made when the view asks for it.
+// The rows of the result list: the matched texts, cut at their line breaks, back to back in one
+// buffer, and where each row ends in it. Only the matched bytes are kept (not the text searched,
+// which may change or go while the list is shown); a row's string is made when the view asks.
 class TMatchRows : public QAbstractListModel {
 public:
-    using TRow = std::pair<std::size_t, std::size_t>;
     using QAbstractListModel::QAbstractListModel;
 
-    void Reset(std::string text, std::vector<TRow> rows) {
+    struct TRows {
+        std::string Bytes;
+        std::vector<std::size_t> Ends;  // row i is Bytes[Ends[i - 1], Ends[i]) (from 0 for row 0)
+
+        // A match as the rows it shows as: its text cut at each line break (CR LF, CR or LF); a
+        // match that ends with a break ends with an empty row.
+        void Append(std::string_view text, const TMatchRange& m) {
+            std::size_t from = m.Start;
+            for (std::size_t i = m.Start; i < m.End; ++i) {
+                if (text[i] != '\r' && text[i] != '\n') continue;
+                add(text.substr(from, i - from));
+                if (text[i] == '\r' && i + 1 < m.End && text[i + 1] == '\n') ++i;
+                from = i + 1;
+            }
+            add(text.substr(from, m.End - from));
+        }
+
+    private:
+        void add(std::string_view row) {
+            Bytes += row;
+            Ends.push_back(Bytes.size());
+        }
+    };
+
+    void Reset(TRows rows) {
         beginResetModel();
-        text_ = std::move(text);
         rows_ = std::move(rows);
         endResetModel();
     }
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : static_cast<int>(rows_.size()); }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.Ends.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount({})) return {};
         return Row(index.row());
     }
     QString Row(int row) const {
-        const TRow& r = rows_[static_cast<std::size_t>(row)];
-        return QString::fromUtf8(text_.data() + r.first, static_cast<qsizetype>(r.second - r.first));
+        const auto r = static_cast<std::size_t>(row);
+        const std::size_t from = r ? rows_.Ends[r - 1] : 0;
+        return QString::fromUtf8(rows_.Bytes.data() + from, static_cast<qsizetype>(rows_.Ends[r] - from));
     }
 
 private:
-    std::string text_;
-    std::vector<TRow> rows_;
+    TRows rows_;
 };
 
-// The rows a match shows as: its text cut at each line break (CR LF, CR or LF).
-void appendRows(std::string_view text, const TMatchRange& m, std::vector<TMatchRows::TRow>& rows) {
-    std::size_t from = m.Start;
-    for (std::size_t i = m.Start; i < m.End; ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        rows.emplace_back(from, i);
-        if (text[i] == '\r' && i + 1 < m.End && text[i + 1] == '\n') ++i;
-        from = i + 1;
+// The result list: a table of one column without headers or grid, which looks like a list box and
+// lays a million rows out at once (its rows share one height, where a list view walks every row to
+// place it). Rows are as high as a list box's; Home and End go to the first and the last row.
+class TResultList : public QTableView {
+public:
+    explicit TResultList(QWidget* parent) : QTableView(parent) {
+        horizontalHeader()->hide();
+        horizontalHeader()->setStretchLastSection(true);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        setShowGrid(false);
+        setWordWrap(false);
+        setTabKeyNavigation(false);
+        setSelectionBehavior(SelectRows);
+        setSelectionMode(ExtendedSelection);
+        setEditTriggers(NoEditTriggers);
+        fitRowHeight();
     }
-    rows.emplace_back(from, m.End);
-}
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+    void changeEvent(QEvent* e) override {
+        QTableView::changeEvent(e);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fitRowHeight();
+    }
+
+private:
+    // The height the item delegate gives a row of text.
+    void fitRowHeight() {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = QStringLiteral("Xy");
+        const int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+        verticalHeader()->setMinimumSectionSize(height);
+        verticalHeader()->setDefaultSectionSize(height);
+    }
+};
 
 }  // namespace
 
@@ -80,12 +141,9 @@ TDialogSearchRegular::TDialogSearchRegular(QWidget* parent) : TDialogClose(paren
     btnRegExp->setObjectName("btnRegExp");
     btnRegExp->setText(">");
     lblResult = new QLabel("Result:", pMain);
-    mRes = new QListView(pMain);
+    mRes = new TResultList(pMain);
     mRes->setObjectName("mRes");
     mRes->setModel(new TMatchRows(mRes));
-    mRes->setUniformItemSizes(true);
-    mRes->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mRes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* copy = new QAction(mRes);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
@@ -147,20 +205,22 @@ void TDialogSearchRegular::ApplyTexts() {
 
 int TDialogSearchRegular::Find() {
     auto* rows = static_cast<TMatchRows*>(mRes->model());
-    rows->Reset({}, {});
+    rows->Reset({});
     int count = 0;
     if (TPageSource* page = TPageCollector::Instance().ActiveTextPage()) {
         const std::string pattern = cbSearchText->currentText().toStdString();
         try {
             TTextSearcher searcher({pattern, true, true, false});
-            std::string text = page->EditorBytes();
-            std::vector<TMatchRows::TRow> found;
+            // The editor's own bytes, not a copy of them: nothing runs in between that could edit
+            // the page while the matches are collected.
+            const std::string_view text = page->EditorView();
+            TMatchRows::TRows found;
             ForEachMatch(searcher, text, 0, text.size(), [&](const TMatchRange& m) {
-                appendRows(text, m, found);
+                found.Append(text, m);
                 ++count;
                 return true;
             });
-            rows->Reset(std::move(text), std::move(found));
+            rows->Reset(std::move(found));
         } catch (const ESearchError& e) {
             AppMessageBox(QString::fromStdString(SearchErrorText(e)), TMsgButtons::OK, TMsgIcon::Error);
             return 0;

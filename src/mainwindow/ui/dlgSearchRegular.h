@@ -2,14 +2,15 @@
 // The expression workbench: every text an expression matches in the active text page, one match
 // after another, with their count. It reads the page and never changes it. The list shows one row
 // per line of the matches' texts (a match with line breaks in it takes a row for each of its
-// lines), made only for the rows on view, so a million matches list as fast as they are found;
-// Ctrl+C copies the selected rows, one line each.
+// lines), made only for the rows on view and placed without visiting every row, so a million
+// matches list as fast as they are found; a row wider than the list ends in an ellipsis. Ctrl+C
+// copies the selected rows, one line each, whole.
 #include "mainwindow/ui/dlgClose.h"
 
 class QComboBox;
 class QLabel;
 class QMenu;
-class QListView;
+class QTableView;
 class QToolButton;
 
 namespace penwick {
@@ -29,7 +30,7 @@ public:
     QComboBox* cbSearchText;
     QToolButton* btnRegExp;
     QMenu* popRegExp;
-    QListView* mRes;
+    QTableView* mRes;
     QPushButton* btnFind;
     QLabel* lblExpression;
     QLabel* lblResult;

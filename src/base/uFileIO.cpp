@@ -115,11 +115,11 @@ std::string NotRegularFileReason(const std::string& fileName) {
     return kind.empty() ? kind : "it is " + kind + ", not a regular file";
 }
 
-int OpenRegularFileForReading(const std::string& fileName, struct stat* info) {
-    // Refused before opening where possible (opening some devices has effects of its own) and
-    // checked again on the descriptor, since the name may have changed in between. O_NONBLOCK
-    // keeps the open of a FIFO from waiting for a writer.
-    if (const std::string why = NotRegularFileReason(fileName); !why.empty()) throw EFileError("open", fileName, why);
+namespace {
+
+// Opens with O_NONBLOCK, so the open of a FIFO never waits for a writer, and checks what the
+// descriptor is: the name may have changed since anyone looked at it.
+int openRegular(const std::string& fileName, struct stat* info) {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) fail("open", fileName, errno);
     struct stat st {};
@@ -132,9 +132,22 @@ int OpenRegularFileForReading(const std::string& fileName, struct stat* info) {
         ::close(fd);
         throw EFileError("open", fileName, "it is " + kind + ", not a regular file");
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (info) *info = st;
     return fd;
+}
+
+}  // namespace
+
+int OpenRegularFileForReading(const std::string& fileName, struct stat* info) {
+    // Refused before opening where possible: opening some devices has effects of its own.
+    if (const std::string why = NotRegularFileReason(fileName); !why.empty()) throw EFileError("open", fileName, why);
+    const int fd = openRegular(fileName, info);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int OpenWalkedFileForReading(const std::string& fileName, struct stat* info) {
+    return openRegular(fileName, info);
 }
 
 std::string ReadFilePrefix(const std::string& fileName, std::size_t limit) {

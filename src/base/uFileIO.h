@@ -33,6 +33,10 @@ private:
 // `info`, when given, receives the descriptor's own status (what was opened, not what the name
 // points to by now).
 int OpenRegularFileForReading(const std::string& fileName, struct stat* info = nullptr);
+// The same for a name a folder walk has just seen as a regular file, when thousands are read one
+// after another: the name is not looked at before the open (the descriptor is still checked), and
+// the descriptor keeps O_NONBLOCK, which reads of a regular file ignore.
+int OpenWalkedFileForReading(const std::string& fileName, struct stat* info);
 // What a file system entry is when it is not a regular file ("a FIFO", "a folder", ...); empty for
 // a regular file or a name that does not exist. Never opens the file.
 std::string NotRegularFileReason(const std::string& fileName);

@@ -2,6 +2,7 @@
 list(APPEND PENWICK_CORE_SOURCES
   src/search/uDataReader.cpp
   src/search/uFolders.cpp
+  src/search/uLiteralScan.cpp
   src/search/uSearch.cpp
   src/search/uSearchJob.cpp
   src/search/uTextSearch.cpp

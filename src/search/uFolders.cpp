@@ -1,12 +1,14 @@
 #include "search/uFolders.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace penwick {
 
@@ -191,23 +193,34 @@ void TSearchFolders::ScanFolders() {
 
 void TSearchFolders::walk(const std::string& dir, std::vector<FolderId>& inside) {
     if (OnProcess) OnProcess(dir, FoundCount, FoundSize);
+    // Opened once and looked at through the descriptor: the path is walked one time, not twice.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat self {};
-    if (::stat(dir.c_str(), &self) != 0) {
-        if (OnError) OnError(dir, std::strerror(errno));
+    if (fd < 0 || ::fstat(fd, &self) != 0) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        if (OnError) OnError(dir, std::strerror(err));
         return;
     }
     const FolderId id{static_cast<std::uint64_t>(self.st_dev), static_cast<std::uint64_t>(self.st_ino)};
-    if (std::find(inside.begin(), inside.end(), id) != inside.end()) return;  // a link back up the tree
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) {
-        if (OnError) OnError(dir, std::strerror(errno));
+    if (std::find(inside.begin(), inside.end(), id) != inside.end()) {  // a link back up the tree
+        ::close(fd);
         return;
     }
-    std::vector<std::string> names;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        const int err = errno;
+        ::close(fd);
+        if (OnError) OnError(dir, std::strerror(err));
+        return;
+    }
+    // Each name with what its folder entry says it is (DT_UNKNOWN where the file system does not
+    // tell), so plain files and folders need no look of their own.
+    std::vector<std::pair<std::string, unsigned char>> names;
     errno = 0;
     while (const dirent* e = ::readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names.emplace_back(e->d_name);
+        names.emplace_back(e->d_name, e->d_type);
     }
     const int listErr = errno;
     // The entries are looked at relative to the open folder, with no walk of the whole path for
@@ -220,20 +233,28 @@ void TSearchFolders::walk(const std::string& dir, std::vector<FolderId>& inside)
 
     const std::string prefix = (!dir.empty() && dir.back() == '/') ? dir : dir + "/";
     inside.push_back(id);
-    for (const std::string& name : names) {
+    for (const auto& [name, type] : names) {
         if (Stopped || (StopRequested && StopRequested())) {
             Stopped = true;
             break;
         }
         const std::string path = prefix + name;
-        struct stat st {};
-        const int looked = held ? ::fstatat(::dirfd(held.get()), name.c_str(), &st, 0) : ::stat(path.c_str(), &st);
-        if (looked != 0) continue;  // a dangling link, or gone since the listing
-        if (S_ISDIR(st.st_mode)) {
+        if (type == DT_DIR) {  // a folder itself, never a link; its walk looks at it
             if (DoRecursive) walk(path, inside);
             continue;
         }
-        if (!S_ISREG(st.st_mode) || !masks_.Matches(name)) continue;
+        // The masks first: a plain file they refuse needs no look at all.
+        if (type == DT_REG && !masks_.Matches(name)) continue;
+        struct stat st {};
+        if (type != DT_REG || StatFiles) {
+            const int looked = held ? ::fstatat(::dirfd(held.get()), name.c_str(), &st, 0) : ::stat(path.c_str(), &st);
+            if (looked != 0) continue;  // a dangling link, or gone since the listing
+            if (S_ISDIR(st.st_mode)) {
+                if (DoRecursive) walk(path, inside);
+                continue;
+            }
+            if (!S_ISREG(st.st_mode) || (type != DT_REG && !masks_.Matches(name))) continue;
+        }
         ++FoundCount;
         FoundSize += st.st_size;
         if (UpdateList) {

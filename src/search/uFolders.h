@@ -96,6 +96,10 @@ public:
     std::string ScanDir = "/";
     bool Messages = true;
     bool DoRecursive = true;
+    // False: a file its folder's listing shows as a plain file is offered without a look at its
+    // status (its TFilePack's size, attributes, time, device and inode stay 0), as a caller that
+    // opens every file anyway learns them from the descriptor. Links are still looked at.
+    bool StatFiles = true;
 
     std::function<void(const std::string& dir, std::int64_t countFiles, std::int64_t sizeOfFiles)> OnProcess;
     std::function<void(std::int64_t countFiles, std::int64_t sizeOfFiles)> OnChanged;

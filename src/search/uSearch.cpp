@@ -136,19 +136,23 @@ void TSearch::SetText(std::string text, bool noNul) {
 
 std::string TSearch::GetText() const { return lines_.GetText(); }
 
+void TSearch::findInLine(std::string_view line, std::int64_t lineNumber) {
+    std::size_t counted = 0;
+    std::int64_t column = 1;
+    ForEachMatch(searcher_, line, 0, line.size(), [&](const TMatchRange& m) {
+        column += charsOf(line.substr(counted, m.Start - counted));
+        counted = m.Start;
+        ++matches_;
+        if (OnMatch) OnMatch(TMatch{lineNumber, column, line});
+        return true;
+    });
+}
+
 void TSearch::matchLine(std::size_t index) {
     const std::string_view line = lines_.Line(index);
     const auto lineNumber = static_cast<std::int64_t>(index) + 1;
     if (!replace_) {
-        std::size_t counted = 0;
-        std::int64_t column = 1;
-        ForEachMatch(searcher_, line, 0, line.size(), [&](const TMatchRange& m) {
-            column += charsOf(line.substr(counted, m.Start - counted));
-            counted = m.Start;
-            ++matches_;
-            if (OnMatch) OnMatch(TMatch{lineNumber, column, line});
-            return true;
-        });
+        findInLine(line, lineNumber);
         return;
     }
     // The replacement goes in literally; what it inserts is never searched again.
@@ -178,12 +182,68 @@ void TSearch::matchLine(std::size_t index) {
     replaced_ = true;
 }
 
+// The lines a search over the whole text lands on, found around each match: the text is never
+// split, and the lines between two matches are only counted. Each line is then matched on its own,
+// as matchLine does, so the lines and columns are the same.
+void TSearch::findLines(std::string_view text) {
+    const std::size_t size = text.size();
+    const char* p = text.data();
+    const bool anyCr = std::memchr(p, '\r', size) != nullptr;
+    auto breakLength = [&](std::size_t at) -> std::size_t {
+        return (p[at] == '\r' && at + 1 < size && p[at + 1] == '\n') ? 2 : 1;
+    };
+    // The first break at or after `at`; `size` when none.
+    auto nextBreak = [&](std::size_t at) -> std::size_t {
+        if (!anyCr) {
+            const void* lf = std::memchr(p + at, '\n', size - at);
+            return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) : size;
+        }
+        while (at < size && p[at] != '\n' && p[at] != '\r') ++at;
+        return at;
+    };
+    std::size_t lineStart = 0;  // where line `line` (0-based) begins
+    std::int64_t line = 0;
+    std::size_t from = 0;
+    while (from <= size) {
+        const auto m = searcher_.Find(text, from, size);
+        if (!m) break;
+        // A match at the very end of a text that ends in a break belongs to the last line.
+        std::size_t at = m->Start;
+        if (at == size && size > 0 && (p[size - 1] == '\n' || p[size - 1] == '\r')) at = size - 1;
+        // On to the line that holds `at` (or whose break it is in).
+        std::size_t end = nextBreak(lineStart);
+        while (end < size && at >= end + breakLength(end)) {
+            if (!anyCr) {
+                // Only LF breaks: count them at memory speed up to the line of `at`.
+                const char* back = static_cast<const char*>(::memrchr(p + end + 1, '\n', at - end - 1));
+                const std::size_t startOfAt = back ? static_cast<std::size_t>(back - p) + 1 : end + 1;
+                line += 1 + static_cast<std::int64_t>(std::count(p + end + 1, p + startOfAt, '\n'));
+                lineStart = startOfAt;
+            } else {
+                lineStart = end + breakLength(end);
+                ++line;
+            }
+            end = nextBreak(lineStart);
+        }
+        findInLine(text.substr(lineStart, end - lineStart), line + 1);
+        if (end >= size) break;
+        lineStart = end + breakLength(end);
+        if (lineStart >= size) break;  // that was the last line
+        ++line;
+        from = lineStart;
+    }
+}
+
 bool TSearch::Execute() {
     matches_ = 0;
     const std::string& text = lines_.Source();
     if (text.empty()) return false;
     if (!wholeText_) {
         for (std::size_t i = 0; i < lines_.Count(); ++i) matchLine(i);
+        return matches_ > 0;
+    }
+    if (!replace_) {
+        findLines(text);
         return matches_ > 0;
     }
     std::size_t from = 0, nextLine = 0;

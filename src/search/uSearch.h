@@ -92,6 +92,8 @@ public:
 
 private:
     void matchLine(std::size_t index);
+    void findInLine(std::string_view line, std::int64_t lineNumber);
+    void findLines(std::string_view text);
     bool wholeTextFindsEveryLine() const;
 
     TTextSearcher searcher_;

@@ -151,7 +151,10 @@ TTextSearcher::TTextSearcher(const TSearchQuery& query) : query_(query) {
         if (!query_.MatchCase) {
             for (std::size_t i = 0; i < query_.Pattern.size();) folded_ += fold(decodeAt(query_.Pattern, i, &i));
             // Outside ASCII only the Kelvin sign and the long s fold onto ASCII letters (k, s).
-            asciiFold_ = std::all_of(folded_.begin(), folded_.end(), [](char32_t c) { return c < 0x80 && c != U'k' && c != U's'; });
+            if (std::all_of(folded_.begin(), folded_.end(), [](char32_t c) { return c < 0x80 && c != U'k' && c != U's'; }))
+                bytes_ = TLiteralScan(std::string(folded_.begin(), folded_.end()), true);
+        } else {
+            bytes_ = TLiteralScan(query_.Pattern, false);
         }
         return;
     }
@@ -222,36 +225,10 @@ std::optional<TMatchRange> TTextSearcher::Find(std::string_view text, std::size_
 
 std::optional<TMatchRange> TTextSearcher::findPlain(std::string_view text, std::size_t from, std::size_t end) {
     const std::string_view hay = text.substr(0, end);
-    if (query_.MatchCase) {
-        const std::size_t at = hay.find(query_.Pattern, from);
+    if (bytes_.Active()) {
+        const std::size_t at = bytes_.Find(hay, from);
         if (at == std::string_view::npos) return std::nullopt;
-        return TMatchRange{at, at + query_.Pattern.size()};
-    }
-    if (asciiFold_) {
-        const std::size_t n = folded_.size();
-        if (n > hay.size()) return std::nullopt;
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        const char first = static_cast<char>(folded_[0]);
-        const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 32) : first;
-        // Candidates are found with memchr for each case of the first letter (long texts without
-        // a candidate go by at memory speed); each one found is remembered until passed.
-        const std::size_t last = hay.size() - n;  // the last start that leaves room for the pattern
-        auto next = [&](char c, std::size_t at) -> std::size_t {
-            if (at > last) return std::string_view::npos;
-            const void* p = std::memchr(hay.data() + at, c, last + 1 - at);
-            return p ? static_cast<std::size_t>(static_cast<const char*>(p) - hay.data()) : std::string_view::npos;
-        };
-        std::size_t lowAt = next(first, from);
-        std::size_t upAt = firstUpper == first ? std::string_view::npos : next(firstUpper, from);
-        while (lowAt != std::string_view::npos || upAt != std::string_view::npos) {
-            const std::size_t i = std::min(lowAt, upAt);
-            std::size_t k = 1;
-            while (k < n && lower(hay[i + k]) == static_cast<char>(folded_[k])) ++k;
-            if (k == n) return TMatchRange{i, i + n};
-            if (i == lowAt) lowAt = next(first, i + 1);
-            else upAt = next(firstUpper, i + 1);
-        }
-        return std::nullopt;
+        return TMatchRange{at, at + bytes_.Needle().size()};
     }
     // Character by character, each folded; starts only at character boundaries.
     for (std::size_t i = from; i < hay.size();) {

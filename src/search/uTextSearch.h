@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/uLiteralScan.h"
+
 namespace penwick {
 
 struct TSearchQuery {
@@ -81,7 +83,9 @@ private:
 
     TSearchQuery query_;
     std::u32string folded_;  // the plain pattern, case-folded, when case does not matter
-    bool asciiFold_ = false;  // folded_ is ASCII and no other character folds onto its letters
+    // The plain pattern as bytes, when they alone find it: with case, or ignoring case when the
+    // folded pattern is ASCII and no other character folds onto its letters.
+    TLiteralScan bytes_;
     std::unique_ptr<Regex> re_;
     TMatchRange last_;
 };

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -19,6 +21,7 @@
 #include "base/uCodepages.h"
 #include "search/uDataReader.h"
 #include "search/uFolders.h"
+#include "search/uLiteralScan.h"
 #include "search/uSearch.h"
 
 namespace penwick {
@@ -60,18 +63,38 @@ bool entryExists(const std::string& path) {
 
 // A file's bytes as text, decoded as a first open decodes them (mark, UTF-8, mark-less UTF-16, else
 // the ANSI code page, or DOS Cyrillic where a Cyrillic code page makes that the likely reading),
-// and encoded back the same way. The ANSI code page is the user's setting, looked up once per run:
-// looking it up per file would read the settings store for every file of a tree.
-struct TAnsiPages {
-    std::shared_ptr<const TCodePage> Ansi = TCodePage::ForCharset(kCharsetWindows);
-    bool Cyrillic = UserAnsiCodePage() == kCyrillicAnsiCodePage;
+// and encoded back the same way. The ANSI code page is the user's setting, looked up once per run,
+// and only once a file needs it: looking it up per file would read the settings store for every
+// file of a tree, and a tree of UTF-8 and ASCII text never needs it at all.
+class TAnsiPages {
+public:
+    const std::shared_ptr<const TCodePage>& Ansi() const {
+        lookUp();
+        return ansi_;
+    }
+    bool Cyrillic() const {
+        lookUp();
+        return cyrillic_;
+    }
+
+private:
+    void lookUp() const {
+        std::call_once(once_, [this] {
+            ansi_ = TCodePage::ForCharset(kCharsetWindows);
+            cyrillic_ = UserAnsiCodePage() == kCyrillicAnsiCodePage;
+        });
+    }
+    mutable std::once_flag once_;  // readers share one
+    mutable std::shared_ptr<const TCodePage> ansi_;
+    mutable bool cyrillic_ = false;
 };
 
 struct TFileText {
     TEncoding Encoding = TEncoding::Ansi;
     bool Mark = false;
-    std::shared_ptr<const TCodePage> Page;
+    std::shared_ptr<const TCodePage> Page;  // 8-bit text: chosen when it is first decoded
     std::string OddTail;  // the odd last byte of UTF-16 bytes, written back after the text
+    const TAnsiPages* Pages = nullptr;
 
     // Whether the raw bytes already tell the text holds a NUL (8-bit and UTF-8 text: a NUL byte is
     // a NUL character), so a binary file to be skipped need not be decoded at all.
@@ -81,10 +104,8 @@ struct TFileText {
         Encoding = DetectEncoding(bytes);
         const std::string_view mark = ByteOrderMark(Encoding);
         Mark = !mark.empty() && bytes.substr(0, mark.size()) == mark;
-        const std::string_view body = Mark ? bytes.substr(mark.size()) : bytes;
-        if (Encoding == TEncoding::Ansi)
-            Page = pages.Cyrillic && LooksDosCyrillic(body) ? TCodePage::ForCharset(kCharsetDos) : pages.Ansi;
-        return body;
+        Pages = &pages;
+        return Mark ? bytes.substr(mark.size()) : bytes;
     }
     std::string Decode(std::string_view body) {
         switch (Encoding) {
@@ -95,6 +116,7 @@ struct TFileText {
             return Utf16BytesToUtf8(body.substr(0, body.size() - OddTail.size()), Encoding == TEncoding::Utf16BE);
         case TEncoding::Ansi: break;
         }
+        Page = Pages->Cyrillic() && LooksDosCyrillic(body) ? TCodePage::ForCharset(kCharsetDos) : Pages->Ansi();
         // Every code page of the charset list reads ASCII as ASCII: most source files need no
         // conversion at all.
         if (isAscii(body)) return std::string(body);
@@ -138,15 +160,24 @@ struct TFileOutcome {
 struct TFileReader {
     const TJobOptions& Options;
     TSearch Matcher;
+    const TLiteralScan Scan;
     std::string Path;
     TFileOutcome* Out = nullptr;
 
     TFileReader(const TJobOptions& options, const TSearchQuery& query, const std::string& replacement)
-        : Options(options), Matcher(query, options.DoReplace, replacement) {
+        : Options(options), Matcher(query, options.DoReplace, replacement), Scan(RequiredLiteral(query)) {
         Matcher.OnMatch = [this](const TMatch& m) {
             ++Out->Matches;
             if (Options.MatchCount) return;
-            std::string text = Path + " [" + std::to_string(m.Line) + ", " + std::to_string(m.Column) + "] \"";
+            // Built in one allocation: a file full of matches makes one line per match.
+            std::string text;
+            text.reserve(Path.size() + 48 + (Options.DispLines ? m.Text.size() + 2 : 0));
+            text += Path;
+            text += " [";
+            text += std::to_string(m.Line);
+            text += ", ";
+            text += std::to_string(m.Column);
+            text += "] \"";
             if (Options.DispLines) {
                 text += ": ";
                 text += m.Text;
@@ -156,35 +187,52 @@ struct TFileReader {
         };
     }
 
-    // Reads, decodes and matches one file. How it was decoded and the bytes read stay in `decoded`
-    // and `bytes` for a rewrite. Returns false when the file was not matched (read error, binary,
-    // empty).
-    bool Read(const std::string& path, const TAnsiPages& pages, TFileOutcome& out, TFileText& decoded,
-              std::string& bytes) {
+    // Reads, decodes and matches one file. `bytes` is the reader's buffer: searching, it is only
+    // ever grown, so a file read into it costs no zeroing of memory, and holds the file's bytes
+    // first; replacing, it is left holding exactly the bytes read, for the backup. How the file was
+    // decoded stays in `decoded`. `walked`: a folder walk has just seen the name as a plain file.
+    // `key` receives which file it is (also when it could not be opened, where that can be
+    // told). Returns false when the file was not matched (read error, binary, empty).
+    bool Read(const std::string& path, bool walked, const TAnsiPages& pages, TFileOutcome& out, TFileText& decoded,
+              std::string& bytes, std::optional<TFileKey>& key) {
         Path = path;
         Out = &out;
+        std::size_t n = 0;
         try {
-            // A binary file to be skipped is known by its first bytes: the encoding is told by the
-            // first kUtf8ProbeSize bytes (and the few after them), and in 8-bit or UTF-8 text a
-            // NUL byte there settles it, so the rest is never read.
             struct stat st {};
-            const int fd = OpenRegularFileForReading(path, &st);
+            const int fd = walked ? OpenWalkedFileForReading(path, &st) : OpenRegularFileForReading(path, &st);
             struct Closer {
                 int fd;
                 ~Closer() { ::close(fd); }
             } closer{fd};
-            bytes.clear();
+            key = keyOf(st);
+            // A binary file to be skipped is known by its first bytes: the encoding is told by the
+            // first kUtf8ProbeSize bytes (and the few after them), and in 8-bit or UTF-8 text a
+            // NUL byte there settles it, so the rest is never read.
             const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-            readInto(fd, path, bytes, size, kUtf8ProbeSize + 8);
-            if (Options.SkipBinary && std::memchr(bytes.data(), 0, bytes.size()) && decodedIsRaw(bytes, pages))
+            n = readInto(fd, path, bytes, 0, size, kUtf8ProbeSize + 8);
+            if (Options.SkipBinary && std::memchr(bytes.data(), 0, n) && decodedIsRaw(std::string_view(bytes.data(), n), pages))
                 return false;
-            readInto(fd, path, bytes, size, 0);
+            // Searching with a literal every match holds, a big file goes by a window at a time:
+            // most hold no candidate and never need to be in memory whole, and each window is
+            // looked at while it is still in the cache it was read into.
+            if (Scan.Active() && !Options.DoReplace && !mayMatchWindowed(fd, path, bytes, n, size)) return false;
+            n = readInto(fd, path, bytes, n, size, 0);
         } catch (const EFileError& e) {
+            struct stat st {};
+            if (!key && ::stat(path.c_str(), &st) == 0) key = keyOf(st);
             out.Results.push_back(error("Can't open file " + path + ": " + e.Reason(), {}));
             return false;
         }
+        const std::string_view raw(bytes.data(), n);
+        // Most files of a tree cannot match: without a zero byte, the bytes tell it in every reading
+        // (see uLiteralScan.h), and such a file is never decoded, split or matched.
+        if (Scan.Active() && Scan.Find(raw) == std::string::npos && !std::memchr(raw.data(), 0, raw.size())) {
+            if (Options.DoReplace) bytes.resize(n);
+            return false;
+        }
         // Decoded as a first open decodes it, so a UTF-16 file is text and not a binary guess.
-        const std::string_view body = decoded.Detect(bytes, pages);
+        const std::string_view body = decoded.Detect(raw, pages);
         // In 8-bit and UTF-8 text a NUL byte is a NUL character: one look at the bytes settles
         // whether there is one, for every step after this.
         const bool rawNoNul = decoded.RawNulTells() && !std::memchr(body.data(), 0, body.size());
@@ -195,9 +243,13 @@ struct TFileReader {
         // rewrite needs the bytes read for its backup.
         if (!Options.DoReplace && !decoded.Mark &&
             (decoded.Encoding == TEncoding::Utf8 || (decoded.Encoding == TEncoding::Ansi && TFileText::isAscii(body)))) {
+            bytes.resize(n);
             text = std::move(bytes);
             noNul = rawNoNul;
-        } else text = decoded.Decode(body);
+        } else {
+            text = decoded.Decode(body);
+            if (Options.DoReplace) bytes.resize(n);
+        }
         if (!noNul && (Options.CheckBinary || Options.SkipBinary)) {
             const std::size_t nul = text.find('\0');
             if (nul != std::string::npos) {
@@ -215,10 +267,40 @@ struct TFileReader {
         }
         // Searching only: the text's buffer goes back to the caller for the next file (a rewrite
         // still needs the bytes read, and the matcher's text).
-        if (!Options.DoReplace) bytes = Matcher.ReleaseText();
+        if (!Options.DoReplace) {
+            std::string back = Matcher.ReleaseText();
+            if (back.capacity() > bytes.capacity()) bytes = std::move(back);
+        }
         if (out.Matches > 0 && !Options.MatchCount)
             out.Results.push_back(TFindResult{TFindResultKind::Separator, {}, {}, 0, 0});
         return out.Matches > 0;
+    }
+
+    static constexpr std::size_t kWindow = 256 * 1024;
+
+    // Reads the file on from the `n` bytes in `buf` a window at a time, as long as no window holds
+    // the literal or a zero byte (either needs the whole file decoded and matched). False when the
+    // file ended without one: it has no match. True with `buf` and `n` holding the file's bytes
+    // from its start, the rest still to be read.
+    bool mayMatchWindowed(int fd, const std::string& path, std::string& buf, std::size_t& n, std::size_t size) const {
+        const std::size_t keep = Scan.Needle().size() - 1;  // a candidate may straddle two windows
+        std::size_t offset = 0;                              // where in the file buf[0] is
+        std::size_t nulFrom = 0;                             // bytes before it were looked at
+        for (;;) {
+            n = readInto(fd, path, buf, n, size ? size - offset : 0, kWindow);
+            const std::string_view window(buf.data(), n);
+            if (Scan.Find(window) != std::string::npos || std::memchr(buf.data() + nulFrom, 0, n - nulFrom)) break;
+            if (n < kWindow || (size && offset + n >= size)) return false;  // the end of the file
+            const std::size_t kept = std::min(keep, n);
+            std::memmove(buf.data(), buf.data() + n - kept, kept);
+            offset += n - kept;
+            n = nulFrom = kept;
+        }
+        if (offset == 0) return true;
+        // The window that may match is not the first: the file is read again from its start.
+        if (::lseek(fd, 0, SEEK_SET) != 0) throw EFileError("read", path, std::strerror(errno), errno);
+        n = 0;
+        return true;
     }
 
     static bool decodedIsRaw(std::string_view bytes, const TAnsiPages& pages) {
@@ -227,30 +309,27 @@ struct TFileReader {
         return t.RawNulTells();
     }
 
-    // Appends what the descriptor still holds (up to `limit` bytes in all when not 0) to `out`;
-    // `size` is what the file held when opened (0: unknown), so one read usually takes it all.
-    static void readInto(int fd, const std::string& path, std::string& out, std::size_t size, std::size_t limit) {
-        std::size_t want = size ? size + 1 : 1 << 16;
+    // Reads on from `have` bytes into `buf` (grown as needed, never shrunk) and returns how many
+    // it holds: up to `limit` when not 0, else to the end. `size` is what the file held when
+    // opened (0: unknown), so one read usually takes it all, and what it held then is what is
+    // searched: no read just to see its end. (A file that grows meanwhile is caught before any
+    // rewrite: its size no longer agrees.)
+    static std::size_t readInto(int fd, const std::string& path, std::string& buf, std::size_t have, std::size_t size,
+                                std::size_t limit) {
         for (;;) {
-            // What the file held when opened is what is searched: no read just to see its end. (A
-            // file that grows meanwhile is caught before any rewrite: its size no longer agrees.)
-            if (size && out.size() >= size) return;
-            std::size_t room = want > out.size() ? want - out.size() : 1 << 16;
-            if (limit) {
-                if (out.size() >= limit) return;
-                room = std::min(room, limit - out.size());
-            }
-            const std::size_t old = out.size();
-            out.resize(old + room);
-            const ssize_t got = ::read(fd, out.data() + old, room);
+            if (size && have >= size) return have;
+            if (limit && have >= limit) return have;
+            std::size_t want = size ? size - have : std::size_t{1} << 16;
+            if (limit) want = std::min(want, limit - have);
+            if (buf.size() < have + want) buf.resize(have + want);
+            const ssize_t got = ::read(fd, buf.data() + have, want);
             if (got < 0) {
                 const int err = errno;
-                out.resize(old);
                 if (err == EINTR) continue;
                 throw EFileError("read", path, std::strerror(err), err);
             }
-            out.resize(old + static_cast<std::size_t>(got));
-            if (got == 0) return;
+            if (got == 0) return have;
+            have += static_cast<std::size_t>(got);
         }
     }
 
@@ -284,19 +363,31 @@ struct TThreadFindReplace::Impl {
     std::unique_ptr<TSearchQuery> query;  // null when only listing files
     std::unique_ptr<TFileReader> reader;  // the worker's own, for replacements and a single reader
     std::unique_ptr<TAnsiPages> pages;
+    std::string singleBuffer;  // the worker's reading buffer when it reads alone
+    // A reader's buffer above this size is given back after the file: one huge file does not keep
+    // its memory for the whole run.
+    static constexpr std::size_t kKeptBuffer = 16u << 20;
     std::chrono::steady_clock::time_point startTime;
 
     // Parallel reading: files are handed to readers in walk order and their outcomes taken back in
-    // the same order, never more than `ahead` at a time.
+    // the same order, never more than `ahead` at a time. Readers take the next file themselves and
+    // sleep only when there is none; the worker sleeps only when too far ahead, and then until
+    // half of what is pending is done, so neither side wakes the other for every file.
     struct Task {
         std::string Path;
+        bool Walked = false;  // a folder walk has just seen it as a plain file
         TFileOutcome Outcome;
+        std::optional<TFileKey> Key;
         bool Done = false;
     };
-    std::mutex poolMutex;
+    std::mutex poolMutex;  // guards the fields below it
     std::condition_variable poolWake, poolDone;
-    std::deque<std::shared_ptr<Task>> queue, pending;
+    std::deque<std::unique_ptr<Task>> pending;  // in walk order, taken back from the front
+    std::size_t nextToRead = 0;                 // index into `pending` of the first file no reader took
+    int idleReaders = 0;
+    const Task* waitingFor = nullptr;  // what the worker sleeps on, if it does
     bool poolClosing = false;
+    std::atomic<bool> poolStop{false};  // a stop request, as the readers see it between files
     std::vector<std::thread> pool;
     std::size_t ahead = 0;
 
@@ -313,20 +404,28 @@ struct TThreadFindReplace::Impl {
         return stop;
     }
 
+    // The lines are moved into the list under the lock and handed to the events from there: only
+    // this thread ever changes the list, so reading it unlocked here is safe.
     void add(TFindResult r) {
+        std::size_t at = 0;
         {
             std::lock_guard lock(mutex);
-            results.push_back(r);
+            at = results.size();
+            results.push_back(std::move(r));
         }
-        events.OnResult(r);
+        events.OnResult(results[at]);
     }
     void take(TFileOutcome& o) {
+        std::size_t first = 0;
         {
             std::lock_guard lock(mutex);
             counts.TotalMatches += o.Matches;
             if (o.Matches > 0) ++counts.MatchedFiles;
+            first = results.size();
+            results.insert(results.end(), std::make_move_iterator(o.Results.begin()),
+                           std::make_move_iterator(o.Results.end()));
         }
-        for (TFindResult& r : o.Results) add(std::move(r));
+        for (std::size_t i = first; i < first + o.Results.size(); ++i) events.OnResult(results[i]);
     }
 
     void readJob() {
@@ -384,7 +483,7 @@ struct TThreadFindReplace::Impl {
             startPool();
             for (const std::string& f : files) {
                 if (checkpoint()) break;
-                if (masks.Matches(baseName(f))) perFile(f, nullptr);
+                if (masks.Matches(baseName(f))) perFile(f, nullptr, false);
             }
             for (const std::string& d : dirs) {
                 if (checkpoint()) break;
@@ -394,10 +493,13 @@ struct TThreadFindReplace::Impl {
                 walker.FileMask = filter;
                 walker.UpdateList = true;
                 walker.ScanDir = d.back() == '/' ? d : d + "/";
+                // Searching, each file's device and inode come from its open descriptor; a rewrite
+                // needs them before the file is read, from the walker's own look at it.
+                walker.StatFiles = options.DoReplace || !query;
                 walker.OnUpdateProc = [this, &walker](const std::string& p) {
-                    const TFilePack& f = walker.Files.back();  // the walker's own look at it
+                    const TFilePack& f = walker.Files.back();
                     const TFileKey key{f.Dev, f.Ino};
-                    perFile(p, &key);
+                    perFile(p, walker.StatFiles ? &key : nullptr, true);
                 };
                 walker.OnError = [this](const std::string& dir, const std::string& why) {
                     drainAll();
@@ -436,13 +538,15 @@ struct TThreadFindReplace::Impl {
         fatal = std::move(message);
     }
 
-    // `known`: the walker's device and inode of the file, so it is not looked at twice.
-    void perFile(const std::string& path, const TFileKey* known) {
+    // `known`: the walker's device and inode of the file, so it is not looked at twice. `walked`:
+    // the name comes from a folder walk (a name from the job's file list is looked at first, so a
+    // missing file gets its own line).
+    void perFile(const std::string& path, const TFileKey* known, bool walked) {
         if (checkpoint()) return;
         if (!options.ForceBakFiles && hasBakExtension(path)) return;
-        TFileKey key;
+        std::optional<TFileKey> key;
         if (known) key = *known;
-        else {
+        else if (!walked) {
             struct stat st {};
             if (::stat(path.c_str(), &st) != 0) {
                 drainAll();
@@ -452,8 +556,11 @@ struct TThreadFindReplace::Impl {
             key = keyOf(st);
         }
         // Keyed by device and inode: a file reached twice (a link, a listed and walked file) is
-        // processed once, and never by two readers at once.
-        if (!processed.insert(key).second) return;
+        // processed once. A file searched is known by its descriptor, so it is let through here
+        // when only its name was seen, and one of its names is dropped when its outcome is taken
+        // (firstVisit), in walk order.
+        const bool searching = query && !options.DoReplace;
+        if (key && !searching && !processed.insert(*key).second) return;
         {
             std::lock_guard lock(mutex);
             ++counts.SearchedFiles;
@@ -467,7 +574,16 @@ struct TThreadFindReplace::Impl {
         if (idle > 0) std::this_thread::sleep_for(std::chrono::milliseconds(idle));
         if (!stopRequested()) events.OnFile(path, Counts());
         if (options.DoReplace) replaceIn(path);
-        else dispatch(path);
+        else dispatch(path, walked && !known);
+    }
+
+    // A searched file's first name in walk order: true, and from then on it is known; false for
+    // any later name of it, whose outcome is dropped and which is not counted as searched.
+    bool firstVisit(const std::optional<TFileKey>& key) {
+        if (!key || processed.insert(*key).second) return true;
+        std::lock_guard lock(mutex);
+        --counts.SearchedFiles;
+        return false;
     }
 
     // --- reading in parallel -------------------------------------------------------------------
@@ -477,92 +593,122 @@ struct TThreadFindReplace::Impl {
         int n = workers;
         if (n <= 0) n = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
         if (n <= 1) return;
-        ahead = static_cast<std::size_t>(n) * 16;
+        ahead = static_cast<std::size_t>(n) * 32;
         for (int i = 0; i < n; ++i)
             pool.emplace_back([this, &pages = *pages] {
                 TFileReader own(options, *query, replaceText);
                 // One buffer for every file this reader reads: no allocation, and no fresh pages
-                // to fault in, per file. One huge file does not keep its memory for the whole run.
+                // to fault in, per file.
                 std::string bytes;
-                constexpr std::size_t kKeptBuffer = 16u << 20;
+                std::unique_lock lock(poolMutex);
                 for (;;) {
-                    std::shared_ptr<Task> t;
-                    {
-                        std::unique_lock lock(poolMutex);
-                        poolWake.wait(lock, [&] { return poolClosing || !queue.empty(); });
-                        if (queue.empty()) return;
-                        t = queue.front();
-                        queue.pop_front();
+                    while (!poolClosing && nextToRead == pending.size()) {
+                        ++idleReaders;
+                        poolWake.wait_for(lock, kIdleLook);
+                        --idleReaders;
                     }
-                    TFileText decoded;
-                    own.Read(t->Path, pages, t->Outcome, decoded, bytes);
-                    if (bytes.capacity() > kKeptBuffer) std::string().swap(bytes);
-                    {
-                        std::lock_guard lock(poolMutex);
-                        t->Done = true;
+                    if (nextToRead == pending.size()) return;
+                    Task* t = pending[nextToRead++].get();
+                    lock.unlock();
+                    // Cancel takes effect between files: what is queued is not read any more.
+                    if (!poolStop.load(std::memory_order_relaxed)) {
+                        TFileText decoded;
+                        own.Read(t->Path, t->Walked, pages, t->Outcome, decoded, bytes, t->Key);
+                        if (bytes.capacity() > kKeptBuffer) std::string().swap(bytes);
                     }
-                    poolDone.notify_all();
+                    lock.lock();
+                    t->Done = true;
+                    if (t == waitingFor) poolDone.notify_one();
                 }
             });
     }
 
-    void dispatch(const std::string& path) {
+    void dispatch(const std::string& path, bool walked) {
         if (pool.empty()) {
             TFileOutcome o;
             TFileText decoded;
-            std::string bytes;
-            reader->Read(path, *pages, o, decoded, bytes);
-            take(o);
+            std::optional<TFileKey> key;
+            reader->Read(path, walked, *pages, o, decoded, singleBuffer, key);
+            if (singleBuffer.capacity() > kKeptBuffer) std::string().swap(singleBuffer);
+            if (firstVisit(key)) take(o);
             return;
         }
-        auto t = std::make_shared<Task>();
+        auto t = std::make_unique<Task>();
         t->Path = path;
+        t->Walked = walked;
+        std::size_t count = 0;
+        bool wake = false;
         {
             std::lock_guard lock(poolMutex);
-            queue.push_back(t);
-            pending.push_back(t);
+            pending.push_back(std::move(t));
+            // A sleeping reader is woken for a few files at once, not for each one (it looks by
+            // itself now and then, so a few files queued behind a long walk are not left waiting).
+            wake = idleReaders > 0 && pending.size() - nextToRead >= kWakeBatch;
+            collectDone();
+            count = pending.size();
         }
-        poolWake.notify_one();
-        drainDone();
-        // Never too far ahead: wait for the oldest outcome.
-        while (pendingCount() >= ahead) takeFront(true);
+        if (wake) poolWake.notify_one();
+        takeReady();
+        // Never too far ahead: once there, wait until the first half of what is pending is done.
+        while (count >= ahead) {
+            waitForDone(ahead / 2);
+            count = takeReady();
+        }
     }
 
-    std::size_t pendingCount() {
-        std::lock_guard lock(poolMutex);
-        return pending.size();
-    }
+    static constexpr std::size_t kWakeBatch = 8;
+    static constexpr std::chrono::milliseconds kIdleLook{10};
 
-    // Takes the oldest outcome when it is ready (or waits for it); false when there is none.
-    bool takeFront(bool waitForIt) {
-        std::shared_ptr<Task> t;
-        {
-            std::unique_lock lock(poolMutex);
-            if (pending.empty()) return false;
-            if (waitForIt) poolDone.wait(lock, [&] { return pending.front()->Done; });
-            else if (!pending.front()->Done) return false;
-            t = pending.front();
+    // Moves the outcomes ready at the front to `ready`, in order; poolMutex is held.
+    void collectDone() {
+        while (!pending.empty() && pending.front()->Done) {
+            ready.push_back(std::move(pending.front()));
             pending.pop_front();
+            --nextToRead;
         }
-        take(t->Outcome);
-        return true;
+    }
+    std::vector<std::unique_ptr<Task>> ready;  // the worker's own, between collectDone and takeReady
+
+    // Hands on what collectDone moved aside (collecting first), in order; returns how many files
+    // are still pending.
+    std::size_t takeReady() {
+        std::size_t left = 0;
+        {
+            std::lock_guard lock(poolMutex);
+            collectDone();
+            left = pending.size();
+        }
+        for (auto& t : ready)
+            if (firstVisit(t->Key)) take(t->Outcome);
+        ready.clear();
+        return left;
     }
 
-    // Hands on every outcome that is ready, in order.
-    void drainDone() {
-        while (takeFront(false)) {
-        }
+    // Sleeps until the pending file at `index` (or the last one, or the first when that one is
+    // read already) has been read, waking the
+    // readers first: fewer files than a wake's batch may be waiting for them.
+    void waitForDone(std::size_t index) {
+        std::unique_lock lock(poolMutex);
+        if (pending.empty()) return;
+        const Task* target = pending[std::min(index, pending.size() - 1)].get();
+        // Already read while one before it is not: that one is what holds the line up.
+        if (target->Done) target = pending.front().get();
+        if (target->Done) return;
+        if (idleReaders > 0) poolWake.notify_all();
+        waitingFor = target;
+        poolDone.wait(lock, [&] { return target->Done; });
+        waitingFor = nullptr;
     }
+
     // Hands on every outcome, waiting for them: before a line of the walk itself is added, so that
     // it lands after the files walked before it.
     void drainAll() {
-        while (takeFront(true)) {
-        }
+        while (takeReady() > 0) waitForDone(0);
     }
 
     void stopPool() {
-        while (takeFront(true)) {
-        }
+        if (stopRequested()) poolStop = true;
+        drainAll();
         {
             std::lock_guard lock(poolMutex);
             poolClosing = true;
@@ -580,7 +726,8 @@ struct TThreadFindReplace::Impl {
         std::string bytes;
         struct stat before {};
         const bool seen = ::stat(path.c_str(), &before) == 0;
-        const bool matched = reader->Read(path, *pages, o, decoded, bytes);
+        std::optional<TFileKey> key;
+        const bool matched = reader->Read(path, false, *pages, o, decoded, bytes, key);
         // Never over unsaved work: the page's edits would be lost, or would overwrite the
         // replacements on its next save. Asked only of files that would change.
         if (matched && events.IsOpenWithUnsavedChanges(path)) {
@@ -689,6 +836,7 @@ void TThreadFindReplace::RequestStop() {
         std::lock_guard lock(impl_->mutex);
         impl_->stop = true;
     }
+    impl_->poolStop = true;
     impl_->wake.notify_all();
 }
 void TThreadFindReplace::Wait() {

@@ -160,6 +160,27 @@ TEST_F(SearchAsNobody, UnreadableFolderIsAResultLineAndTheWalkGoesOn) {
                          "/secret.txt: Permission denied\n" + tree + "/z.txt [1, 1] \"\"\n\n");
 }
 
+// Walked files are opened without a look at their names first and known by their descriptors: a
+// file that cannot be opened is still reported once under its first name, however many names it
+// has, and a FIFO or a link to a device in the tree is passed over without being opened.
+TEST_F(SearchAsNobody, AnUnreadableFileWithTwoNamesIsReportedOnce) {
+    const std::string tree = dir_.File("tree");
+    std::filesystem::create_directories(tree);
+    ::chmod(tree.c_str(), 0755);
+    WriteAll(tree + "/b_secret.txt", "foo");
+    ::chmod((tree + "/b_secret.txt").c_str(), 0600);  // root's: cannot be opened
+    ASSERT_EQ(::link((tree + "/b_secret.txt").c_str(), (tree + "/c_secret.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("b_secret.txt", (tree + "/d_secret.txt").c_str()), 0);
+    ASSERT_EQ(::mkfifo((tree + "/a_pipe.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (tree + "/a_zero.txt").c_str()), 0);
+    WriteAll(tree + "/e.txt", "foo");
+    ::chmod((tree + "/e.txt").c_str(), 0644);
+    const Ran r = runAsNobody(dirsJob("findtext=foo\nrecurse=1\n", tree));
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Can't open file " + tree + "/b_secret.txt: Permission denied\n" + tree + "/e.txt [1, 1] \"\"\n\n");
+    EXPECT_NE(r.Err.find("searched 2 files"), std::string::npos) << r.Err;
+}
+
 TEST_F(SearchAsNobody, ABackupThatCannotBeMadeLeavesTheFileWhole) {
     // nobody may write the file but not the folder: no backup can be created beside it.
     const std::string folder = dir_.File("ro");

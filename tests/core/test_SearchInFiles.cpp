@@ -389,3 +389,83 @@ TEST(SearchInFiles, ParallelReadersGiveTheSingleReadersLinesOverMixedFiles) {
     EXPECT_NE(std::find(lines.lines.begin(), lines.lines.end(), t.File("c_late_nul.txt") + " [2, 1] \"\""),
               lines.lines.end());
 }
+
+// Files whose bytes lack the literal every match holds are passed over undecoded; the files below
+// hold it only in some reading, or hold a match that bytes alone do not show, and each must still
+// give its lines, with one reader and with several.
+TEST(SearchInFiles, TheBytePreScanNeverHidesAMatch) {
+    TempDir t;
+    auto u16 = [](std::string_view ascii) {  // UTF-16 LE of ASCII text
+        std::string out;
+        for (char c : ascii) out += std::string{c, '\0'};
+        return out;
+    };
+    WriteAll(t.File("a_ansi.txt"), "caf\xe9 PROT_write\rx PROT_WRITE");  // CR breaks, no break at the end
+    WriteAll(t.File("b_u16.txt"), std::string("\xff\xfe" "\xe9\0", 4) + u16(" PROT_WRITE\r\n"));
+    WriteAll(t.File("c_u16_markless.txt"), u16("PROT_WRITE one\n"));
+    WriteAll(t.File("d_kelvin.txt"), "\xe2\x84\xaa" "ERNEL PROT_Write\n");
+    WriteAll(t.File("e_nul.txt"), std::string("x\0PROT_WRITE\n", 13));
+    WriteAll(t.File("f_none.txt"), "prot write, PROT-WRITE\n");
+    auto at = [&](const char* file, int line, int column) {
+        return t.File(file) + " [" + std::to_string(line) + ", " + std::to_string(column) + "] \"\"";
+    };
+    struct Case {
+        std::string main;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {"findtext=prot_write\n",
+         {at("a_ansi.txt", 1, 6), at("a_ansi.txt", 2, 3), "", at("b_u16.txt", 1, 3), "", at("c_u16_markless.txt", 1, 1), "",
+          at("d_kelvin.txt", 1, 8), ""}},
+        {"findtext=PROT_WRITE\nmatchcase=1\n",
+         {at("a_ansi.txt", 2, 3), "", at("b_u16.txt", 1, 3), "", at("c_u16_markless.txt", 1, 1), ""}},
+        {"findtext=PROT_WRITE\nmatchcase=1\ncheckbinary=1\n",
+         {at("a_ansi.txt", 2, 3), "", at("b_u16.txt", 1, 3), "", at("c_u16_markless.txt", 1, 1), "", at("e_nul.txt", 1, 3), ""}},
+        {"findtext=PROT_WRITE\nmatchcase=1\nskipbinary=1\n",
+         {at("a_ansi.txt", 2, 3), "", at("b_u16.txt", 1, 3), "", at("c_u16_markless.txt", 1, 1), ""}},
+        // The Kelvin sign is a k only once decoded and folded; its bytes hold no "K".
+        {"findtext=kernel\n", {at("d_kelvin.txt", 1, 1), ""}},
+        {"findtext=ERNEL\nmatchcase=1\n", {at("d_kelvin.txt", 1, 2), ""}},
+        // Non-ASCII and case ignored: the ANSI byte E9 is the "é" that "É" folds onto.
+        {"findtext=CAF\xc3\x89\n", {at("a_ansi.txt", 1, 1), ""}},
+        {"findtext=\\bprot_w\\w+$\nregexp=1\n",
+         {at("a_ansi.txt", 1, 6), at("a_ansi.txt", 2, 3), "", at("b_u16.txt", 1, 3), "", at("d_kelvin.txt", 1, 8), ""}},
+        {"findtext=^x PROT\nregexp=1\nmatchcase=1\n", {at("a_ansi.txt", 2, 1), ""}},
+    };
+    for (const Case& c : cases) {
+        for (int workers : {1, 3}) {
+            SCOPED_TRACE(c.main + " workers " + std::to_string(workers));
+            Outcome o;
+            runJob(o, c.main, {t.Path()}, {}, workers);
+            EXPECT_EQ(o.lines, c.lines);
+        }
+    }
+}
+
+// Files bigger than the reader's window are looked at a window at a time: a match across the
+// windows' seam, one in a late window, and a UTF-16 file whose only sign of text is a zero byte in
+// a late window (its bytes never hold the literal) are all found, with the lines they are on.
+TEST(SearchInFiles, BigFilesReadAWindowAtATimeStillGiveEveryMatch) {
+    TempDir t;
+    const std::size_t window = 256 * 1024;
+    for (std::size_t before : {window - 3, window - 6, window - 1, window}) {
+        WriteAll(t.File("seam" + std::to_string(before) + ".txt"), std::string(before, 'x') + "needle\n");
+    }
+    WriteAll(t.File("late.txt"), std::string(3 * window + 100, 'x') + "\r\nneedle");
+    std::string u16 = "\xff\xfe";
+    for (std::size_t i = 0; i < window; ++i) u16 += "\x2d\x4e";  // a CJK letter, no zero byte
+    for (char c : std::string(" needle\n")) u16 += std::string{c, '\0'};
+    WriteAll(t.File("wide.txt"), u16);
+    WriteAll(t.File("none.txt"), std::string(2 * window + 5, 'y') + "needl");
+    for (int workers : {1, 3}) {
+        Outcome o;
+        runJob(o, "findtext=NEEDLE\n", {t.Path()}, {}, workers);
+        EXPECT_EQ(o.lines, (Lines{t.File("late.txt") + " [2, 1] \"\"", "",
+                                  t.File("seam262138.txt") + " [1, 262139] \"\"", "",
+                                  t.File("seam262141.txt") + " [1, 262142] \"\"", "",
+                                  t.File("seam262143.txt") + " [1, 262144] \"\"", "",
+                                  t.File("seam262144.txt") + " [1, 262145] \"\"", "",
+                                  t.File("wide.txt") + " [1, " + std::to_string(window + 2) + "] \"\"", ""}))
+            << workers;
+    }
+}

@@ -132,3 +132,45 @@ TEST(SearchLineMatcher, EmptyExpressionMatchesMoveOnOneCharacterAndReplaceLitera
 TEST(SearchLineMatcher, InvalidExpressionIsAnError) {
     EXPECT_THROW(TSearch(TSearchQuery{"a(", true, false, false}, false, ""), ESearchError);
 }
+
+// A search finds its lines around each match instead of splitting the text: over texts of every
+// mix of breaks (CR, LF, CR LF, none at the end, empty lines) it reports what matching each line
+// of the split text on its own reports, for patterns that match at line starts and ends, match
+// empty, or match a break in the whole text.
+TEST(SearchLineMatcher, LinesFoundAroundMatchesAreTheSplitLines) {
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    const char* pieces[] = {"a", "b", " ", "\r", "\n", "\r\n", "\xc3\xa9", "ab"};
+    std::vector<std::string> texts = {"", "a", "\n", "\r", "\r\n", "a\n", "a\r", "\na", "\n\n", "\r\r\n\n", "ab\r\nba\rab\nb"};
+    for (int i = 0; i < 400; ++i) {
+        std::string t;
+        for (std::uint32_t k = next() % 24; k > 0; --k) t += pieces[next() % 8];
+        texts.push_back(t);
+    }
+    struct Query {
+        const char* pattern;
+        bool regular;
+    };
+    for (const Query q : {Query{"a", false}, Query{"ab", false}, Query{"B", false}, Query{"\xc3\x89", false},
+                          Query{"^a", true}, Query{"b$", true}, Query{"a|b ", true}, Query{"x*", true}, Query{"^", true},
+                          Query{"$", true}, Query{"\\s", true}, Query{"b\\b", true}}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(q.pattern) + " in \"" + text + "\"");
+            TUnixStringList lines;
+            lines.SetText(text);
+            std::vector<Found> expected;
+            TTextSearcher searcher(TSearchQuery{q.pattern, q.regular, false, false});
+            for (std::size_t i = 0; i < lines.Count(); ++i) {
+                const std::string_view line = lines.Line(i);
+                ForEachMatch(searcher, line, 0, line.size(), [&](const TMatchRange& m) {
+                    // Characters before the match: every byte that does not continue a UTF-8 sequence.
+                    std::int64_t column = 1;
+                    for (std::size_t b = 0; b < m.Start; ++b) column += (static_cast<unsigned char>(line[b]) & 0xC0) != 0x80;
+                    expected.push_back({static_cast<std::int64_t>(i) + 1, column, std::string(line)});
+                    return true;
+                });
+            }
+            EXPECT_EQ(run(q.pattern, text, q.regular).found, expected);
+        }
+    }
+}

@@ -19,6 +19,7 @@ import time
 import zlib
 
 IDLE_S = 0.5
+IDLE_TRACE_S = 3  # how long an open window is watched for the CPU it uses doing nothing
 BUSY_NS_PER_POLL = 2_000_000  # per 20 ms poll
 TIMEOUT_S = 300
 # PENWICK_BENCH_SCALE=10 makes every fixture ten times smaller (a quick trial of this script).
@@ -117,7 +118,7 @@ class Display:
         self.proc.wait()
 
 
-def run_open(cmd, file, display, actions=()):
+def run_open(cmd, file, display, actions=(), idle_trace=False):
     home = tempfile.mkdtemp(prefix="penwick-peer-")
     env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=home + "/config",
                XDG_DATA_HOME=home + "/data", XDG_STATE_HOME=home + "/state", XDG_CACHE_HOME=home + "/cache",
@@ -131,6 +132,11 @@ def run_open(cmd, file, display, actions=()):
         took, window = wait_idle(proc.pid, env, True, start)
         result["open"] = took
         result["hwm"] = hwm_kb(proc.pid) * 1024
+        if idle_trace and window:
+            # A window left alone should cost nothing: milliseconds of CPU per second.
+            before, t = cpu_ns(proc.pid), time.monotonic()
+            time.sleep(IDLE_TRACE_S)
+            result["idle"] = (cpu_ns(proc.pid) - before) / 1e6 / (time.monotonic() - t)
         for key in actions:
             if not window:
                 break
@@ -185,7 +191,7 @@ def main():
             for name, (path, size, _, _) in files.items():
                 if name.startswith("1 GB"):
                     continue
-                r = run_open([penwick], path, d.name, actions if name == "100 MB Latin" else ())
+                r = run_open([penwick], path, d.name, actions if name == "100 MB Latin" else (), name == "100 MB Latin")
                 measured[("Penwick", name)] = r
                 print(f"Penwick {name}: {r}", flush=True)
                 for peer, cmd in peers.items():
@@ -228,6 +234,10 @@ def main():
             rows.append((f"CPU of a {what} in 100 MB / Geany", ours / theirs, 1.5))
         else:
             rows.append((f"CPU of a {what} in 100 MB / Geany (not measured)", float("nan"), 1.5))
+
+    idle = measured.get(("Penwick", "100 MB Latin"), {}).get("idle")
+    rows.append(("idle CPU with 100 MB open, ms per second" + ("" if idle is not None else " (not measured)"),
+                 idle if idle is not None else float("nan"), 1.0))
 
     # --info against python3's zlib.crc32 over the same file in 1 MiB blocks, whole processes.
     target = files["1 GB Latin"][0] if with_1gb else files["100 MB Latin"][0]

@@ -16,6 +16,7 @@
 
 #include "base/uCRC32.h"
 #include "base/uFileIO.h"
+#include "documents/uTextStream.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +105,10 @@ std::string header(const TRecoverySnapshot& s) {
     line("caretline", std::to_string(s.CaretLine));
     line("caretcolumn", std::to_string(s.CaretColumn));
     line("saved", std::to_string(s.SavedAtMs));
+    if (s.FileBase) {
+        line("textbase", "file");
+        line("basecrc", std::to_string(s.BaseCrc));
+    }
     // Last, so the reader knows where the text starts and how long it is.
     line("text", std::to_string(s.Text.size()));
     return h;
@@ -294,7 +299,15 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
     if (s.Encoding < 0 || s.Encoding > 3 || s.Charset < 0 || s.Charset > 10 || s.LineBreakStyle < 0 ||
         s.LineBreakStyle > 2)
         throw ERecoveryDamaged("an encoding, charset or line-break style out of range");
-    const std::string_view base = all.substr(headerSize, static_cast<std::size_t>(textSize));
+    std::string_view base = all.substr(headerSize, static_cast<std::size_t>(textSize));
+    std::string fileText;
+    if (const auto it = fields.find("textbase"); it != fields.end()) {
+        if (it->second != "file" || textSize != 0) throw ERecoveryDamaged("a malformed text base");
+        s.FileBase = true;
+        s.BaseCrc = static_cast<std::uint32_t>(number(fields, "basecrc"));
+        fileText = DecodeFileBase(s);
+        base = fileText;
+    }
     if (all.size() == baseEnd) {
         s.Text.assign(base);
         return s;
@@ -349,6 +362,32 @@ TRecoverySnapshot ReadSnapshotFile(const std::string& path) {
         s.JournalProblem += "; the edits after batch " + std::to_string(batches) + " are lost";
     s.Text = pieces.Join();
     return s;
+}
+
+std::string DecodeFileBase(const TRecoverySnapshot& s) {
+    std::string text;
+    TTextDecoder decoder([&text](std::string_view utf8) {
+        text += utf8;
+        return true;
+    });
+    const std::string shown = s.FileName;
+    // Only a regular file can be read again as it was: a pipe or a device put at that name since
+    // would hand out other bytes, or none and wait for ever.
+    std::error_code ec;
+    if (!fs::is_regular_file(s.FileName, ec))
+        throw ERecoveryDamaged("its edits follow the file " + shown + ", which is gone or no longer a regular file");
+    try {
+        const std::uint64_t size = RegularFileSize(s.FileName);
+        if (size > 0) text.reserve(static_cast<std::size_t>(size));
+        StreamTextFile(s.FileName, decoder);
+    } catch (const EFileError& e) {
+        throw ERecoveryDamaged("its edits follow the file " + shown + ", which cannot be read now (" + e.Reason() + ")");
+    }
+    const TTextFacts& facts = decoder.Facts();
+    if (CrcText(facts.Crc) != s.Stamp.Crc || Crc32c(0, text) != s.BaseCrc)
+        throw ERecoveryDamaged("its edits follow the file " + shown +
+                               ", which has changed since they were made: they cannot be put back on it");
+    return text;
 }
 
 bool EnsurePrivateFolder(const std::string& path) {

@@ -8,6 +8,9 @@
 //
 // A snapshot is a text header, the page's text as the editor holds it (UTF-8) and a trailer with
 // the checksum of everything before it: a truncated or altered file is recognised as damaged.
+// A large page edited since it was loaded may instead name its file as the text the journal
+// follows (no copy of the text at all): reading it back decodes that file again and refuses it,
+// as damaged, unless the decoded text has the checksum recorded at load.
 // Batches of edits made after it (a journal) may follow, each with its own checksum, so a large
 // text is copied once and then kept by appending what changed; a batch cut off by a crash or
 // altered is dropped with the ones after it, and the text comes back as of the batch before.
@@ -39,6 +42,10 @@ struct TRecoverySnapshot {
     int CaretLine = 1, CaretColumn = 1;
     std::int64_t SavedAtMs = 0;  // when the snapshot was taken, milliseconds since the epoch
     std::string Text;
+    // The journal follows the text decoded from FileName (Text is then empty in the file), whose
+    // UTF-8 bytes had the CRC-32C BaseCrc when the page loaded it.
+    bool FileBase = false;
+    std::uint32_t BaseCrc = 0;
     // Read back only: why the end of the journal was dropped; empty when all of it was applied.
     std::string JournalProblem;
 };
@@ -76,9 +83,14 @@ void WriteSnapshotFile(const std::string& path, const TRecoverySnapshot& snapsho
 // missing file too); a batch half written is dropped when read.
 void AppendJournalToSnapshotFile(const std::string& path, const TRecoveryJournal& journal);
 // Reads a snapshot back with its journal applied. Raises ERecoveryDamaged (the reason) when the
-// snapshot itself is not whole and EFileError when it cannot be read; a damaged journal is no
-// reason to lose the snapshot (JournalProblem says what was dropped).
+// snapshot itself is not whole, or when the file it follows is gone or no longer decodes to the
+// text it had (it changed after the crash: replaying the edits on it would make a wrong text), and
+// EFileError when it cannot be read; a damaged journal is no reason to lose the snapshot
+// (JournalProblem says what was dropped).
 TRecoverySnapshot ReadSnapshotFile(const std::string& path);
+// The text a file-based snapshot's journal follows: its file decoded as a first open decodes it.
+// Raises ERecoveryDamaged when the file cannot be read or does not give the recorded checksums.
+std::string DecodeFileBase(const TRecoverySnapshot& snapshot);
 
 // Creates the folder and its parents; the folder itself is made 0700. False when it cannot be.
 bool EnsurePrivateFolder(const std::string& path);

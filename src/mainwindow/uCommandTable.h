@@ -15,7 +15,7 @@
 
 namespace penwick {
 
-// When a command is enabled, judged on idle. `Custom` rules are the window's own.
+// When a command is enabled, judged whenever something it depends on may have changed. `Custom` rules are the window's own.
 enum class TCommandRule {
     Always,         // no update handler
     ChildWindow,    // a child window is active

@@ -8,6 +8,7 @@ namespace penwick {
 // Unicode text on the system clipboard.
 void SetClipboardUnicode(const QString& text);
 QString GetClipboardUnicode();
+// Cheap to ask often: the answer is kept until the clipboard reports a change.
 bool ClipboardHasText();
 
 // Bytes of a byte page under the program's own clipboard format (the exact bytes, NUL bytes

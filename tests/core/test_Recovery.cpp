@@ -12,6 +12,7 @@
 #include "TempProfile.h"
 #include "base/uCRC32.h"
 #include "base/uFileIO.h"
+#include "base/uFileStamp.h"
 #include "base/uPaths.h"
 #include "documents/uRecovery.h"
 
@@ -388,4 +389,57 @@ TEST(Recovery, TheWriterAppendsJournalsOnlyToTheSnapshotTheyFollow) {
     writer.Flush();
     EXPECT_TRUE(writer.Failed(gone));
     EXPECT_EQ(penwick::test::ReadAll(gone), "");
+}
+
+// A snapshot that names its file as the journal's base: read back, the file is decoded again and
+// the edits replayed on it; a file changed or gone since is refused as damaged, never replayed.
+TEST(Recovery, AFileBasedSnapshotReplaysItsJournalOnTheFileAsLoaded) {
+    penwick::test::TempDir dir;
+    const std::string file = dir.Path() + "/based.txt";
+    const std::string content = "caf\xC3\xA9 first line\nsecond line\n";
+    SaveFileAtomically(file, content);
+    TRecoverySnapshot s;
+    s.FileName = file;
+    s.Stamp = WithBytes(StampBefore(file), content);
+    s.FileBase = true;
+    s.BaseCrc = Crc32c(0, content);
+    const std::string snap = dir.Path() + "/page-1.snap";
+    WriteSnapshotFile(snap, s);
+    TRecoveryJournal j;
+    j.Edits = {{0, 0, "EDIT "}, {11, 5, "1st"}};
+    AppendJournalToSnapshotFile(snap, j);
+    EXPECT_LT(fs::file_size(snap), 1024u);
+    const TRecoverySnapshot back = ReadSnapshotFile(snap);
+    EXPECT_TRUE(back.FileBase);
+    EXPECT_EQ(back.Text, "EDIT caf\xC3\xA9 1st line\nsecond line\n");
+    EXPECT_EQ(back.JournalProblem, "");
+
+    struct Case {
+        const char* What;
+        std::string Content;  // empty: the file is removed
+    };
+    const Case cases[] = {
+        {"same size, other bytes", "CAF\xC3\xA9 first line\nsecond line\n"},
+        {"longer", content + "more\n"},
+        {"gone", ""},
+        {"a pipe in its place (never opened: it would wait for a writer)", "fifo"},
+    };
+    for (const Case& k : cases) {
+        fs::remove(file);
+        if (k.Content == "fifo") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else if (!k.Content.empty()) SaveFileAtomically(file, k.Content);
+        try {
+            ReadSnapshotFile(snap);
+            ADD_FAILURE() << k.What << ": read back";
+        } catch (const ERecoveryDamaged& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << k.What << ": " << e.what();
+        }
+    }
+    // A file that decodes to other text under the same checksum of its bytes cannot come about;
+    // a recorded text checksum that does not match is refused all the same.
+    fs::remove(file);
+    SaveFileAtomically(file, content);
+    s.BaseCrc ^= 1;
+    WriteSnapshotFile(snap, s);
+    EXPECT_THROW(ReadSnapshotFile(snap), ERecoveryDamaged);
 }

@@ -200,6 +200,58 @@ private slots:
         w.close();
     }
 
+    // Nothing polls: each change that matters to a command reaches it as soon as the event loop
+    // turns once, with no call of UpdateActions and no timer to wait for.
+    void enablingFollowsChangesAtOnce() {
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto settle = [] { QCoreApplication::sendPostedEvents(); };
+        TPageSource* p = c.ActiveTextPage();
+        QVERIFY(p);
+        QApplication::clipboard()->clear();
+        settle();
+        QVERIFY(!w.Action("actEditPaste")->isEnabled());
+        QApplication::clipboard()->setText("from elsewhere");
+        settle();
+        QVERIFY(w.Action("actEditPaste")->isEnabled());
+        QApplication::clipboard()->clear();
+        settle();
+        QVERIFY(!w.Action("actEditPaste")->isEnabled());
+
+        QVERIFY(!w.Action("actEditUndo")->isEnabled());
+        p->ReplaceSelection("typed");
+        settle();
+        QVERIFY(w.Action("actEditUndo")->isEnabled());
+        QVERIFY(!w.Action("actEditCopy")->isEnabled());
+        p->SelectAll();
+        settle();
+        QVERIFY(w.Action("actEditCopy")->isEnabled());
+        p->SetCaret(1, 1);
+        settle();
+        QVERIFY(!w.Action("actEditCopy")->isEnabled());
+        p->Undo();
+        settle();
+        QVERIFY(!w.Action("actEditUndo")->isEnabled());
+        QVERIFY(w.Action("actEditRedo")->isEnabled());
+
+        // The active page changes kind, then goes.
+        const QString file = writeFile(dir_.filePath("switch.txt"), "abc");
+        QVERIFY(w.OpenFileCommand(file));
+        settle();
+        QVERIFY(w.Action("actEditSelectAll")->isEnabled());
+        w.Action("actViewAsHexText")->trigger();
+        QVERIFY(c.ActiveHexPage());
+        settle();
+        QVERIFY(!w.Action("actEditSelectAll")->isEnabled());
+        QVERIFY(w.Action("actFileSave")->isEnabled());
+        p->Editor()->setModified(false);
+        while (c.PageCount() > 0) c.PageAt(0)->View()->CloseWithoutPrompt();
+        settle();
+        QVERIFY(!w.Action("actFileSave")->isEnabled());
+        w.close();
+    }
+
     void caseCommandsFromTheKeyboard() {
         TMainDialog w;
         w.show();

@@ -346,12 +346,94 @@ private slots:
             if (ReadSnapshotFile(f).FileName == FileNameBytes(large)) page = f;
         QVERIFY(!page.empty());
         const TRecoverySnapshot s = ReadSnapshotFile(page);
-        // The edits are in the journal, not in a whole new snapshot.
+        // The edits are in the journal, not in a whole new snapshot, and the text is the file's.
         QVERIFY(penwick::test::ReadAll(page).find("\njournal ") != std::string::npos);
+        QVERIFY(s.FileBase);
+        QVERIFY(fs::file_size(page) < 4096);
         QCOMPARE(s.JournalProblem, std::string());
         const std::string want = "ZT " + body.toStdString() + "TAIL";
         QCOMPARE(s.Text.size(), want.size());
         QVERIFY(s.Text == want);
+    }
+
+    // A large page edited since its load keeps no copy of its text: its snapshot names the file,
+    // and the journal holds the edits. The file as it was comes back with the edits; a file
+    // changed after the crash is refused with a message, and nothing wrong comes back.
+    void aLargePageFollowsItsFileAcrossACrash() {
+        QByteArray body;
+        for (int i = 0; body.size() < (2 << 20); ++i) body += "line " + QByteArray::number(i) + " of a file\n";
+        const QString large = writeFile(dir_.filePath("based.txt"), body);
+        for (const bool changedAfter : {false, true}) {
+            Helper h;
+            QVERIFY(h.start({large}));
+            QTest::qWait(3000);
+            h.kill9();
+            std::string page;
+            for (const std::string& f : SnapshotFilesIn(h.folder))
+                if (penwick::test::ReadAll(f).find("based.txt") != std::string::npos) page = f;
+            QVERIFY(!page.empty());
+            // No copy of the text: a header and a journal of a few bytes.
+            QVERIFY2(fs::file_size(page) < 4096, qPrintable(QString::number(fs::file_size(page))));
+            if (changedAfter) writeFile(large, "line 0 of a file, rewritten after the crash\n" + body.mid(20));
+
+            Answers messages;
+            messages.replies = {mrOK};
+            DialogAnswer answer(pressReturn);
+            TMainDialog w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(answer.seen);
+            TPageSource* p = pageNamed(large);
+            if (!changedAfter) {
+                QCOMPARE(answer.rows, 2);
+                QCOMPARE(messages.asked.size(), 0);
+                QVERIFY(p);
+                QVERIFY(p->IsModified());
+                QVERIFY(p->EditorBytes() == "EDIT " + body.toStdString());
+            } else {
+                // The untitled page still comes back; the file's page is told of, not restored.
+                QCOMPARE(answer.rows, 1);
+                QVERIFY(!p);
+                QCOMPARE(messages.asked.size(), 1);
+                QVERIFY2(messages.asked[0].contains("based.txt") && messages.asked[0].contains("changed"),
+                         qPrintable(messages.asked[0]));
+            }
+            QVERIFY(pageNamed(""));
+            closeDiscarding(w);
+            fs::remove_all(RecoveryFolder());
+        }
+    }
+
+    // Another program rewrites the file of a large modified page: the edits no longer follow that
+    // file, so the text is copied whole at once, and a crash after it loses nothing.
+    void aFileChangedUnderAModifiedPageTakesAWholeSnapshot() {
+        QByteArray body;
+        for (int i = 0; body.size() < (2 << 20); ++i) body += "line " + QByteArray::number(i) + " of a file\n";
+        const QString large = writeFile(dir_.filePath("moved.txt"), body);
+        Helper h;
+        QVERIFY(h.start({large}));
+        QTest::qWait(2000);
+        const auto pageFile = [&] {
+            for (const std::string& f : SnapshotFilesIn(h.folder))
+                if (penwick::test::ReadAll(f).find("moved.txt") != std::string::npos) return f;
+            return std::string();
+        };
+        QVERIFY(!pageFile().empty());
+        QVERIFY(fs::file_size(pageFile()) < 4096);
+        writeFile(large, "rewritten by another program\n");
+        QTRY_VERIFY_WITH_TIMEOUT(!pageFile().empty() && fs::file_size(pageFile()) > std::uintmax_t(body.size()), 5000);
+        h.kill9();
+
+        DialogAnswer answer(pressReturn);
+        TMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(answer.seen);
+        QCOMPARE(answer.rows, 2);
+        TPageSource* p = pageNamed(large);
+        QVERIFY(p);
+        QVERIFY(p->EditorBytes() == "EDIT " + body.toStdString());
+        closeDiscarding(w);
     }
 
     // A large text reports its edits differently from a small one (see the text view): every

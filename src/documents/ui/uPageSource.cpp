@@ -128,6 +128,18 @@ QsciScintilla* TPageSource::Editor() const { return Form() ? Form()->Editor() : 
 
 // ---- the text and the document ---------------------------------------------------------------
 
+namespace {
+
+// Room the editor's buffer keeps beyond a text put in whole. Without it the first key typed into a
+// large text makes the widget copy the text and its styles into buffers a sixth larger; with it,
+// the first key only moves the buffers' gap, and up to a megabyte is typed before they grow. A small
+// text gets little: growing its buffers costs nothing worth the memory.
+unsigned long typingRoom(std::uint64_t textBytes) {
+    return static_cast<unsigned long>(std::min<std::uint64_t>(1u << 20, textBytes / 16 + 4096));
+}
+
+}  // namespace
+
 std::string TPageSource::EditorBytes() const { return bytesOf(0, Editor()->SendScintilla(Sci::SCI_GETLENGTH)); }
 
 std::string TPageSource::bytesOf(long start, long end) const {
@@ -139,6 +151,7 @@ std::string TPageSource::bytesOf(long start, long end) const {
 }
 
 void TPageSource::SetEditorBytes(const std::string& utf8) {
+    dropFileBase();
     const bool wasLoading = loading_;
     loading_ = true;
     // By length, not as a C string: a zero byte in a text file must not cut the text off. Replacing
@@ -147,7 +160,7 @@ void TPageSource::SetEditorBytes(const std::string& utf8) {
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0);
     ed->SendScintilla(Sci::SCI_CLEARALL);
     // Room for the whole text at once rather than growing the buffer step by step.
-    ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(utf8.size() + 1));
+    ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(utf8.size() + 1) + typingRoom(utf8.size()));
     ed->SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1);
     ed->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
@@ -644,6 +657,8 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
     const std::uint64_t fileSize = RegularFileSize(path);
     TTextCounts counts;
     bool sized = false;
+    std::uint32_t textCrc = 0;
+    dropFileBase();
     TTextDecoder decoder([&](std::string_view utf8) {
         // The buffer (and the widget's style bytes beside it) is sized once, when the first piece
         // tells how many bytes of text a byte of the file makes: UTF-8 and ASCII one, a code page's
@@ -655,12 +670,13 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
             if (fileSize > 0 && facts.FileBytes > 0) {
                 const double ratio = double(facts.TextBytes) / double(facts.FileBytes);
                 const bool same = facts.Encoding == TEncoding::Utf8 || facts.TextBytes == facts.FileBytes;
-                const double room = same ? double(fileSize) + 1
-                                         : double(fileSize) * ratio * 1.02 + 4096;
-                ed->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(room));
+                const double text = same ? double(fileSize) + 1 : double(fileSize) * ratio * 1.02 + 4096;
+                ed->SendScintilla(Sci::SCI_ALLOCATE,
+                                  static_cast<unsigned long>(text) + typingRoom(static_cast<std::uint64_t>(text)));
             }
         }
         ed->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+        textCrc = Crc32c(textCrc, utf8);
         const TTextCounts piece = CountUtf8(utf8);
         counts.Characters += piece.Characters;
         counts.Utf16Units += piece.Utf16Units;
@@ -684,6 +700,8 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
     doc.AdoptLoadedElsewhere(decoder.Facts());
     crc = CrcText(decoder.Facts().Crc);
     counts_ = counts;
+    streamed_ = true;
+    streamedCrc_ = textCrc;
     return true;
 }
 
@@ -756,12 +774,28 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     if (ok) {
         Editor()->setModified(false);
         formatChanged_ = false;
+        // A large text still as streamed in is journalled from here on, its file the base.
+        const long length = Editor()->SendScintilla(Sci::SCI_GETLENGTH);
+        // Only a regular file can be read again for a recovery (a pipe's bytes are gone once read).
+        struct stat st {};
+        fileBase_ = streamed_ && length >= kJournalFrom && ::stat(FileNameBytes(fileName).c_str(), &st) == 0 &&
+                    S_ISREG(st.st_mode);
+        fileBaseTaken_ = false;
+        if (fileBase_) {
+            fileBaseStamp_ = Stamp;
+            journal_.clear();
+            journalBytes_ = journalEdits_ = 0;
+            journalLength_ = length;
+            journalOpen_ = true;
+        }
     }
     if (Form()) emit Form()->statusChanged(Form());
     return ok;
 }
 
 bool TPageSource::SaveToFile(const QString& fileName) {
+    // Whatever comes of it, the file may no longer hold the text the journal follows.
+    dropFileBase();
     const std::string path = FileNameBytes(fileName);
     const QFileInfo info(fileName);
     TSaveOptions options;
@@ -858,6 +892,8 @@ TRecoverySnapshot TPageSource::TakeSnapshot(std::string buffer) {
     QsciScintilla* ed = Editor();
     if (Form()) Form()->FlushPendingInserts();
     const long length = ed->SendScintilla(Sci::SCI_GETLENGTH);
+    // The journal follows this copy from now on.
+    dropFileBase();
     journal_.clear();
     journalBytes_ = journalEdits_ = 0;
     journalLength_ = length;
@@ -887,6 +923,25 @@ bool TPageSource::TakeJournal(TRecoveryJournal& journal) {
     journal.CaretLine = CaretLine();
     journal.CaretColumn = CaretColumn();
     return true;
+}
+
+bool TPageSource::TakeFileBasedSnapshot(TRecoverySnapshot& snapshot, TRecoveryJournal& journal) {
+    if (!fileBase_ || fileBaseTaken_ || !journalOpen_ || !FileBaseHolds()) return false;
+    TRecoverySnapshot s = SnapshotFields();
+    if (!TakeJournal(journal)) return false;
+    s.FileBase = true;
+    s.BaseCrc = streamedCrc_;
+    s.Stamp = fileBaseStamp_;
+    snapshot = std::move(s);
+    fileBaseTaken_ = true;
+    return true;
+}
+
+bool TPageSource::FileBaseHolds() {
+    if (!fileBase_) return false;
+    // The times and inode say whether another program wrote or replaced the file, without a read.
+    if (!SameMetadata(StampBefore(FileNameBytes(FileName)), fileBaseStamp_)) dropFileBase();
+    return fileBase_;
 }
 
 void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {

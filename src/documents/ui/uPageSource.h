@@ -251,6 +251,15 @@ public:
     // edits than a replay goes through quickly.
     static constexpr long kJournalFrom = 1 << 20;
     static constexpr std::size_t kJournalEditLimit = 16384;
+    // A large page edited since its load, whose file is still as it was loaded, needs no copy of
+    // its text: the snapshot names the file and the journal holds every edit since the load.
+    // False (nothing handed over) when that cannot be: the text was replaced or reinterpreted
+    // since the load, the journal was given up, a snapshot was taken since, or the file changed.
+    bool TakeFileBasedSnapshot(TRecoverySnapshot& snapshot, TRecoveryJournal& journal);
+    // Whether the file still serves as the base of the snapshot TakeFileBasedSnapshot gave: false
+    // once it changed on disk (looked at here, by its size, times and inode), a save began, or the
+    // text was replaced. A whole snapshot is due at once then.
+    bool FileBaseHolds();
     // Shows a snapshot's text as an edited page of that file (the file is not read): modified,
     // with the file name, encoding, charset, line-break style and file stamp recorded in it.
     void RestoreSnapshot(const TRecoverySnapshot& snapshot);
@@ -276,6 +285,7 @@ private:
     void applyHighlighter();
     // Streams the file into the editor; false when cancelled. Raises on a read error.
     bool readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc, TOpenProgress& progress);
+    void dropFileBase() { streamed_ = fileBase_ = false; }
     // The language a first open of that file would get, from its name and the text's start.
     void chooseHighlighterFor(const std::string& path);
     void recountCharacters();
@@ -308,6 +318,12 @@ private:
     long journalLength_ = 0;  // the text's length the journal comes to
     std::size_t journalBytes_ = 0, journalEdits_ = 0;  // since the snapshot
     std::vector<TRecoveryEdit> journal_;
+    // The file as loaded serves as the journal's base: the text is as the load streamed it in
+    // (streamed_) and the journal has followed every edit since (fileBase_), until a file-based
+    // snapshot was handed out (fileBaseTaken_: the edits before the next journal are gone).
+    bool streamed_ = false, fileBase_ = false, fileBaseTaken_ = false;
+    std::uint32_t streamedCrc_ = 0;  // CRC-32C of the text as streamed in
+    TFileStamp fileBaseStamp_;       // the file as loaded (the page's Stamp may move on)
     std::array<int, kBookmarkCount> bookmarkHandle_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int, kBookmarkCount> bookmarkColumn_{};
 };

@@ -73,23 +73,36 @@ void TRecoveryKeeper::Tick(bool now) {
             tr = Tracked{page->ChangeCount(), -1, false, {}};
             continue;
         }
-        const bool unchanged = tr.OnDisk && tr.Count == page->ChangeCount();
+        // A snapshot that follows the page's file is good only while the file is as loaded: once
+        // it is not, the text is copied at once, however recent the last snapshot.
+        const bool baseGone = tr.OnDisk && tr.Fields.FileBase && !page->FileBaseHolds();
+        const bool unchanged = tr.OnDisk && tr.Count == page->ChangeCount() && !baseGone;
         // An unchanged page is written again only when its newest snapshot did not reach the disk.
         const bool retry = unchanged && writer_->Failed(pathOf(page->Serial()));
         if (unchanged && !retry) continue;
         // A page changed again soon after its last snapshot waits for the next look, so a long
         // burst of typing costs one copy of the text a second, not one per key.
-        if (!now && tr.TakenAt >= 0 && t - tr.TakenAt < (retry ? kRetryMs : kMinIntervalMs)) continue;
+        if (!now && !baseGone && tr.TakenAt >= 0 && t - tr.TakenAt < (retry ? kRetryMs : kMinIntervalMs)) continue;
         // A large text on disk is kept by appending its edits, as long as the page is still the
         // one its snapshot describes; anything else (the first snapshot, a failed write, a new
         // charset or name, a journal grown too long) takes a whole one.
         auto journal = std::make_shared<TRecoveryJournal>();
-        if (tr.OnDisk && !writer_->Failed(pathOf(page->Serial())) &&
+        if (tr.OnDisk && !baseGone && !writer_->Failed(pathOf(page->Serial())) &&
             SameSnapshotFields(page->SnapshotFields(), tr.Fields) && page->TakeJournal(*journal)) {
             journal->SavedAtMs = QDateTime::currentMSecsSinceEpoch();
             writer_->Append(pathOf(page->Serial()), std::move(journal));
             tr.Count = page->ChangeCount();
             tr.TakenAt = t;
+            continue;
+        }
+        // The first snapshot of a large page still as loaded: its file and the edits since, no copy.
+        auto based = std::make_shared<TRecoverySnapshot>();
+        if (!tr.OnDisk && page->TakeFileBasedSnapshot(*based, *journal)) {
+            based->SavedAtMs = journal->SavedAtMs = QDateTime::currentMSecsSinceEpoch();
+            TRecoverySnapshot fields = *based;
+            writer_->Write(pathOf(page->Serial()), std::move(based));
+            writer_->Append(pathOf(page->Serial()), std::move(journal));
+            tr = Tracked{page->ChangeCount(), t, true, std::move(fields)};
             continue;
         }
         auto snapshot = std::make_shared<TRecoverySnapshot>(page->TakeSnapshot(writer_->TakeSpare()));

@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QGridLayout>
@@ -232,10 +233,11 @@ void TMainDialog::FormCreate() {
         if (reg.OpenKey(kMainKey, true)) reg.WriteIntegerValue("hwnd", static_cast<std::int32_t>(winId()));
     }
 
-    idle_ = new QTimer(this);
-    idle_->setInterval(250);
-    connect(idle_, &QTimer::timeout, this, &TMainDialog::UpdateActions);
-    idle_->start();
+    // The commands follow what they depend on as it changes; an idle window does no work. Input
+    // and the active editor's reports are watched in eventFilter and onViewActivated.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainDialog::RequestActionUpdate);
+    connect(qApp, &QApplication::focusChanged, this, &TMainDialog::RequestActionUpdate);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TMainDialog::RequestActionUpdate);
 
     connect(&TLanguage::Instance(), &TLanguage::languageChanged, this, &TMainDialog::ApplyTexts);
     ApplyTexts();
@@ -574,6 +576,7 @@ void TMainDialog::buildStatusBar() {
 }
 
 void TMainDialog::rebuildReopenMenu() {
+    RequestActionUpdate();  // Reopen follows the list
     reopenMenu_->clear();
     reopenMenu_->addAction(actions_["actUpdReopen"]);
     if (!mru_.Empty()) reopenMenu_->addSeparator();
@@ -936,8 +939,9 @@ void TMainDialog::FormClose() {
 void TMainDialog::FormDestroy() {
     qApp->removeEventFilter(this);
     monitor_->Stop();
-    if (idle_) idle_->stop();
     closingDown_ = true;
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     // Children outlive this object's members while QWidget tears them down (hiding them on the
     // way): nothing of theirs may call back into this window any more.
     for (QMdiSubWindow* w : area_->subWindowList()) {
@@ -962,6 +966,7 @@ void TMainDialog::FormDestroy() {
 // ---- pages, tabs and status -------------------------------------------------------------------
 
 void TMainDialog::onViewActivated(QMdiSubWindow* window) {
+    RequestActionUpdate();
     auto* view = qobject_cast<TFormCustom*>(window);
     if (!view) {
         updateStatus();
@@ -973,6 +978,10 @@ void TMainDialog::onViewActivated(QMdiSubWindow* window) {
     monitor_->CheckSoon();
     if (auto* source = qobject_cast<TFormSource*>(view)) {
         connect(source, &TFormSource::statusChanged, this, &TMainDialog::updateStatus, Qt::UniqueConnection);
+        // Caret, text, modified state and selection: undo, redo, cut, copy and the like follow.
+        connect(source, &TFormSource::statusChanged, this, &TMainDialog::RequestActionUpdate, Qt::UniqueConnection);
+        connect(source->Editor(), &QsciScintilla::selectionChanged, this, &TMainDialog::RequestActionUpdate,
+                Qt::UniqueConnection);
         connect(source, &TFormCustom::captionChanged, this, &TMainDialog::onCaptionChanged, Qt::UniqueConnection);
         connect(source, &TFormSource::bookmarksChanged, this, &TMainDialog::updateBookmarkMenu, Qt::UniqueConnection);
         if (TPageSource* page = source->SourcePage()) {
@@ -983,6 +992,7 @@ void TMainDialog::onViewActivated(QMdiSubWindow* window) {
     }
     if (auto* hex = qobject_cast<TFormHex*>(view)) {
         connect(hex, &TFormHex::statusChanged, this, &TMainDialog::updateStatus, Qt::UniqueConnection);
+        connect(hex, &TFormHex::statusChanged, this, &TMainDialog::RequestActionUpdate, Qt::UniqueConnection);
         connect(hex, &TFormCustom::captionChanged, this, &TMainDialog::onCaptionChanged, Qt::UniqueConnection);
     }
     updateStatus();
@@ -1016,8 +1026,12 @@ void TMainDialog::updateStatus() {
         panels_[7]->setText(kLineBreakNames[std::clamp(text->LineBreakStyle(), 0, 2)]);
         panels_[8]->setText(QLocale().toString(text->SizeInBytes()).prepend("  ") + " bytes");
         const bool spell = ApplicationOptions().Spell().Enabled() && !ApplicationOptions().Spell().NotUse();
-        panels_[4]->setProperty("image", spell ? 24 : 25);
-        panels_[4]->setPixmap(style()->standardIcon(spell ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogNoButton).pixmap(14, 14));
+        // The image is read and scaled only when it changes: this runs after every key.
+        if (const int image = spell ? 24 : 25; image != spellImage_) {
+            spellImage_ = image;
+            panels_[4]->setProperty("image", image);
+            panels_[4]->setPixmap(style()->standardIcon(spell ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogNoButton).pixmap(14, 14));
+        }
     } else if (TPageHex* hex = c.ActiveHexPage()) {
         const THexEditor* ed = hex->Editor();
         panels_[0]->setText(QString("0x%1 (%2)").arg(QString::number(ed->Position(), 16).toUpper()).arg(ed->SelLength()));
@@ -1213,6 +1227,15 @@ void TMainDialog::stepByTab(int direction) {
 }
 
 bool TMainDialog::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:  // Shift alone changes what Paste does
+    case QEvent::MouseButtonRelease:
+        RequestActionUpdate();
+        break;
+    default:
+        break;
+    }
     // Keys for this window only, whichever of its widgets has the focus.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride ||
         event->type() == QEvent::KeyRelease) {

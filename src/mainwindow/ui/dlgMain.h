@@ -8,7 +8,9 @@
 #include <QRect>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
+#include "mainwindow/uCommandTable.h"
 #include "mainwindow/uMRUList.h"
 #include "mainwindow/ui/dlgHelp.h"
 
@@ -131,8 +133,12 @@ public:
     // The search results panel (a bottom dock panel, hidden until a run has results).
     TSearchResultsPanel* SearchResults() const { return searchResults_; }
 
-    // Runs the update handlers now (they also run on a timer while idle).
+    // Runs the update handlers now.
     void UpdateActions();
+    // Asks for UpdateActions once the current event is handled: any number of requests in one turn
+    // of the event loop make one update. Nothing polls; whatever may change what a command can do
+    // (input, the active page and its editor, focus, the clipboard, a command run) asks.
+    void RequestActionUpdate();
     // Re-reads every caption from the language table.
     void ApplyTexts();
 
@@ -242,7 +248,16 @@ private:
     QMenu* schemeMenu_ = nullptr;
     QMenu* toggleBookmarkMenu_ = nullptr;
     QMenu* gotoBookmarkMenu_ = nullptr;
-    QTimer* idle_ = nullptr;
+    bool actionUpdateDue_ = false;
+    // The bound rows of the command table with their actions, in table order (built on first use).
+    struct TActionRow {
+        QAction* Action;
+        TCommandRule Rule;
+        const TCommandBinding* Binding;
+    };
+    std::vector<TActionRow> actionRows_;
+    // What the status bar's spell-check panel shows, so its image is made once per change.
+    int spellImage_ = -1;
     TMRUList mru_;
     int handOverDepth_ = 0;
     QStringList pendingArgs_;

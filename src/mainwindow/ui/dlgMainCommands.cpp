@@ -78,7 +78,11 @@ void TMainDialog::createCommands() {
         const QString name = c.Name;
         connect(a, &QAction::triggered, this, [this, name] {
             auto it = bindings_.constFind(name);
+            // A command may change what the others can do (a setting, a page, the clipboard); it
+            // may also end the window.
+            QPointer<TMainDialog> self(this);
             if (it != bindings_.constEnd() && it->Execute) it->Execute();
+            if (self) RequestActionUpdate();
         });
         actions_.insert(name, a);
         addAction(a);
@@ -91,6 +95,7 @@ void TMainDialog::bind(const char* name, std::function<void()> run, std::functio
     Q_ASSERT_X(a, "bind", name);
     if (!a) return;
     bindings_.insert(name, {std::move(run), std::move(enabled), std::move(checked)});
+    actionRows_.clear();
     a->setVisible(true);
     a->setEnabled(true);
 }
@@ -201,26 +206,41 @@ void TMainDialog::ApplyTexts() {
             if (TPageEditor* p = v->EditorPage()) p->UpdateCaption();
 }
 
+void TMainDialog::RequestActionUpdate() {
+    if (actionUpdateDue_ || closingDown_) return;
+    actionUpdateDue_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (actionUpdateDue_) UpdateActions();
+    }, Qt::QueuedConnection);
+}
+
 void TMainDialog::UpdateActions() {
+    actionUpdateDue_ = false;
+    if (actionRows_.empty()) {
+        for (const TCommand& row : CommandTable()) {
+            auto it = bindings_.constFind(row.Name);
+            if (it == bindings_.constEnd()) continue;
+            if (QAction* a = actions_.value(row.Name)) actionRows_.push_back({a, row.Enabled, &*it});
+        }
+    }
     auto& c = TPageCollector::Instance();
     const bool childWindow = c.ActiveView() != nullptr;
     const bool page = c.ActiveEditorPage() != nullptr;
     TPageSource* text = c.ActiveTextPage();
-    for (const TCommand& row : CommandTable()) {
-        auto it = bindings_.constFind(row.Name);
-        if (it == bindings_.constEnd()) continue;
-        QAction* a = actions_.value(row.Name);
+    // Qt's setters do nothing for an unchanged value: a look that finds everything as it was costs
+    // the questions alone, no repaint.
+    for (const TActionRow& row : actionRows_) {
         bool on = true;
-        switch (row.Enabled) {
+        switch (row.Rule) {
         case TCommandRule::Always: on = true; break;
         case TCommandRule::ChildWindow: on = childWindow; break;
         case TCommandRule::Page: on = page; break;
         case TCommandRule::TextPage: on = text; break;
         case TCommandRule::TextSelection: on = text && text->HasSelection(); break;
-        case TCommandRule::Custom: on = it->Enabled ? it->Enabled() : true; break;
+        case TCommandRule::Custom: on = row.Binding->Enabled ? row.Binding->Enabled() : true; break;
         }
-        a->setEnabled(on);
-        if (it->Checked) a->setChecked(it->Checked());
+        row.Action->setEnabled(on);
+        if (row.Binding->Checked) row.Action->setChecked(row.Binding->Checked());
     }
     for (QAction* a : toggleBookmarkMenu_->actions()) a->setEnabled(text);
     if (!text)

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
+#include <vector>
 
 #include "TempProfile.h"
 #include "base/uPaths.h"
@@ -24,6 +25,25 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// Every copy a test starts; a test that stops at a failed assertion would otherwise leave its copies
+// running, holding the single-instance socket the next test's copies then hand their files to.
+std::vector<pid_t>& spawned() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+// Kills and reaps, at the end of a test, the copies it started that are still running.
+struct ReapSpawned {
+    ~ReapSpawned() {
+        for (pid_t pid : spawned())
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        spawned().clear();
+    }
+};
+
 pid_t spawnEditor(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     std::string exe = PENWICK_EXE;
@@ -34,6 +54,7 @@ pid_t spawnEditor(const std::vector<std::string>& args) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     pid_t pid = 0;
     if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    spawned().push_back(pid);
     return pid;
 }
 
@@ -71,6 +92,7 @@ void setMainKeyBool(const char* name, bool value) {
 }  // namespace
 
 TEST(SingleInstance, ASecondCopyHandsItsFileOverAndEnds) {
+    ReapSpawned reap;
     penwick::test::TempDir dir;
     const std::string file = dir.File("handed over.txt");
     penwick::test::WriteAll(file, "hello\n");
@@ -112,6 +134,7 @@ TEST(SingleInstance, ASecondCopyHandsItsFileOverAndEnds) {
 }
 
 TEST(SingleInstance, WithOnlyOneOffEveryCopyRunsOnItsOwn) {
+    ReapSpawned reap;
     setMainKeyBool("OnlyOne", false);
     const pid_t first = spawnEditor({});
     ASSERT_TRUE(waitForWindow(std::chrono::seconds(20)));
@@ -141,6 +164,7 @@ bool waitForText(const std::string& file, const std::string& text, std::chrono::
 // The running copy is busy reading a large file; a hand-over meanwhile is answered at once and its
 // file opens once the copy is free.
 TEST(SingleInstance, ABusyCopyStillTakesHandOvers) {
+    ReapSpawned reap;
     penwick::test::TempProfile profile;  // a fresh profile, whatever ran before in this process
     penwick::test::TempDir dir;
     setMainKeyBool("OpenLastFile", true);
@@ -177,6 +201,7 @@ TEST(SingleInstance, ABusyCopyStillTakesHandOvers) {
 // Copies started together on a fresh profile: one runs, every other hands its file to it, none is
 // lost (the winner may not listen yet when the others look for it).
 TEST(SingleInstance, CopiesStartedTogetherLoseNoFile) {
+    ReapSpawned reap;
     penwick::test::TempProfile profile;  // a fresh profile, whatever ran before in this process
     penwick::test::TempDir dir;
     setMainKeyBool("OpenLastFile", true);
@@ -217,6 +242,7 @@ TEST(SingleInstance, CopiesStartedTogetherLoseNoFile) {
 // As an ordinary user (CI runs as root, for whom the owner check would pass trivially): a runtime
 // folder of another user turns single instance off with a message; a private one of our own works.
 TEST(SingleInstance, AsAnOrdinaryUserTheSocketFolderIsChecked) {
+    ReapSpawned reap;
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody";
     penwick::test::TempDir dir;
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
@@ -240,6 +266,7 @@ TEST(SingleInstance, AsAnOrdinaryUserTheSocketFolderIsChecked) {
         raw.push_back(nullptr);
         pid_t pid = 0;
         if (posix_spawn(&pid, raw[0], nullptr, nullptr, raw.data(), environ) != 0) return pid_t(-1);
+        spawned().push_back(pid);
         return pid;
     };
 
@@ -279,6 +306,7 @@ TEST(SingleInstance, AsAnOrdinaryUserTheSocketFolderIsChecked) {
 // A running copy that never listens (it holds the lock but its socket is gone): a second copy
 // keeps trying for a while, then says it could not deliver and ends with status 1, not 0.
 TEST(SingleInstance, ACopyThatCannotDeliverSaysSoAndFails) {
+    ReapSpawned reap;
     penwick::test::TempProfile profile;
     penwick::test::TempDir dir;
     EnsureFolder(ConfigFolder());

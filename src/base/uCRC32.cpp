@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +14,10 @@
 
 namespace penwick {
 
+std::uint32_t Crc32(std::uint32_t crc, std::string_view bytes) {
+    return libdeflate_crc32(crc, bytes.data(), bytes.size());
+}
+
 std::string CrcText(std::uint32_t crc) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "$%08X", static_cast<unsigned>(crc));
@@ -21,8 +25,7 @@ std::string CrcText(std::uint32_t crc) {
 }
 
 std::string CrcOf(std::string_view bytes) {
-    const auto crc = crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
-    return CrcText(static_cast<std::uint32_t>(crc));
+    return CrcText(Crc32(0, bytes));
 }
 
 std::string FileCrcOf(const std::string& fileName, const std::atomic<bool>* stop, std::uint64_t* bytesRead) {
@@ -33,7 +36,7 @@ std::string FileCrcOf(const std::string& fileName, const std::atomic<bool>* stop
     // Blocks of 256 KiB stay in the cache between the read and the checksum of each block.
     constexpr std::size_t kBlock = 256 * 1024;
     std::unique_ptr<unsigned char[]> buf(new unsigned char[kBlock]);
-    uLong crc = crc32_z(0, nullptr, 0);
+    std::uint32_t crc = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buf.get(), kBlock);
         if (n < 0) {
@@ -48,10 +51,10 @@ std::string FileCrcOf(const std::string& fileName, const std::atomic<bool>* stop
             ::close(fd);
             return {};
         }
-        crc = crc32_z(crc, buf.get(), static_cast<std::size_t>(n));
+        crc = Crc32(crc, std::string_view(reinterpret_cast<const char*>(buf.get()), static_cast<std::size_t>(n)));
     }
     ::close(fd);
-    return CrcText(static_cast<std::uint32_t>(crc));
+    return CrcText(crc);
 }
 
 // ---- CRC-32C ---------------------------------------------------------------------------------

@@ -8,7 +8,11 @@
 
 namespace penwick {
 
-// "$" and eight upper-case hexadecimal digits of a CRC-32 (IEEE 802.3, as zlib computes it).
+// CRC-32 (IEEE 802.3, the values zlib's crc32 gives) of bytes, continuing from `crc` (0 to start).
+// The one place that computes it: the folding code it runs on checksums a loaded file at several
+// GB/s, where the table-driven way costs about half a second per gigabyte.
+std::uint32_t Crc32(std::uint32_t crc, std::string_view bytes);
+// "$" and eight upper-case hexadecimal digits of a CRC-32.
 std::string CrcText(std::uint32_t crc);
 // The checksum text of bytes in memory.
 std::string CrcOf(std::string_view bytes);

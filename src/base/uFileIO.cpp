@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "base/uCRC32.h"
 #include "base/uPaths.h"
 
 namespace penwick {
@@ -209,7 +210,7 @@ std::string hex8(std::uint32_t v) {
 }
 
 std::uint32_t nameHash(std::string_view text, std::uint32_t seed = 0) {
-    return static_cast<std::uint32_t>(crc32_z(seed, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+    return Crc32(seed, text);
 }
 
 // The part of the temporary name taken from the target: the whole base name when it fits, else

@@ -11,6 +11,8 @@
 #include <list>
 #include <unordered_map>
 
+#include "base/uCRC32.h"
+
 namespace penwick {
 
 namespace {
@@ -425,7 +427,7 @@ TSaveWay TByteBuffer::Save(const std::string& fileName, const TSaveOptions& opti
         [&](const TByteSink& sink) {
             TByteSink counted;
             counted.Bytes = [&](std::string_view bytes) {
-                sum = crc32_z(sum, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+                sum = Crc32(static_cast<std::uint32_t>(sum), bytes);
                 written += static_cast<std::int64_t>(bytes.size());
                 sink(bytes);
             };

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -117,7 +116,7 @@ std::string header(const TRecoverySnapshot& s) {
 std::string trailer(std::uint32_t crc) { return "end " + CrcText(crc) + "\n"; }
 
 std::uint32_t zlibCrcOf(std::uint32_t crc, std::string_view bytes) {
-    return static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+    return Crc32(crc, bytes);
 }
 
 std::uint32_t crcOf(std::uint32_t crc, std::string_view bytes) { return Crc32c(crc, bytes); }

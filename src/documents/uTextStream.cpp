@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "base/uCRC32.h"
 #include "base/uCodepages.h"
 #include "base/uFileIO.h"
 
@@ -70,8 +70,7 @@ bool TTextDecoder::decodeUtf16(std::string_view bytes, bool last) {
 }
 
 bool TTextDecoder::Feed(std::string_view bytes) {
-    facts_.Crc = static_cast<std::uint32_t>(
-        crc32_z(facts_.Crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+    facts_.Crc = Crc32(facts_.Crc, bytes);
     facts_.FileBytes += bytes.size();
     if (head_.size() < kTextHeadSize) head_.append(bytes.substr(0, kTextHeadSize - head_.size()));
     if (started_) return decodeBody(bytes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdio>
@@ -52,6 +53,26 @@ TEST(FileCrc, Crc32cAgreesWithItsTable) {
             const std::uint32_t whole = Crc32cPortable(0, v);
             EXPECT_EQ(Crc32c(0, v), whole) << from << " " << n;
             EXPECT_EQ(Crc32c(Crc32c(0, v.substr(0, n / 3)), v.substr(n / 3)), whole) << from << " " << n;
+        }
+}
+
+// The stamps of files checksummed before must still compare equal: the values are zlib's, for
+// every length around the vector steps, at every alignment, whole and continued in pieces.
+TEST(FileCrc, Crc32GivesZlibsValues) {
+    EXPECT_EQ(Crc32(0, "123456789"), 0xCBF43926u);
+    EXPECT_EQ(Crc32(0, ""), 0u);
+    std::string bytes(3 * 4096 + 300, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    auto zlib = [](std::uint32_t crc, std::string_view v) {
+        return static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(v.data()), v.size()));
+    };
+    for (std::size_t from = 0; from < 16; ++from)
+        for (std::size_t n : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 255, 256, 257, 1000, 4096, 12288}) {
+            const std::string_view v = std::string_view(bytes).substr(from, n);
+            const std::uint32_t whole = zlib(0, v);
+            EXPECT_EQ(Crc32(0, v), whole) << from << " " << n;
+            EXPECT_EQ(Crc32(Crc32(0, v.substr(0, n / 3)), v.substr(n / 3)), whole) << from << " " << n;
+            EXPECT_EQ(Crc32(0x12345678u, v), zlib(0x12345678u, v)) << from << " " << n;
         }
 }
 

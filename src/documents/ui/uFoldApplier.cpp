@@ -101,6 +101,12 @@ void TFoldApplier::Rescan(QsciScintilla* editor, int position) {
     watch(editor);
     ShowFoldMargin(editor, ApplicationOptions().Editor().CodeFolding());
     // The levels come from the background: until they do, the margin shows no markers.
+    startWholeScan(editor);
+}
+
+// Whatever was scanned, tracked or being applied for the editor's old text is dropped (a scan
+// under way sees its generation is stale) and a whole scan is requested.
+void TFoldApplier::startWholeScan(QsciScintilla* editor) {
     ++generation_[editor];
     trackers_.erase(editor);
     edits_.erase(editor);
@@ -111,12 +117,7 @@ void TFoldApplier::Rescan(QsciScintilla* editor, int position) {
 
 void TFoldApplier::TextReplaced(QsciScintilla* editor) {
     if (!editor || !generation_.count(editor)) return;  // not folded yet: its first Rescan comes
-    ++generation_[editor];
-    trackers_.erase(editor);
-    edits_.erase(editor);
-    rescanning_.erase(editor);
-    applying_.erase(editor);
-    Request(editor);
+    startWholeScan(editor);
 }
 
 void TFoldApplier::MarginShown(QsciScintilla* editor) {

@@ -100,6 +100,7 @@ private:
 
     std::shared_ptr<const TFoldScanner> scannerFor(int position);
     void watch(QsciScintilla* editor);
+    void startWholeScan(QsciScintilla* editor);
     void rescanInBackground();  // on the scanner thread
     // Runs fn on the main thread and waits for it; false when the applier is stopping.
     bool onMainThread(std::function<void()> fn);

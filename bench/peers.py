@@ -178,6 +178,9 @@ def main():
         files["1 GB Latin"] = (f"{work}/latin1g.txt", 1000 * MB, latin, "utf-8")
     for path, size, words, enc in files.values():
         write_fixture(path, size, words, enc)
+    # The fixtures' pages are written back before any timing: otherwise the first program measured
+    # opens its file while the kernel still flushes 1.3 GB to disk.
+    os.sync()
 
     peers = {}
     if shutil.which("geany"):

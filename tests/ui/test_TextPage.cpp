@@ -633,6 +633,44 @@ private slots:
         QCOMPARE(readFile(p->FileName), QByteArray::fromStdString(p->EditorBytes()));
     }
 
+    // A large text is told of an insertion only before it is made. While a search's marks show,
+    // that report also refreshes the status bar, which asks for the size there and then: the
+    // insertion must be counted (and kept for crash recovery) from its own bytes once it is in,
+    // never from the bytes that are where it goes, or past the end of the text, before it is.
+    void largeTextCountsAnInsertionOnlyOnceItIsMade() {
+        TMainDialog w;
+        QString s;
+        while (s.size() < (9 << 19)) s += QStringLiteral("line of a large text\r\n");  // 4.5 MiB in the editor
+        QByteArray wide("\xff\xfe");
+        wide += QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+        TPageSource* p = open(w, "wide-large.txt", wide);
+        QVERIFY(p);
+        clearSearchTexts().SetText("large");
+        bool all = false;
+        p->FindReplace(false, false, all);
+        QVERIFY(p->SearchMarksShown());
+        w.UpdateActions();
+        // The edits from here on are journalled, as the recovery keeper does after a snapshot.
+        const TRecoverySnapshot snapshot = p->TakeSnapshot();
+        const QByteArray zhe = QString::fromUtf8("\xd0\xb6").toUtf8();  // two bytes, one character
+        p->Editor()->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, zhe.constData());
+        TRecoveryJournal journal;
+        QVERIFY(p->TakeJournal(journal));
+        std::string replayed = snapshot.Text;
+        for (const TRecoveryEdit& e : journal.Edits)
+            replayed.replace(static_cast<std::size_t>(e.Position), static_cast<std::size_t>(e.Removed), e.Inserted);
+        QVERIFY(replayed == p->EditorBytes());
+        QVERIFY(p->Save());
+        QCOMPARE(p->SizeInBytes(), qint64(readFile(p->FileName).size()));
+        // Replace All: the rest of the text goes out and comes back in one change.
+        ApplicationOptions().Search().SetReplaceText(zhe.toStdString());
+        all = true;
+        p->FindReplace(true, false, all);
+        QVERIFY(p->LastMatchCount() > 1);
+        QVERIFY(p->Save());
+        QCOMPARE(p->SizeInBytes(), qint64(readFile(p->FileName).size()));
+    }
+
     void bookmarksFromMenuAndGutterAndAcrossHighlighters() {
         TMainDialog w;
         TPageSource* p = open(w, "marks.txt", "a\nb\nc\nd\n");

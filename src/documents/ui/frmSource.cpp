@@ -161,11 +161,14 @@ TFormSource::TFormSource(QWidget* parent)
                     // The text changes (textChanged stays silent in this mode): the page is edited.
                     if ((type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) && !page->IsLoading())
                         page->NoteEdited();
-                    if (type & Sci::SC_MOD_BEFOREINSERT) pendingInsert_ = {position, length};
-                    else if ((type & Sci::SC_MOD_BEFOREDELETE) && length > 0 && !page->IsLoading())
+                    if (type & Sci::SC_MOD_BEFOREINSERT) {
+                        pendingInsert_ = {position, length};
+                        lengthBeforeInsert_ = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+                    } else if ((type & Sci::SC_MOD_BEFOREDELETE) && length > 0 && !page->IsLoading()) {
                         page->NoteTextChange(position, reinterpret_cast<const char*>(editor_->SendScintilla(
                                                  Sci::SCI_GETRANGEPOINTER, position, length)),
                                              length, false);
+                    }
                 } else if (type & Sci::SC_MOD_INSERTTEXT) {
                     page->NoteTextChange(position, text, length, true);
                 } else if (type & Sci::SC_MOD_DELETETEXT) {
@@ -260,15 +263,23 @@ bool TFormSource::RulerVisible() const { return !ruler_->isHidden(); }
 
 void TFormSource::FlushPendingInserts() {
     const auto [position, length] = pendingInsert_;
+    if (length <= 0) return;
+    // Another listener of the same announcement may ask (the search marks refresh the status bar,
+    // which asks for the size): the insertion is made only once they have all been told, and
+    // until then the range holds the bytes that follow it, or lies past the end of the text.
+    const long now = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+    if (now == lengthBeforeInsert_) return;
     pendingInsert_ = {0, 0};
     TPageSource* page = SourcePage();
-    if (!page || length <= 0 || page->IsLoading()) return;
+    // Any other length: the text changed without saying so (a load), and the range means nothing.
+    if (!page || page->IsLoading() || now != lengthBeforeInsert_ + length) return;
     page->NoteTextChange(
         position, reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, position, length)), length, true);
 }
 
 void TFormSource::TextReplaced() {
     pendingInsert_ = {0, 0};
+    lengthBeforeInsert_ = 0;
     styler_->Reset();
     TFoldApplier::Instance().TextReplaced(editor_);
     control_->UpdateGutterWidth();

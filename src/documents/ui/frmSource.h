@@ -68,7 +68,8 @@ public:
     static std::function<QMenu*()> PopupMenuProvider;
     static std::function<void(const QString&)> OpenFileHandler;
 
-    // Counts an insertion the editor announced and has made since (large texts only).
+    // Counts an insertion the editor announced and has made since (large texts only). Asked while
+    // the announcement is still going round its listeners, it waits: the bytes are not in yet.
     void FlushPendingInserts();
 
     // Repaints the marker occurrences and the bracket pair at the caret now (they follow the
@@ -102,7 +103,8 @@ private:
     bool releaseAtPressHeight_ = true;
     long markerFrom_ = 0, markerTo_ = 0;
     bool quietEdits_ = false;
-    std::pair<long, long> pendingInsert_{0, 0};  // an announced insertion not yet counted  // a large text: only changes announced before they happen are reported
+    std::pair<long, long> pendingInsert_{0, 0};  // an announced insertion not yet counted (position, length)
+    long lengthBeforeInsert_ = 0;                // the text's length when it was announced
 };
 
 }  // namespace penwick

@@ -165,18 +165,21 @@ void TCodePage::DecodeInto(std::string_view bytes, std::string& out) const {
     out.resize(3 * n + 3);
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     const auto* start = o;
-    std::size_t i = 0;
-    while (i < n) {
-        const std::uint8_t b = in[i];
-        if (b < 0x80) {
-            if (copyAscii8(in, i, n, o)) continue;
-            *o++ = b;
-            ++i;
-            continue;
-        }
+    // ASCII bytes are in the table as themselves, so every byte takes the same path: no branch per
+    // byte, which in text of short words between spaces would be mispredicted at each word.
+    auto put = [&](std::uint8_t b) {
         std::memcpy(o, &utf8_[b], 4);
         o += utf8Len_[b];
-        ++i;
+    };
+    std::size_t i = 0;
+    while (i < n) {
+        if (copyAscii8(in, i, n, o)) continue;
+        if (i + 8 <= n) {
+            for (std::size_t k = 0; k < 8; ++k) put(in[i + k]);
+            i += 8;
+        } else {
+            put(in[i++]);
+        }
     }
     out.resize(static_cast<std::size_t>(o - start));
 }

@@ -6,6 +6,7 @@
 #include "TempProfile.h"
 #include "config/uGeneralOptions.h"
 #include "config/uRegistryEx.h"
+#include "base/SynUnicode.h"
 #include "base/uCodepages.h"
 #include "documents/uTextDocument.h"
 
@@ -379,6 +380,30 @@ TEST(CodecCodePages, AnsiCodePageFollowsTheSettingElseTheLocale) {
     reg.WriteInteger("AnsiCodePage", 4242);
     EXPECT_EQ(TCodePage::ForCharset(0)->CharOf(0xE9), U'\u00E9');
     SetAnsiCodePageSource({});
+}
+
+// The decoder works eight bytes at a time: ASCII runs, letters and mixtures starting at every
+// offset and ending at every length give each byte's own character, and a reused buffer holds
+// only the last text.
+TEST(CodecCodePages, DecodingGivesEachBytesCharacterAtAnyAlignment) {
+    const auto page = TCodePage::ForNumber(1251);
+    const std::string patterns[] = {
+        "plain ascii text, long enough for several words",
+        "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0 \xE4\xEE\xEC \xF0\xE5\xEA\xE0 \xE3\xEE\xF0\xEE\xE4",
+        "abcdefg\xE0bcdefgh\x98\x88ijklmnop\xFF\x80\x81\x82\x83\x84\x85\x86\x87 tail",
+    };
+    std::string out = std::string(500, 'x');
+    for (const std::string& pattern : patterns) {
+        for (std::size_t from = 0; from < 9; ++from) {
+            for (std::size_t len = 0; from + len <= pattern.size(); ++len) {
+                const std::string_view bytes = std::string_view(pattern).substr(from, len);
+                std::string expected;
+                for (const char c : bytes) AppendUtf8(expected, page->CharOf(static_cast<std::uint8_t>(c)));
+                page->DecodeInto(bytes, out);
+                ASSERT_EQ(out, expected) << "from " << from << " length " << len;
+            }
+        }
+    }
 }
 
 TEST(CodecCodePages, EveryCodePageRoundTripsEveryByte) {

@@ -26,6 +26,8 @@
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
 #include "documents/ui/uStyleOnDemand.h"
+#include "documents/ui/uHighlighterLexer.h"
+#include "documents/uHighlighterChoice.h"
 #include "mainwindow/ui/dlgMain.h"
 
 using namespace penwick;
@@ -174,6 +176,87 @@ private slots:
         QCOMPARE(stylesOf(ed).right(2000), fullPassStyles(p->EditorBytes(), p->HighlighterIndex).right(2000));
         styler.StyleAll();
         QCOMPARE(stylesOf(ed), fullPassStyles(p->EditorBytes(), p->HighlighterIndex));
+    }
+
+    // A large plain text is held without style bytes: its numbers and links are drawn with
+    // indicators where lines are shown, in the colours a styled pass gives them, edits redraw them,
+    // and picking a language that needs styles moves the text onto a document that keeps them,
+    // keeping the text, the selection and the modified state.
+    void aLargePlainTextIsDrawnWithoutStyleBytes() {
+        TMainDialog w;
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QByteArray block;
+        for (int i = 0; i < 1000; ++i)
+            block += "line " + QByteArray::number(i) + " at http://example.com/" + QByteArray::number(i) + " here\n";
+        QByteArray big;
+        while (big.size() < 17 * 1024 * 1024) big += block;
+        TPageSource* small = open(w, "small.txt", block);
+        TPageSource* p = open(w, "large.txt", big);
+        QVERIFY(small && p);
+        QVERIFY(small->Form()->KeepsStyles());
+        QVERIFY(!p->Form()->KeepsStyles());
+        QsciScintilla* ed = p->Editor();
+        TStyleOnDemand& styler = p->Form()->Styler();
+
+        // What a styled pass paints, as the colour each byte of the shown lines gets.
+        QsciScintilla ref;
+        ref.setUtf8(true);
+        ref.SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(block.size()), block.constData());
+        TdmHighlighters::Instance().Apply(&ref, p->HighlighterIndex);
+        ref.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
+        const long plain = ref.SendScintilla(Sci::SCI_STYLEGETFORE, 0);
+        auto checkShown = [&](long firstLine) {
+            scrollTo(ed, firstLine);
+            styler.StyleVisible();
+            const long from = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine));
+            const long refFrom = ref.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine % 1000));
+            int links = 0;
+            for (long i = 0; i < 400; ++i) {
+                const long style = ref.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(refFrom + i));
+                const long fore = ref.SendScintilla(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(style));
+                const long drawn = ed->SendScintilla(Sci::SCI_INDICATORVALUEAT, kIndicatorLookColor, from + i);
+                QCOMPARE(drawn, fore == plain ? 0L : (Sci::SC_INDICVALUEBIT | fore));
+                const bool underlined = ref.SendScintilla(Sci::SCI_STYLEGETUNDERLINE, static_cast<unsigned long>(style));
+                QCOMPARE(ed->SendScintilla(Sci::SCI_INDICATORVALUEAT, kIndicatorLookUnderline, from + i) != 0, underlined);
+                links += underlined;
+            }
+            QVERIFY(links > 0);
+        };
+        checkShown(0);
+        checkShown(lineCount(ed) - 1000);  // shown before anything above it
+
+        // Typing a link into a shown line draws it.
+        const long at = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, 3UL);
+        ed->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(at));
+        QTest::keyClicks(ed, "www.example.org ");
+        styler.StyleVisible();
+        QVERIFY(ed->SendScintilla(Sci::SCI_INDICATORVALUEAT, kIndicatorLookUnderline, at + 2) != 0);
+        QVERIFY(p->IsModified());
+
+        // Without highlighting nothing is drawn.
+        p->SetHighlighting(false);
+        QCOMPARE(ed->SendScintilla(Sci::SCI_INDICATOREND, kIndicatorLookColor, 0L), 0L);
+        p->SetHighlighting(true);
+
+        // A language with styles of its own.
+        const std::string text = p->EditorBytes();
+        ed->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(at + 1), at + 9);
+        scrollTo(ed, 20);
+        const int cpp = ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), "x.cpp");
+        QVERIFY(cpp > 0 && !TdmHighlighters::Instance().DrawsWithoutStyles(cpp));
+        p->SetHighlighter(cpp);
+        QVERIFY(p->Form()->KeepsStyles());
+        QVERIFY(p->EditorBytes() == text);
+        QCOMPARE(ed->SendScintilla(Sci::SCI_GETANCHOR), at + 1);
+        QCOMPARE(ed->SendScintilla(Sci::SCI_GETCURRENTPOS), at + 9);
+        QCOMPARE(ed->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE), 20L);
+        QVERIFY(p->IsModified());
+        QCOMPARE(ed->SendScintilla(Sci::SCI_GETCODEPAGE), long(Sci::SC_CP_UTF8));
+        styler.StyleVisible();
+        QVERIFY(stylesOf(ed).left(4000).count(char(0)) < 4000);
+        p->View()->CloseWithoutPrompt();
     }
 
     void editsRestyleAsFarAsTheyReach_data() {

@@ -449,6 +449,12 @@ void TdmHighlighters::SetEditorLook(QsciScintilla* editor, const QFont& font, co
     Reapply(editor);
 }
 
+bool TdmHighlighters::DrawsWithoutStyles(int position) const {
+    if (!table_.IsValid(position)) position = 0;
+    // The first built-in language is plain text.
+    return table_.At(position).TableIndex == 0 && !composites_[static_cast<std::size_t>(position)];
+}
+
 void TdmHighlighters::ApplyHighlighting(QsciScintilla* editor, bool on) {
     if (!editor) return;
     editor->setProperty(kPlainProperty, !on);

@@ -40,6 +40,9 @@ public:
     void Apply(QsciScintilla* editor, int position);
     // Off: the editor shows plain text in its font and colours. On: the language last applied.
     void ApplyHighlighting(QsciScintilla* editor, bool on);
+    // Whether that position's look can be drawn on a document without style bytes: plain text,
+    // whose numbers and links take colours and underlines only (see TTableLexer).
+    bool DrawsWithoutStyles(int position) const;
     // The editor's plain look under its language: every style of its lexer takes the font (keeping
     // its own bold, italic, underline), attributes without colours of their own take text and paper.
     // The editor's own setFont leaves the styles of a lexer alone: change the look here.

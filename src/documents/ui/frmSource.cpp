@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstring>
+#include <iterator>
 
 #include "config/uApplicationOptions.h"
 #include "documents/uMatchPairs.h"
@@ -275,6 +276,30 @@ void TFormSource::FlushPendingInserts() {
     if (!page || page->IsLoading() || now != lengthBeforeInsert_ + length) return;
     page->NoteTextChange(
         position, reinterpret_cast<const char*>(editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, position, length)), length, true);
+}
+
+bool TFormSource::KeepsStyles() const {
+    return (editor_->SendScintilla(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_STYLES_NONE) == 0;
+}
+
+void TFormSource::NewDocument(bool keepStyles) {
+    // These live in the document, not the view: a new document starts from the widget's defaults.
+    const unsigned int kept[] = {Sci::SCI_GETCODEPAGE,   Sci::SCI_GETEOLMODE,    Sci::SCI_GETTABWIDTH,
+                                 Sci::SCI_GETINDENT,     Sci::SCI_GETUSETABS,    Sci::SCI_GETTABINDENTS,
+                                 Sci::SCI_GETBACKSPACEUNINDENTS, Sci::SCI_GETUNDOCOLLECTION};
+    const unsigned int restoredBy[] = {Sci::SCI_SETCODEPAGE,   Sci::SCI_SETEOLMODE,    Sci::SCI_SETTABWIDTH,
+                                       Sci::SCI_SETINDENT,     Sci::SCI_SETUSETABS,    Sci::SCI_SETTABINDENTS,
+                                       Sci::SCI_SETBACKSPACEUNINDENTS, Sci::SCI_SETUNDOCOLLECTION};
+    long values[std::size(kept)];
+    for (std::size_t i = 0; i < std::size(kept); ++i) values[i] = editor_->SendScintilla(kept[i]);
+    // The widget's wrapper holds no reference of its own to the document it started with (it only
+    // counts its displays), so that one is freed here and the new one is the view's alone.
+    void* doc = reinterpret_cast<void*>(editor_->SendScintilla(
+        Sci::SCI_CREATEDOCUMENT, 0UL, keepStyles ? Sci::SC_DOCUMENTOPTION_DEFAULT : Sci::SC_DOCUMENTOPTION_STYLES_NONE));
+    editor_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, doc);
+    editor_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, doc);
+    for (std::size_t i = 0; i < std::size(kept); ++i)
+        editor_->SendScintilla(restoredBy[i], static_cast<unsigned long>(values[i]));
 }
 
 void TFormSource::TextReplaced() {

@@ -54,6 +54,15 @@ public:
     void SetRulerVisible(bool on);
     bool RulerVisible() const;
 
+    // Whether the editor's document keeps a style byte beside each byte of text. A large plain text
+    // is held without them: half the memory, and half the bytes an edit moves. Its look (numbers,
+    // links) is then drawn with indicators on the lines shown (see TTableLexer).
+    bool KeepsStyles() const;
+    // Puts the editor on a new, empty document that keeps styles or not, with the settings the old
+    // document had (code page, line breaks, tabs, indents, undo collection). The old document's text,
+    // undo history, markers and folds go with it: a caller with text to keep puts it back.
+    void NewDocument(bool keepStyles);
+
     // The page tells the view what changed.
     void TextReplaced();
     void HighlighterChanged();

@@ -6,6 +6,8 @@
 
 namespace penwick {
 
+using Sci = QsciScintillaBase;
+
 namespace {
 
 // Styles 32..39 belong to the editor (line numbers, brace highlight, ...): a lexer never names them.
@@ -99,8 +101,53 @@ void TTableLexer::styleText(int start, int end) {
         ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(current), endState);
         ++current;
     });
+    if (ed->SendScintilla(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_STYLES_NONE) {
+        drawLook(ed, from, styles);
+        return;
+    }
     ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0x1F);
     ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.data());
+}
+
+void TTableLexer::ClearDrawnLook(QsciScintilla* editor) {
+    const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+    for (const int ind : {kIndicatorLookColor, kIndicatorLookUnderline}) {
+        editor->SendScintilla(Sci::SCI_SETINDICATORCURRENT, ind);
+        editor->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0UL, length);
+    }
+}
+
+void TTableLexer::drawLook(QsciScintilla* ed, long from, const std::string& styles) const {
+    // The indicators' looks belong to the view; setting one repaints it, so only when not yet set.
+    for (const auto& [ind, kind] : {std::pair{kIndicatorLookColor, int(Sci::INDIC_TEXTFORE)},
+                                    std::pair{kIndicatorLookUnderline, int(Sci::INDIC_PLAIN)}}) {
+        if (ed->SendScintilla(Sci::SCI_INDICGETSTYLE, ind) != kind) ed->SendScintilla(Sci::SCI_INDICSETSTYLE, ind, kind);
+        // Each run's colour is the value it is filled with.
+        if (ed->SendScintilla(Sci::SCI_INDICGETFLAGS, ind) != Sci::SC_INDICFLAG_VALUEBEFORE)
+            ed->SendScintilla(Sci::SCI_INDICSETFLAGS, ind, Sci::SC_INDICFLAG_VALUEBEFORE);
+    }
+    const auto length = static_cast<long>(styles.size());
+    for (const int ind : {kIndicatorLookColor, kIndicatorLookUnderline}) {
+        ed->SendScintilla(Sci::SCI_SETINDICATORCURRENT, ind);
+        ed->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(from), length);
+    }
+    const QColor plain = looks_.Default.Color;
+    auto fill = [&](int ind, long a, long b, const QColor& c) {
+        ed->SendScintilla(Sci::SCI_SETINDICATORCURRENT, ind);
+        ed->SendScintilla(Sci::SCI_SETINDICATORVALUE,
+                          static_cast<unsigned long>(Sci::SC_INDICVALUEBIT | c.red() | (c.green() << 8) | (c.blue() << 16)));
+        ed->SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from + a), b - a);
+    };
+    for (long i = 0; i < length;) {
+        long j = i + 1;
+        while (j < length && styles[static_cast<std::size_t>(j)] == styles[static_cast<std::size_t>(i)]) ++j;
+        const TStyleLook& l = look(static_cast<unsigned char>(styles[static_cast<std::size_t>(i)]));
+        if (l.Color != plain) fill(kIndicatorLookColor, i, j, l.Color);
+        if (l.Font.underline()) fill(kIndicatorLookUnderline, i, j, l.Color);
+        i = j;
+    }
+    // Styled this far, as setting the styles would have said: the widget asks for no more of it.
+    ed->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(from + length), 0L);
 }
 
 }  // namespace penwick

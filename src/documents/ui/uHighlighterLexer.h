@@ -49,6 +49,11 @@ private:
     TLexerLooks looks_;
 };
 
+// Indicators that draw a plain text's look on a document without style bytes (the view's own
+// indicators are 8 to 11).
+inline constexpr int kIndicatorLookColor = 12;
+inline constexpr int kIndicatorLookUnderline = 13;
+
 class TTableLexer : public QsciLexerCustom {
     Q_OBJECT
 public:
@@ -61,9 +66,15 @@ public:
     bool defaultEolFill(int style) const override;
     void styleText(int start, int end) override;
     bool LineLocal() const { return language_.Syntax.LineLocal(); }
+    // Takes away the look drawn on a document without style bytes, from the whole text.
+    static void ClearDrawnLook(QsciScintilla* editor);
 
 private:
     const TStyleLook& look(int style) const;
+    // On a document without style bytes: the styles of the text from `from` as indicators, the
+    // colour of each run that differs from the plain one and the underline of each underlined run.
+    // Bold, italic and a paper of their own cannot be drawn so.
+    void drawLook(QsciScintilla* editor, long from, const std::string& styles) const;
     const TLanguageStyle& language_;
     TLexerLooks looks_;
     TCustomTokenizer tokenizer_;

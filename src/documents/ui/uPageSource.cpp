@@ -138,6 +138,9 @@ unsigned long typingRoom(std::uint64_t textBytes) {
     return static_cast<unsigned long>(std::min<std::uint64_t>(1u << 20, textBytes / 16 + 4096));
 }
 
+// From this size a file read as plain text goes into a document without style bytes.
+constexpr std::uint64_t kStylelessFrom = 16u << 20;
+
 }  // namespace
 
 std::string TPageSource::EditorBytes() const { return bytesOf(0, Editor()->SendScintilla(Sci::SCI_GETLENGTH)); }
@@ -263,6 +266,36 @@ void TPageSource::SetHighlighter(int index) {
 }
 
 void TPageSource::applyHighlighter() {
+    keepStylesIfNeeded();
+    applyLexer();
+}
+
+bool TPageSource::needsStyles(int position) const {
+    return highlighting_ && !TdmHighlighters::Instance().DrawsWithoutStyles(position);
+}
+
+bool TPageSource::keepStylesIfNeeded() {
+    TFormSource* form = Form();
+    if (!form || form->KeepsStyles() || !needsStyles(HighlighterIndex)) return false;
+    QsciScintilla* ed = Editor();
+    // The text moves over whole, with the caret, the selection and the view; its modified state is
+    // kept by the page. The undo history cannot move with it.
+    const long caret = ed->SendScintilla(Sci::SCI_GETCURRENTPOS), anchor = ed->SendScintilla(Sci::SCI_GETANCHOR);
+    const long top = ed->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE), left = ed->SendScintilla(Sci::SCI_GETXOFFSET);
+    const bool modified = ed->isModified();
+    std::string text = EditorBytes();
+    form->NewDocument(true);
+    // Put back as a whole text: a crash snapshot taken after this holds the text, not edits to a file.
+    SetEditorBytes(text);
+    std::string().swap(text);
+    if (modified) markedModified_ = true;
+    ed->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    ed->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
+    ed->SendScintilla(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(left));
+    return true;
+}
+
+void TPageSource::applyLexer() {
     QsciScintilla* ed = Editor();
     if (highlighting_) {
         TdmHighlighters::Instance().Apply(ed, HighlighterIndex);
@@ -646,7 +679,7 @@ std::size_t TPageSource::replaceRun(TTextSearcher& searcher, bool backwards, boo
 }
 
 bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc,
-                                     TOpenProgress& progress) {
+                                     TOpenProgress& progress, int position) {
     QsciScintilla* ed = Editor();
     // While the text streams in, the widget reports nothing: an append that tells every listener
     // costs far more than the append itself.
@@ -655,6 +688,13 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0);
     ed->SendScintilla(Sci::SCI_CLEARALL);
     const std::uint64_t fileSize = RegularFileSize(path);
+    // The page is empty now, so changing its kind of document costs nothing: a large text in plain
+    // text goes into one without style bytes.
+    const bool keepStyles = fileSize < kStylelessFrom || needsStyles(position);
+    if (Form() && Form()->KeepsStyles() != keepStyles) {
+        Form()->NewDocument(keepStyles);
+        applyLexer();
+    }
     TTextCounts counts;
     bool sized = false;
     std::uint32_t textCrc = 0;
@@ -722,6 +762,7 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     const TTextCounts previousCounts = counts_;
     auto restore = [&] {
         SetEditorBytes(previous);
+        if (keepStylesIfNeeded()) applyLexer();
         counts_ = previousCounts;
         std::string().swap(previous);
     };
@@ -734,7 +775,11 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
             TTextDocument doc;
             TFileStamp stamp = StampBefore(path);
             std::string crc;
-            if (!readFileIntoEditor(path, doc, crc, progress)) {
+            // The language the file will most likely get, for the kind of document it is read into.
+            const int position =
+                keepPosition ? HighlighterIndex
+                             : ChooseHighlighterPositionForFile(TdmHighlighters::Instance().Table(), path);
+            if (!readFileIntoEditor(path, doc, crc, progress, position)) {
                 cancelled_ = true;
                 ok = false;
                 restore();
@@ -770,6 +815,8 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
         if (doc_.WantsDosCharset()) SetCharset(kCharsetDos);
         chooseHighlighterFor(FileNameBytes(fileName));
     }
+    // The language the text got (from the history, its first line) may not be the one it was read for.
+    if (ok && keepStylesIfNeeded()) applyLexer();
     loading_ = false;
     if (ok) {
         Editor()->setModified(false);

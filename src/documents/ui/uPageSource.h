@@ -283,8 +283,18 @@ private:
     void applyWholeText(std::string rewritten);
     TIndentStyle indentStyle() const;
     void applyHighlighter();
+    // The language's lexer and the page's look over it, on whatever document the editor has.
+    void applyLexer();
+    // Whether the page's language draws with style bytes: any language but plain text, while
+    // highlighting is on.
+    bool needsStyles(int position) const;
+    // Moves the text onto a document that keeps styles when the language needs them (a large plain
+    // text is read into one that keeps none). True when it moved: the lexer must be applied again.
+    bool keepStylesIfNeeded();
     // Streams the file into the editor; false when cancelled. Raises on a read error.
-    bool readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc, TOpenProgress& progress);
+    // position: the language the file is expected to get.
+    bool readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc, TOpenProgress& progress,
+                            int position);
     void dropFileBase() { streamed_ = fileBase_ = false; }
     // The language a first open of that file would get, from its name and the text's start.
     void chooseHighlighterFor(const std::string& path);

@@ -58,6 +58,9 @@ void TStyleOnDemand::Reset() {
     exact_ = oldExact_ = 0;
     provisional_.clear();
     if (!ed_) return;
+    // A look drawn with indicators is drawn again as lines are shown, for the lexer there is now.
+    if (ed_->SendScintilla(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_STYLES_NONE)
+        TTableLexer::ClearDrawnLook(ed_);
     markAllStyled();
     ed_->viewport()->update();
     schedule();

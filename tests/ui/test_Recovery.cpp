@@ -27,6 +27,7 @@
 #include "UiTestHelpers.h"
 #include "base/uPaths.h"
 #include "config/uLanguage.h"
+#include "documents/ui/frmSource.h"
 #include "documents/ui/frmCustom.h"
 #include "documents/ui/uPageCollector.h"
 #include "documents/ui/uPageSource.h"
@@ -358,11 +359,20 @@ private slots:
 
     // A large page edited since its load keeps no copy of its text: its snapshot names the file,
     // and the journal holds the edits. The file as it was comes back with the edits; a file
-    // changed after the crash is refused with a message, and nothing wrong comes back.
+    // changed after the crash is refused with a message, and nothing wrong comes back. A plain text
+    // large enough to be held without style bytes comes back held so. Each size has a file of its
+    // own: the history would reopen a file where its last page left the caret.
+    void aLargePageFollowsItsFileAcrossACrash_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("2 MiB") << (2 << 20);
+        QTest::newRow("17 MiB") << (17 << 20);
+    }
     void aLargePageFollowsItsFileAcrossACrash() {
+        QFETCH(int, size);
         QByteArray body;
-        for (int i = 0; body.size() < (2 << 20); ++i) body += "line " + QByteArray::number(i) + " of a file\n";
-        const QString large = writeFile(dir_.filePath("based.txt"), body);
+        for (int i = 0; body.size() < size; ++i) body += "line " + QByteArray::number(i) + " of a file\n";
+        const QString name = QStringLiteral("based%1.txt").arg(size);
+        const QString large = writeFile(dir_.filePath(name), body);
         for (const bool changedAfter : {false, true}) {
             Helper h;
             QVERIFY(h.start({large}));
@@ -370,7 +380,7 @@ private slots:
             h.kill9();
             std::string page;
             for (const std::string& f : SnapshotFilesIn(h.folder))
-                if (penwick::test::ReadAll(f).find("based.txt") != std::string::npos) page = f;
+                if (penwick::test::ReadAll(f).find(name.toStdString()) != std::string::npos) page = f;
             QVERIFY(!page.empty());
             // No copy of the text: a header and a journal of a few bytes.
             QVERIFY2(fs::file_size(page) < 4096, qPrintable(QString::number(fs::file_size(page))));
@@ -390,12 +400,13 @@ private slots:
                 QVERIFY(p);
                 QVERIFY(p->IsModified());
                 QVERIFY(p->EditorBytes() == "EDIT " + body.toStdString());
+                QCOMPARE(p->Form()->KeepsStyles(), size < (16 << 20));
             } else {
                 // The untitled page still comes back; the file's page is told of, not restored.
                 QCOMPARE(answer.rows, 1);
                 QVERIFY(!p);
                 QCOMPARE(messages.asked.size(), 1);
-                QVERIFY2(messages.asked[0].contains("based.txt") && messages.asked[0].contains("changed"),
+                QVERIFY2(messages.asked[0].contains(name) && messages.asked[0].contains("changed"),
                          qPrintable(messages.asked[0]));
             }
             QVERIFY(pageNamed(""));

@@ -295,6 +295,13 @@ bool TPageSource::keepStylesIfNeeded() {
     return true;
 }
 
+void TPageSource::prepareDocumentFor(std::uint64_t textBytes, int position) {
+    const bool keepStyles = textBytes < kStylelessFrom || needsStyles(position);
+    if (!Form() || Form()->KeepsStyles() == keepStyles) return;
+    Form()->NewDocument(keepStyles);
+    applyLexer();
+}
+
 void TPageSource::applyLexer() {
     QsciScintilla* ed = Editor();
     if (highlighting_) {
@@ -688,13 +695,7 @@ bool TPageSource::readFileIntoEditor(const std::string& path, TTextDocument& doc
     ed->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0);
     ed->SendScintilla(Sci::SCI_CLEARALL);
     const std::uint64_t fileSize = RegularFileSize(path);
-    // The page is empty now, so changing its kind of document costs nothing: a large text in plain
-    // text goes into one without style bytes.
-    const bool keepStyles = fileSize < kStylelessFrom || needsStyles(position);
-    if (Form() && Form()->KeepsStyles() != keepStyles) {
-        Form()->NewDocument(keepStyles);
-        applyLexer();
-    }
+    prepareDocumentFor(fileSize, position);
     TTextCounts counts;
     bool sized = false;
     std::uint32_t textCrc = 0;
@@ -995,6 +996,14 @@ void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {
     loading_ = true;
     doc_.RestoreEdited(s.Text, static_cast<TEncoding>(s.Encoding), s.Charset,
                        static_cast<TLineBreakStyle>(s.LineBreakStyle), s.Mark, s.OddTail);
+    const auto& table = TdmHighlighters::Instance().Table();
+    int position = -1;
+    for (int i = 0; i < table.Count() && position < 0; ++i)
+        if (table.IsValid(i) && table.PositionName(i) == s.Highlighter) position = i;
+    if (position < 0)
+        position = s.FileName.empty() ? 0 : ChooseHighlighterPositionForFile(table, s.FileName);
+    // A large plain text comes back as it opens: without style bytes.
+    prepareDocumentFor(doc_.Text().size(), position);
     SetEditorBytes(doc_.Text());
     // The editor holds the text now; the document gets it back from there for a save.
     doc_.ReleaseText();
@@ -1004,12 +1013,6 @@ void TPageSource::RestoreSnapshot(const TRecoverySnapshot& s) {
     FileName = FileNameFromBytes(s.FileName);
     FileCrc = QString::fromStdString(s.Stamp.Crc);
     Stamp = s.Stamp;
-    const auto& table = TdmHighlighters::Instance().Table();
-    int position = -1;
-    for (int i = 0; i < table.Count() && position < 0; ++i)
-        if (table.IsValid(i) && table.PositionName(i) == s.Highlighter) position = i;
-    if (position < 0)
-        position = s.FileName.empty() ? 0 : ChooseHighlighterPositionForFile(table, s.FileName);
     SetHighlighter(position);
     loading_ = false;
     edited_ = true;

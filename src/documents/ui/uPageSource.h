@@ -291,6 +291,8 @@ private:
     // Moves the text onto a document that keeps styles when the language needs them (a large plain
     // text is read into one that keeps none). True when it moved: the lexer must be applied again.
     bool keepStylesIfNeeded();
+    // Gives an empty page the kind of document a text of that size in that language is held in.
+    void prepareDocumentFor(std::uint64_t textBytes, int position);
     // Streams the file into the editor; false when cancelled. Raises on a read error.
     // position: the language the file is expected to get.
     bool readFileIntoEditor(const std::string& path, TTextDocument& doc, std::string& crc, TOpenProgress& progress,

@@ -110,6 +110,9 @@ TFormSource::TFormSource(QWidget* parent)
     editor_->setMarginSensitivity(kMarginBookmarks, true);
     for (int n = 0; n < TPageSource::kBookmarkCount; ++n) editor_->markerDefine(bookmarkImage(n), n);
     editor_->SendScintilla(Sci::SCI_SETWRAPVISUALFLAGS, Sci::SC_WRAPVISUALFLAG_NONE);
+    // The layouts of the lines shown are kept: a caret move repaints two lines without measuring
+    // their text again, which through Qt's text layout is most of what a key costs.
+    editor_->SendScintilla(Sci::SCI_SETLAYOUTCACHE, Sci::SC_CACHE_PAGE);
     editor_->setEdgeColor(palette().color(QPalette::Button));
     // Indicators paint under the text, so the text itself stays readable in its own colours.
     struct Ind {

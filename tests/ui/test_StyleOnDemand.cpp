@@ -392,6 +392,9 @@ private slots:
         }
         QCOMPARE(active->EditorBytes(), activeText);
         QVERIFY(!active->IsModified());
+        // Read as plain text too large for style bytes, the file went into a document without them:
+        // the page is back on one with them.
+        QVERIFY(active->Form()->KeepsStyles());
     }
 };
 

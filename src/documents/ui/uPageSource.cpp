@@ -762,8 +762,9 @@ bool TPageSource::LoadFromFile(const QString& fileName, bool keepPosition) {
     if (hadText) previous = EditorBytes();
     const TTextCounts previousCounts = counts_;
     auto restore = [&] {
+        // On the kind of document the text had before, not the one the file was read into.
+        prepareDocumentFor(previous.size(), HighlighterIndex);
         SetEditorBytes(previous);
-        if (keepStylesIfNeeded()) applyLexer();
         counts_ = previousCounts;
         std::string().swap(previous);
     };

@@ -3,7 +3,8 @@
 
 Each program runs under a private virtual display with a private profile. An open is timed from
 the start of the process until its window is shown and it has used no CPU for half a second (the
-time of the last CPU use counts); peak resident memory is VmHWM. An action (a key sent to the
+time of the last CPU use counts), twice for every program and file, the faster counting; peak
+resident memory is VmHWM. An action (a key sent to the
 window) costs the CPU time the process uses until it is idle again. The in-process ratios written
 by the bench programs (PENWICK_BENCH_RESULTS) join the table.
 
@@ -155,6 +156,22 @@ def run_open(cmd, file, display, actions=(), idle_trace=False):
     return result
 
 
+OPEN_RUNS = 2  # every program opens every file this often; the fastest open counts
+
+
+def best_open(cmd, file, display, actions=(), idle_trace=False):
+    """Runs the open OPEN_RUNS times: the actions and the idle trace in the first run, the fastest
+    open time and the highest peak memory of all. A whole process on a shared machine is timed with
+    noise that only ever adds (another task, memory reclaim); the same rule holds for every program."""
+    result = run_open(cmd, file, display, actions, idle_trace)
+    for _ in range(OPEN_RUNS - 1):
+        again = run_open(cmd, file, display)
+        if "open" in again and ("open" not in result or again["open"] < result["open"]):
+            result["open"] = again["open"]
+        result["hwm"] = max(result.get("hwm", 0), again.get("hwm", 0))
+    return result
+
+
 def main():
     penwick, results = os.path.abspath(sys.argv[1]), sys.argv[2]
     rows = []
@@ -194,16 +211,16 @@ def main():
             for name, (path, size, _, _) in files.items():
                 if name.startswith("1 GB"):
                     continue
-                r = run_open([penwick], path, d.name, actions if name == "100 MB Latin" else (), name == "100 MB Latin")
+                r = best_open([penwick], path, d.name, actions if name == "100 MB Latin" else (), name == "100 MB Latin")
                 measured[("Penwick", name)] = r
                 print(f"Penwick {name}: {r}", flush=True)
                 for peer, cmd in peers.items():
                     c = [x if x is not None else tempfile.mkdtemp(prefix="geany-") for x in cmd]
-                    r = run_open(c, path, d.name, actions if name == "100 MB Latin" else ())
+                    r = best_open(c, path, d.name, actions if name == "100 MB Latin" else ())
                     measured[(peer, name)] = r
                     print(f"{peer} {name}: {r}", flush=True)
             if with_1gb:
-                r = run_open([penwick], files["1 GB Latin"][0], d.name)
+                r = best_open([penwick], files["1 GB Latin"][0], d.name)
                 measured[("Penwick", "1 GB Latin")] = r
                 print(f"Penwick 1 GB Latin: {r}", flush=True)
     except FileNotFoundError as e:

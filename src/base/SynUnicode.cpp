@@ -230,17 +230,24 @@ TTextCounts CountUtf8(std::string_view utf8) {
 }
 
 bool IsAscii(std::string_view bytes) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const char* p = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = 0;
-    std::uint64_t any = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        any |= w;
+    // 64 bytes at a time, then a look: text that is not ASCII is told at its first letters, not
+    // after a pass over the whole block.
+    for (; i + 64 <= n; i += 64) {
+        std::uint64_t any = 0;
+        for (std::size_t k = 0; k < 64; k += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i + k, 8);
+            any |= w;
+        }
+        if (any & kHigh) return false;
     }
+    std::uint64_t any = 0;
     for (; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
-    return (any & 0x8080808080808080ull) == 0;
+    return (any & 0x80) == 0;
 }
 
 std::int32_t NextUtf8Char(std::string_view text, std::size_t& pos) {

@@ -193,7 +193,7 @@ TEST(CodecDetect, CountsOfUtf8Text) {
 TEST(CodecDetect, AsciiIsEveryByteBelow80) {
     EXPECT_TRUE(IsAscii(""));
     EXPECT_TRUE(IsAscii(std::string(1000, '\x7F')));
-    for (std::size_t at : {std::size_t(0), std::size_t(7), std::size_t(8), std::size_t(999)}) {
+    for (std::size_t at : {std::size_t(0), std::size_t(7), std::size_t(8), std::size_t(63), std::size_t(64), std::size_t(959), std::size_t(960), std::size_t(999)}) {
         std::string text(1000, 'x');
         text[at] = '\x80';
         EXPECT_FALSE(IsAscii(text)) << at;
